@@ -31,6 +31,10 @@ const QString NamePlaceholder = QStringLiteral("%s");
 const QString NameColumnName = QStringLiteral("Name");
 // The column that names the object a row of an "&" entry stands in for.
 const QString ObjectColumnName = QStringLiteral("_Object");
+// The column that marks a row as an object of its own that shares its name
+// with one read before (an overloaded routine): the row adds an object
+// instead of giving that one its values.
+const QString OverloadColumnName = QStringLiteral("_Overload");
 // How much of a text names its object when no column does.
 constexpr int ShownTextLength = 60;
 
@@ -319,6 +323,8 @@ private:
         }
         TSchemaItemsCollection *collection = nullptr;
         TSchemaCollectionItem *object = PlaceRow(DataSet, collection);
+        if (object && IsOverload(DataSet))
+            object = nullptr;
         if (!object && collection) {
             object = static_cast<TSchemaCollectionItem *>(collection->Add());
             ++FCount;
@@ -343,6 +349,12 @@ private:
             delete object;
             throw;
         }
+    }
+
+    static bool IsOverload(const TDataSet &DataSet)
+    {
+        const TField *column = DataSet.FindField(OverloadColumnName);
+        return column && SameText(Trim(column->AsString()), QStringLiteral("True"));
     }
 
     // The object the row's leading columns select along the path, one column

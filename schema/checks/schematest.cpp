@@ -254,6 +254,16 @@ bool TDBSchemaTester::CheckUniqueName(TSchemaCollectionItem *Item)
 {
     if (FProfile && FProfile->IsTopLevelObject(Item->GetSchemaClassName()))
         return IsNameUniqueInSchema(Item);
+    // Routines of one name whose parameters are of other types are overloads.
+    const auto *routine = qobject_cast<const TStoredProcDefinition *>(Item);
+    if (routine && Item->SchemaCollection()) {
+        const QList<TSchemaCollectionItem *> named =
+            Item->SchemaCollection()->FindAll(Item->GetName());
+        return std::all_of(named.cbegin(), named.cend(), [routine](TSchemaCollectionItem *Other) {
+            return Other == routine ||
+                   routine->IsOverloadOf(static_cast<TStoredProcDefinition *>(Other));
+        });
+    }
     return IsPropValueUnique(Item, Item->GetName(), QStringLiteral("Name"));
 }
 

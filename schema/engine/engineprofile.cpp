@@ -250,6 +250,7 @@ void TDBEngineProfile::ReadSettings()
     FPrimaryKeyNotNull = !SameText(value("PrimaryKeyNotNull"), QStringLiteral("no"));
     FRenamesKeyColumns = !SameText(value("RenamesKeyColumns"), QStringLiteral("no"));
     FRenamesReferencedTables = yes("RenamesReferencedTables");
+    FTriggersFollowRenamedTables = yes("TriggersFollowRenamedTables");
     FNamesCaseSensitive = yes("NamesCaseSensitive");
     const QString identifierCase = value("IdentifierCase");
     FIdentifierCase = SameText(identifierCase, QStringLiteral("upper"))   ? TIdentifierCase::Upper

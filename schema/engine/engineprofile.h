@@ -143,6 +143,11 @@ public:
     // which then stay as they are (SQLite's do:
     // "RenamesReferencedTables=yes").
     bool RenamesReferencedTables() const { return FRenamesReferencedTables; }
+    // Whether a table renamed or moved keeps its triggers, whose texts the
+    // catalog then gives under the table's new name, so that a trigger that
+    // changes in nothing else stays as it is (PostgreSQL's do:
+    // "TriggersFollowRenamedTables=yes").
+    bool TriggersFollowRenamedTables() const { return FTriggersFollowRenamedTables; }
     bool NamesCaseSensitive() const { return FNamesCaseSensitive; }
     // How the engine folds an identifier written without quotes
     // ("IdentifierCase=upper" or "lower"; "none", the default, keeps it).
@@ -308,6 +313,7 @@ private:
     bool FPrimaryKeyNotNull = true;
     bool FRenamesKeyColumns = true;
     bool FRenamesReferencedTables = false;
+    bool FTriggersFollowRenamedTables = false;
     bool FNamesCaseSensitive = false;
     TIdentifierCase FIdentifierCase = TIdentifierCase::None;
     QStringList FTopLevelObjects;

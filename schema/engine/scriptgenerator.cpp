@@ -691,7 +691,8 @@ void TScriptGenerator::TrackProperty(TCompareItem *Node, const TTemplateVariable
         return;
     }
     if (Facts.RenamedText && compareWith) {
-        if (const std::optional<QString> old = TextUnderNewName(Facts.Signature, compareWith, dest)) {
+        if (const std::optional<QString> old = TextUnderNewName(
+                Facts.Signature, compareWith, dest, FProfile.TriggersFollowRenamedTables())) {
             Node->SetEqual(Facts.Signature ? SameText(*old, destValue)
                                            : SameSQLText(key, *old, destValue));
             return;
@@ -814,23 +815,35 @@ QString TScriptGenerator::TypeOfNode(TCompareItem *Node, QString &RawType)
 }
 
 std::optional<QString> TScriptGenerator::TextUnderNewName(bool Signature, const TPersistent *Old,
-                                                          const TPersistent *New)
+                                                          const TPersistent *New, bool FollowTable)
 {
     const auto *item = qobject_cast<const TSchemaCollectionItem *>(Old);
     const auto *renamed = qobject_cast<const TSchemaCollectionItem *>(New);
-    if (!item || !renamed || item->GetName() == renamed->GetName())
+    if (!item || !renamed)
         return std::nullopt;
+    const bool keepsName = item->GetName() == renamed->GetName();
     const auto *routine = Signature ? qobject_cast<const TStoredProcDefinition *>(Old) : nullptr;
-    if (routine)
+    if (routine && !keepsName)
         return RoutineSignature(RenamedInDefinitionHeader(routine->GetDefinition()->Text(),
                                                           item->GetName(), renamed->GetName()));
-    // A trigger that makes its own routine takes the routine's new name
-    // with it: that is no rename in place.
+    // A trigger follows its table renamed or moved in place, where the
+    // engine keeps it with the table (FollowTable). A trigger that
+    // makes its own routine takes the routine's new name with it: that is
+    // no rename in place.
     const auto *trigger = Signature ? nullptr : qobject_cast<const TTriggerDefinition *>(Old);
-    if (trigger && !trigger->GetOwnRoutine())
-        return RenamedInDefinitionHeader(trigger->GetDefinition(), item->GetName(),
-                                         renamed->GetName());
-    return std::nullopt;
+    const auto *moved = qobject_cast<const TTriggerDefinition *>(New);
+    if (!trigger || !moved)
+        return std::nullopt;
+    const QString table = trigger->GetTableName();
+    const bool keepsTable = !FollowTable || table == moved->GetTableName();
+    if ((keepsName && keepsTable) || (!keepsName && trigger->GetOwnRoutine()))
+        return std::nullopt;
+    QString text = trigger->GetDefinition();
+    if (!keepsName)
+        text = RenamedInDefinitionHeader(text, item->GetName(), renamed->GetName());
+    if (!keepsTable)
+        text = RenamedTableInTriggerHeader(text, table, moved->GetTableName());
+    return text;
 }
 
 QString TScriptGenerator::FollowedName(const QHash<QString, QString> &Renamed, const QString &Name)

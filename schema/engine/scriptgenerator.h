@@ -375,11 +375,13 @@ private:
     // dimensions), else Name.
     static QString FollowedName(const QHash<QString, QString> &Renamed, const QString &Name);
     // The signature of the routine Old (Signature), or the text of the
-    // trigger Old, as its text gives them under the name of New: the old
-    // value a rename in place keeps. None when the object keeps its name, is
-    // of another kind, or is a trigger that makes its own routine.
+    // trigger Old, as its text gives them under the name of New (and, with
+    // FollowTable, a trigger's under the name of New's table): the old value
+    // a rename in place keeps. None when the object keeps its name (and a
+    // trigger its table), is of another kind, or is a trigger renamed that
+    // makes its own routine.
     static std::optional<QString> TextUnderNewName(bool Signature, const TPersistent *Old,
-                                                   const TPersistent *New);
+                                                   const TPersistent *New, bool FollowTable);
 
     QString Quote(const QString &Name) const;
 

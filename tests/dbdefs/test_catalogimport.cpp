@@ -380,6 +380,39 @@ TEST_F(CatalogImport, PostgreSQLTypesSerialEnumsDomainsAndTriggerFunctions)
     EXPECT_EQ(FProfile->GetUpdateSchemaSQL(&Imported, &written).trimmed(), QString());
 }
 
+// Functions and procedures of one name with different arguments (overloads)
+// are each a routine of the schema, with its own comment; the create, drop
+// and update scripts name each by its arguments.
+TEST_F(CatalogImport, PostgreSQLOverloadedRoutinesAreEachARoutine)
+{
+    const QString routines = QStringLiteral(
+        "SELECT p.proname, pg_get_function_identity_arguments(p.oid), obj_description(p.oid, "
+        "'pg_proc'), p.prosrc FROM pg_proc p WHERE p.pronamespace = 'public'::regnamespace "
+        "ORDER BY 1, 2");
+    RoundTrip(QStringLiteral("PostgreSQL"),
+              QStringLiteral(
+                  "CREATE FUNCTION scaled(x integer) RETURNS integer LANGUAGE sql AS $$ SELECT "
+                  "x * 2 $$;\nCOMMENT ON FUNCTION scaled(integer) IS 'integer';\n"
+                  "CREATE FUNCTION scaled(x text, times integer DEFAULT 2) RETURNS text LANGUAGE "
+                  "sql AS $$ SELECT repeat(x, times) $$;\n"
+                  "COMMENT ON FUNCTION scaled(text, integer) IS 'text';\n"
+                  "CREATE FUNCTION scaled(OUT y integer, x boolean) LANGUAGE sql AS $$ SELECT 1 "
+                  "$$;\nCREATE PROCEDURE clear_all() LANGUAGE sql AS $$ SELECT 1 $$;\n"
+                  "CREATE PROCEDURE clear_all(keep integer) LANGUAGE sql AS $$ SELECT keep $$;\n"),
+              routines);
+    EXPECT_EQ(Errors, QStringList());
+    EXPECT_EQ(Imported.GetStoredProcs()->Count(), 5);
+    // The model, read again from the copy, is the same: no update.
+    TDatabaseSchema written;
+    Import(QStringLiteral("PostgreSQL"), *Second, written);
+    EXPECT_EQ(FProfile->GetUpdateSchemaSQL(&Imported, &written).trimmed(), QString());
+    // The drop script empties the first database.
+    const QString drop = FProfile->GetScriptHeader() + QStringLiteral("\r\n") +
+                         FProfile->GetDropSchemaSQL(&Imported);
+    First->ExecuteScript(drop);
+    EXPECT_EQ(Lines(First->Query(routines)), QString()) << drop.toStdString();
+}
+
 TEST_F(CatalogImport, PostgreSQLFunctionsOfDefaultsAndChecksComeBeforeTheirTables)
 {
     RoundTrip(QStringLiteral("PostgreSQL"),

@@ -93,8 +93,8 @@ bool ReplacedInTrigger(TDatabaseSchema &Schema, const char *Table, const char *T
         table ? table->GetTriggers()->Find(QString::fromUtf8(Trigger)) : nullptr;
     if (!trigger || !trigger->GetDefinition().contains(QString::fromUtf8(Old)))
         return false;
-    trigger->SetDefinition(QString(trigger->GetDefinition())
-                               .replace(QString::fromUtf8(Old), QString::fromUtf8(New)));
+    trigger->SetDefinition(
+        QString(trigger->GetDefinition()).replace(QString::fromUtf8(Old), QString::fromUtf8(New)));
     return true;
 }
 
@@ -104,8 +104,9 @@ bool ReplacedInCheck(TDatabaseSchema &Schema, const char *Table, const char *Old
     TTableConstraints *checks = table ? table->GetConstraints() : nullptr;
     for (int i = 0; checks && i < checks->Count(); ++i)
         if (checks->GetItem(i)->GetCheck().contains(QString::fromUtf8(Old))) {
-            checks->GetItem(i)->SetCheck(QString(checks->GetItem(i)->GetCheck())
-                                             .replace(QString::fromUtf8(Old), QString::fromUtf8(New)));
+            checks->GetItem(i)->SetCheck(
+                QString(checks->GetItem(i)->GetCheck())
+                    .replace(QString::fromUtf8(Old), QString::fromUtf8(New)));
             return true;
         }
     return false;
@@ -233,8 +234,7 @@ class DependentChange : public testing::TestWithParam<TDependentChange>
 TEST_P(DependentChange, RunsAndKeepsTheRows)
 {
     const TDependentChange &c = GetParam();
-    TUpdatedDatabase db(c.Engine, QString::fromUtf8(c.Name).toLower(),
-                        QString::fromUtf8(c.Script));
+    TUpdatedDatabase db(c.Engine, QString::fromUtf8(c.Name).toLower(), QString::fromUtf8(c.Script));
     ASSERT_TRUE(db.Ready());
     ASSERT_EQ(db.Errors, QStringList());
     // The user's copy of the schema: its objects are those of A, renamed or
@@ -596,7 +596,7 @@ const char FirebirdRoutines[] =
 
 // The report of FirebirdRoutines and the rows of its table Items.
 #define FIREBIRD_ROUTINE_ROWS(Items)                                                               \
-    "SELECT (SELECT TOTAL FROM ITEM_REPORT) || ';' || (SELECT LIST(ID || ':' || QTY) FROM "      \
+    "SELECT (SELECT TOTAL FROM ITEM_REPORT) || ';' || (SELECT LIST(ID || ':' || QTY) FROM "        \
     "(SELECT * FROM " Items " ORDER BY ID)) FROM RDB$DATABASE"
 
 // The same in PostgreSQL, with a function of another schema, a trigger
@@ -615,8 +615,65 @@ const char PostgreSQLRoutines[] =
     "INSERT INTO item VALUES (1, 2), (2, 3);";
 
 #define POSTGRESQL_ROUTINE_ROWS(Items)                                                             \
-    "SELECT item_total() || ';' || (SELECT string_agg(id || ':' || qty, ',' ORDER BY id) FROM "  \
-    Items ")"
+    "SELECT item_total() || ';' || (SELECT string_agg(id || ':' || qty, ',' ORDER BY id) "         \
+    "FROM " Items ")"
+
+// Functions and procedures of one name with different arguments
+// (overloads), one of them with a comment, and a trigger whose function reads
+// its table.
+const char PostgreSQLOverloads[] =
+    "CREATE TABLE item (id integer PRIMARY KEY, qty integer);\n"
+    "CREATE FUNCTION scaled(x integer) RETURNS integer LANGUAGE sql AS $$ SELECT x * 2 $$;\n"
+    "CREATE FUNCTION scaled(x text, times integer DEFAULT 2) RETURNS text LANGUAGE sql AS $$ "
+    "SELECT repeat(x, times) $$;\n"
+    "COMMENT ON FUNCTION scaled(text, integer) IS 'text';\n"
+    "CREATE PROCEDURE item_clear(keep integer) LANGUAGE sql AS $$ DELETE FROM item WHERE id > "
+    "keep $$;\n"
+    "CREATE PROCEDURE item_clear(keep integer, below integer) LANGUAGE sql AS $$ DELETE FROM "
+    "item WHERE id > keep AND qty < below $$;\n"
+    "CREATE FUNCTION item_next() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN NEW.qty := "
+    "coalesce(NEW.qty, (SELECT max(qty) + 1 FROM item)); RETURN NEW; END $$;\n"
+    "CREATE TRIGGER item_next BEFORE INSERT ON item FOR EACH ROW EXECUTE FUNCTION "
+    "item_next();\n"
+    "INSERT INTO item VALUES (1, 2), (2, 3);";
+
+// What the routines of PostgreSQLOverloads give, and the rows of its table
+// Items.
+#define POSTGRESQL_OVERLOAD_ROWS(Items)                                                            \
+    "SELECT scaled(2) || ';' || scaled('a') || ';' || (SELECT string_agg(id || ':' || qty, ',' "   \
+    "ORDER BY id) FROM " Items ")"
+
+// The routine of that name whose text holds Parameters, as the catalog
+// writes its parameter list: "(x integer)" names scaled(x integer), not
+// scaled(x integer, y integer).
+TStoredProcDefinition *Overload(TDatabaseSchema &Schema, const char *Name, const char *Parameters)
+{
+    const QString header = QString::fromUtf8(Name) + QString::fromUtf8(Parameters);
+    for (TSchemaCollectionItem *item : Schema.GetStoredProcs()->FindAll(QString::fromUtf8(Name))) {
+        auto *routine = static_cast<TStoredProcDefinition *>(item);
+        if (routine->GetDefinition()->Text().contains(header))
+            return routine;
+    }
+    return nullptr;
+}
+
+// Changes that overload; false when there is none.
+bool OverloadChanged(TDatabaseSchema &Schema, const char *Name, const char *Arguments,
+                     void (*Change)(TStoredProcDefinition *Routine))
+{
+    TStoredProcDefinition *routine = Overload(Schema, Name, Arguments);
+    if (routine)
+        Change(routine);
+    return routine != nullptr;
+}
+
+// Replaces Old by New in the text of that overload; false when it lacks Old.
+bool ReplacedInOverload(TDatabaseSchema &Schema, const char *Name, const char *Arguments,
+                        const char *Old, const char *New)
+{
+    TStoredProcDefinition *routine = Overload(Schema, Name, Arguments);
+    return routine && Replaced(routine->GetDefinition(), Old, New);
+}
 
 // A table whose trigger writes to another.
 const char SQLiteRoutines[] =
@@ -1376,7 +1433,7 @@ const TDependentChange DependentChanges[] = {
                     ReplacedIn(S, "item_clear", "FROM item", "FROM stock");
          },
      .Query = POSTGRESQL_ROUTINE_ROWS("stock"), .Found = "10;1:2,2:3,3:0",
-     .Then = "INSERT INTO stock (id) VALUES (3)"},
+     .Then = "INSERT INTO stock (id) VALUES (3)", .Unwritten = "DROP TRIGGER"},
     {.Engine = "PostgreSQL", .Name = "RenameProcedure", .Script = PostgreSQLRoutines,
      .Change = [](TDatabaseSchema &S) { return RoutineRenamed(S, "item_clear", "item_trim"); },
      .Query = POSTGRESQL_ROUTINE_ROWS("item"), .Found = "4;1:2", .Then = "CALL item_trim(1)",
@@ -1584,6 +1641,91 @@ const TDependentChange DependentChanges[] = {
          },
      .Query = "SELECT string_agg(id || ':' || c, ',' ORDER BY id) FROM part",
      .Found = "1:A1,2:B2"},
+    // Overloaded routines: each statement names the one routine it means.
+    {.Engine = "PostgreSQL", .Name = "ChangeOneOverload", .Script = PostgreSQLOverloads,
+     .Change =
+         [](TDatabaseSchema &S) {
+             return ReplacedInOverload(S, "scaled", "(x text, times integer DEFAULT 2)", "repeat(x, times)",
+                                       "upper(repeat(x, times))");
+         },
+     .Query = POSTGRESQL_OVERLOAD_ROWS("item"), .Found = "4;AA;1:2,2:3",
+     .Unwritten = "DROP ROUTINE"},
+    {.Engine = "PostgreSQL", .Name = "ChangeOneOverloadsParameters", .Script = PostgreSQLOverloads,
+     .Change =
+         [](TDatabaseSchema &S) {
+             return ReplacedInOverload(S, "scaled", "(x integer)", "(x integer)",
+                                       "(x integer, y integer DEFAULT 1)") &&
+                    ReplacedInOverload(S, "scaled", "(x integer, y integer DEFAULT 1)", "x * 2", "x * 2 * y");
+         },
+     .Query = POSTGRESQL_OVERLOAD_ROWS("item"), .Found = "4;aa;1:2,2:3",
+     .Then = "SELECT scaled(2, 3)"},
+    {.Engine = "PostgreSQL", .Name = "DropOneOverload", .Script = PostgreSQLOverloads,
+     .Change =
+         [](TDatabaseSchema &S) {
+             return OverloadChanged(S, "item_clear", "(IN keep integer)",
+                                    [](TStoredProcDefinition *R) { delete R; });
+         },
+     .Query = POSTGRESQL_OVERLOAD_ROWS("item"), .Found = "4;aa;2:3",
+     .Then = "CALL item_clear(0, 3)", .Unwritten = "CREATE OR REPLACE"},
+    {.Engine = "PostgreSQL", .Name = "RenameOneOverload", .Script = PostgreSQLOverloads,
+     .Change =
+         [](TDatabaseSchema &S) {
+             return OverloadChanged(S, "item_clear", "(IN keep integer)",
+                                    [](TStoredProcDefinition *R) { R->SetName(QStringLiteral("item_trim")); });
+         },
+     .Query = "SELECT (SELECT count(*) FROM pg_proc WHERE proname = 'item_clear') || ';' || "
+              "(SELECT string_agg(id || ':' || qty, ',' ORDER BY id) FROM item)",
+     .Found = "1;1:2", .Then = "CALL item_trim(1)", .Unwritten = "DROP ROUTINE"},
+    {.Engine = "PostgreSQL", .Name = "MoveOneOverload", .Script = PostgreSQLOverloads,
+     .Change =
+         [](TDatabaseSchema &S) {
+             return OverloadChanged(S, "scaled", "(x integer)", [](TStoredProcDefinition *R) {
+                 R->SetName(QStringLiteral("sales.scaled"));
+             });
+         },
+     .Query = "SELECT sales.scaled(2) || ';' || scaled('a')", .Found = "4;aa",
+     .Unwritten = "DROP ROUTINE"},
+    {.Engine = "PostgreSQL", .Name = "AddOverload", .Script = PostgreSQLOverloads,
+     .Change =
+         [](TDatabaseSchema &S) {
+             TStoredProcDefinition *routine = S.GetStoredProcs()->Add();
+             routine->SetName(QStringLiteral("scaled"));
+             routine->SetIsFunction(true);
+             routine->GetDefinition()->SetText(
+                 QStringLiteral("CREATE OR REPLACE FUNCTION scaled(x boolean)\n RETURNS text\n "
+                                "LANGUAGE sql\nAS $function$ SELECT 'yes' $function$\n"));
+             routine->SetDescription(QStringLiteral("boolean"));
+             return true;
+         },
+     .Query = "SELECT scaled(true) || ';' || scaled(2) || ';' || obj_description("
+              "'scaled(boolean)'::regprocedure) || ';' || obj_description("
+              "'scaled(text, integer)'::regprocedure)",
+     .Found = "yes;4;boolean;text"},
+    {.Engine = "PostgreSQL", .Name = "CommentOnOneOverload", .Script = PostgreSQLOverloads,
+     .Change =
+         [](TDatabaseSchema &S) {
+             return OverloadChanged(S, "scaled", "(x integer)", [](TStoredProcDefinition *R) {
+                 R->SetDescription(QStringLiteral("integer"));
+             });
+         },
+     .Query = "SELECT obj_description('scaled(integer)'::regprocedure) || ';' || "
+              "obj_description('scaled(text, integer)'::regprocedure)",
+     .Found = "integer;text"},
+    // A renamed table keeps its trigger, whose function, replaced in place,
+    // reads the table under its new name.
+    {.Engine = "PostgreSQL", .Name = "RenameTableWhoseTriggerFunctionReadsIt",
+     .Script = PostgreSQLOverloads,
+     .Change =
+         [](TDatabaseSchema &S) {
+             return TableRenamed(S, "item", "stock") &&
+                    ReplacedIn(S, "item_next", "FROM item", "FROM stock") &&
+                    ReplacedInOverload(S, "item_clear", "(IN keep integer)", "FROM item",
+                                       "FROM stock") &&
+                    ReplacedInOverload(S, "item_clear", "(IN keep integer, IN below integer)",
+                                       "FROM item", "FROM stock");
+         },
+     .Query = POSTGRESQL_OVERLOAD_ROWS("stock"), .Found = "4;aa;1:2,2:3,3:4",
+     .Then = "INSERT INTO stock (id) VALUES (3)", .Unwritten = "DROP TRIGGER"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Engines, DependentChange, testing::ValuesIn(DependentChanges),
@@ -1635,8 +1777,8 @@ TEST(EnumType, ValueThatRowsHoldStopsTheUpdate)
     ASSERT_TRUE(db.Ready());
     ASSERT_EQ(db.Errors, QStringList());
     db.After.Assign(&db.Before);
-    ASSERT_TRUE(EnumValuesChanged(db.After, "state", "'open', 'waiting', 'closed'",
-                                  "'waiting', 'open'"));
+    ASSERT_TRUE(
+        EnumValuesChanged(db.After, "state", "'open', 'waiting', 'closed'", "'waiting', 'open'"));
     QString problem;
     TOracleEngine *engine = OracleEngine(QStringLiteral("PostgreSQL"), problem);
     ASSERT_TRUE(engine) << problem.toStdString();
@@ -1657,10 +1799,10 @@ TEST(EnumType, ValueThatRowsHoldStopsTheUpdate)
         << failure.toStdString() << '\n'
         << update.toStdString();
     EXPECT_EQ(db.Left(db.Before), QStringList());
-    EXPECT_EQ(db.Database->OpenQuery(QString::fromUtf8(PostgreSQLTicketRows))->Fields(0)->AsString(),
-              QStringLiteral("1:open:{open},2:closed:{open,closed};1"));
+    EXPECT_EQ(
+        db.Database->OpenQuery(QString::fromUtf8(PostgreSQLTicketRows))->Fields(0)->AsString(),
+        QStringLiteral("1:open:{open},2:closed:{open,closed};1"));
 }
-
 
 struct TRefusedChange
 {

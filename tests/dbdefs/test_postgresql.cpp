@@ -187,7 +187,7 @@ TEST_F(PostgreSQLProfile, WritesTheHeaderAndTheCreateScriptsOfSmallObjectsExactl
     EXPECT_EQ(Profile->GetCreateObjectSQL(plain->GetDomains()->GetItem(0), false),
               QStringLiteral("CREATE DOMAIN D_CITY AS VARCHAR(30);\r\n"));
     EXPECT_EQ(Profile->GetDropObjectSQL(plain->GetStoredProcs()->GetItem(0), false),
-              QStringLiteral("DROP ROUTINE P_ORDER_COUNT;\r\n"));
+              QStringLiteral("DROP ROUTINE P_ORDER_COUNT(customer integer);\r\n"));
 }
 
 TEST_F(PostgreSQLProfile, ScriptReaderKeepsEveryRoutineWhole)
@@ -297,9 +297,9 @@ TEST_F(PostgreSQLProfile, ChangedFunctionIsReplacedInPlaceWhileItsSignatureStays
         {QStringLiteral("STABLE"), QStringLiteral("VOLATILE"), QString()},
         {QStringLiteral("count(*)"), QStringLiteral("count(ID)"), QString()},
         {QStringLiteral("customer integer"), QStringLiteral("customer bigint"),
-         QStringLiteral("DROP ROUTINE P_ORDER_COUNT;\r\n")},
+         QStringLiteral("DROP ROUTINE P_ORDER_COUNT(customer integer);\r\n")},
         {QStringLiteral("RETURNS bigint"), QStringLiteral("RETURNS integer"),
-         QStringLiteral("DROP ROUTINE P_ORDER_COUNT;\r\n")},
+         QStringLiteral("DROP ROUTINE P_ORDER_COUNT(customer integer);\r\n")},
     };
     ASSERT_TRUE(text.startsWith(head));
     for (const TCase &c : cases) {

@@ -447,6 +447,19 @@ const TOracleCase Cases[] = {
      "CREATE TABLE visit (id integer PRIMARY KEY, customer_id integer REFERENCES customer "
      "(id));\n"
      "CREATE VIEW customer_labels AS SELECT customer_label(c) AS label FROM customer c;"},
+    // Functions and procedures of one name with different arguments
+    // (overloads), as a dump writes them, and a view that calls one.
+    {"PostgreSQL", "OverloadedRoutines",
+     "CREATE FUNCTION public.scaled(x integer) RETURNS integer\n    LANGUAGE sql\n"
+     "    AS $$ SELECT x * 2 $$;\n"
+     "CREATE FUNCTION public.scaled(x text, times integer DEFAULT 2) RETURNS text\n"
+     "    LANGUAGE sql\n    AS $$ SELECT repeat(x, times) $$;\n"
+     "CREATE PROCEDURE public.clear_all()\n    LANGUAGE sql\n    AS $$ SELECT 1 $$;\n"
+     "CREATE PROCEDURE public.clear_all(IN keep integer)\n    LANGUAGE sql\n"
+     "    AS $$ SELECT keep $$;\n"
+     "CREATE TABLE public.item (\n    id integer NOT NULL,\n    note text\n);\n"
+     "CREATE VIEW public.item_scaled AS\n SELECT public.scaled(item.id) AS twice,\n"
+     "    public.scaled(item.note) AS notes\n   FROM public.item;"},
     {"PostgreSQL", "Enum", "CREATE TYPE mood AS ENUM ('sad', 'ok');\nCREATE TABLE t (m mood);"},
     {"PostgreSQL", "NotNullDomain",
      "CREATE DOMAIN amount AS numeric(12,2) NOT NULL CHECK (VALUE >= 0);\n"

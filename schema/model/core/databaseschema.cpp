@@ -278,11 +278,24 @@ bool TDatabaseSchema::IsTopLevelNameUnique(const TSchemaCollectionItem *Item,
 {
     for (const TSchemaItemsCollection *collection :
          {static_cast<TSchemaItemsCollection *>(FTableDefs),
-          static_cast<TSchemaItemsCollection *>(FViewDefs),
-          static_cast<TSchemaItemsCollection *>(FStoredProcs)})
+          static_cast<TSchemaItemsCollection *>(FViewDefs)})
         if (collection->HasOtherNamed(Name, Item))
             return false;
-    return true;
+    if (!FStoredProcs->HasOtherNamed(Name, Item))
+        return true;
+    // Routines of one name with different parameters are overloads; a
+    // routine whose parameters are not known yet (a new one, or one being
+    // read, which is named before it gets its text) may take the name too.
+    const auto *routine = qobject_cast<const TStoredProcDefinition *>(Item);
+    if (!routine)
+        return false;
+    if (routine->GetArguments().isEmpty())
+        return true;
+    const QList<TSchemaCollectionItem *> named = FStoredProcs->FindAll(Name);
+    return std::all_of(named.cbegin(), named.cend(), [routine](const TSchemaCollectionItem *Other) {
+        return Other == routine ||
+               routine->IsOverloadOf(static_cast<const TStoredProcDefinition *>(Other));
+    });
 }
 
 QString TDatabaseSchema::QuoteObjectName(const QString &Name, const QString &QuoteStyle) const

@@ -198,6 +198,10 @@ public:
     // Copies the domains' settings into every field that follows one.
     void ApplyDomains();
     TSchemaCollectionItem *FindItemByID(int ItemID);
+    // Whether no table, view or routine but Item has the name; routines of
+    // the name that are overloads of Item (TStoredProcDefinition::IsOverloadOf)
+    // leave it free for a routine, and so do all routines for one whose
+    // parameters are not known yet.
     bool IsTopLevelNameUnique(const TSchemaCollectionItem *Item, const QString &Name) const;
     // Tables, legacy views (and modules) and stored procedures share one name space.
     static bool IsTopLevelObject(const TSchemaCollectionItem *Item);

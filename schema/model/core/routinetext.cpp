@@ -131,7 +131,138 @@ TSelectParts SelectParts(const QString &Text)
     return parts;
 }
 
+// The position of the parenthesis that closes the one at Open in Text, and
+// the positions of the commas between, outside quotes and deeper
+// parentheses; -1 when it is not closed.
+qsizetype ParameterCommas(const QString &Text, qsizetype Open, QList<qsizetype> &Commas)
+{
+    int depth = 0;
+    for (qsizetype i = Open; i < Text.size(); ++i) {
+        const QChar c = Text[i];
+        if (c == u'\'' || c == u'"') {
+            i = Text.indexOf(c, i + 1);
+            if (i < 0)
+                return -1;
+        } else if (c == u'(') {
+            ++depth;
+        } else if (c == u')' && --depth == 0) {
+            return i;
+        } else if (c == u',' && depth == 1) {
+            Commas.append(i);
+        }
+    }
+    return -1;
+}
+
+// One parameter as the routine's identity names it: without its default
+// (DEFAULT or "=", outside parentheses and quotes), on one line.
+QString IdentityParameter(const QString &Parameter)
+{
+    static const QLatin1String defaultWord("DEFAULT");
+    int depth = 0;
+    for (qsizetype i = 0; i < Parameter.size(); ++i) {
+        const QChar c = Parameter[i];
+        const qsizetype end = i + defaultWord.size();
+        if (c == u'\'' || c == u'"') {
+            i = Parameter.indexOf(c, i + 1);
+            if (i < 0)
+                break;
+        } else if (c == u'(') {
+            ++depth;
+        } else if (c == u')') {
+            --depth;
+        } else if (depth == 0 &&
+                   (c == u'=' || (QStringView(Parameter).sliced(i).startsWith(
+                                      defaultWord, Qt::CaseInsensitive) &&
+                                  (i == 0 || !IsWordChar(Parameter[i - 1])) &&
+                                  (end == Parameter.size() || !IsWordChar(Parameter[end]))))) {
+            return Parameter.left(i).simplified();
+        }
+    }
+    return Parameter.simplified();
+}
+
 } // namespace
+
+QString RoutineArguments(const QString &Text, bool Function)
+{
+    qsizetype open = -1;
+    const QRegularExpressionMatch header = RoutineStatement().match(Text);
+    if (header.hasMatch()) {
+        Function = header.captured(3).compare(QLatin1String("FUNCTION"), Qt::CaseInsensitive) == 0;
+        // The name, its parts quoted or plain, and then the list, if any: a
+        // routine without parameters may go without one.
+        qsizetype i = header.capturedEnd();
+        for (;;) {
+            while (i < Text.size() && Text[i].isSpace())
+                ++i;
+            if (i < Text.size() && Text[i] == u'"') {
+                i = Text.indexOf(u'"', i + 1);
+                if (i < 0)
+                    return QString();
+                ++i;
+            } else {
+                while (i < Text.size() && (IsWordChar(Text[i]) || Text[i] == u'$'))
+                    ++i;
+            }
+            if (i >= Text.size() || Text[i] != u'.')
+                break;
+            ++i;
+        }
+        while (i < Text.size() && Text[i].isSpace())
+            ++i;
+        if (i >= Text.size() || Text[i] != u'(')
+            return QStringLiteral("()");
+        open = i;
+    } else {
+        open = Text.trimmed().startsWith(u'(') ? Text.indexOf(u'(') : -1;
+    }
+    if (open < 0)
+        return QString();
+    QList<qsizetype> commas;
+    const qsizetype close = ParameterCommas(Text, open, commas);
+    if (close < 0)
+        return QString();
+    commas.append(close);
+    QStringList parameters;
+    qsizetype start = open + 1;
+    for (const qsizetype end : std::as_const(commas)) {
+        const QString parameter = IdentityParameter(Text.sliced(start, end - start));
+        start = end + 1;
+        static const QRegularExpression output(QStringLiteral(R"(^OUT\b)"),
+                                               QRegularExpression::CaseInsensitiveOption);
+        if (!parameter.isEmpty() && !(Function && output.match(parameter).hasMatch()))
+            parameters.append(parameter);
+    }
+    return u'(' + parameters.join(QStringLiteral(", ")) + u')';
+}
+
+QString ArgumentTypesKey(const QString &Arguments)
+{
+    QList<qsizetype> commas;
+    const qsizetype close = ParameterCommas(Arguments, 0, commas);
+    if (close < 0)
+        return QString();
+    commas.append(close);
+    static const QStringList modes = {QStringLiteral("IN"), QStringLiteral("OUT"),
+                                      QStringLiteral("INOUT"), QStringLiteral("VARIADIC")};
+    static const QStringList typeStarts = {QStringLiteral("DOUBLE"),    QStringLiteral("CHARACTER"),
+                                           QStringLiteral("CHAR"),      QStringLiteral("NATIONAL"),
+                                           QStringLiteral("BIT"),       QStringLiteral("TIME"),
+                                           QStringLiteral("TIMESTAMP"), QStringLiteral("INTERVAL")};
+    QStringList types;
+    qsizetype start = 1;
+    for (const qsizetype end : std::as_const(commas)) {
+        QStringList words = SQLTextKey(Arguments.sliced(start, end - start)).split(u' ');
+        start = end + 1;
+        if (words.size() > 1 && modes.contains(words.constFirst()))
+            words.removeFirst();
+        if (words.size() > 1 && !typeStarts.contains(words.constFirst()))
+            words.removeFirst();
+        types.append(words.join(u' '));
+    }
+    return types.join(u',');
+}
 
 bool CreatesRoutine(const QString &Text)
 {

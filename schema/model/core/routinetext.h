@@ -21,6 +21,23 @@ ORVANE_SCHEMA_MODEL_EXPORT bool CreatesRoutine(const QString &Text);
 // own signature, so that any change of it counts.
 ORVANE_SCHEMA_MODEL_EXPORT QString RoutineSignature(const QString &Text);
 
+// The parameter list of the routine statement in Text, in parentheses, as a
+// statement that names the existing routine writes it (DROP ROUTINE
+// name(list), ALTER ROUTINE, COMMENT ON ROUTINE): each parameter with its
+// mode, name and type as written, without its default, the OUT parameters of
+// a function left out, as the engine's catalog names a routine's arguments.
+// A text that begins at its parameter list (a script's text after the
+// routine's name) is read too, Function telling its kind. Empty when the
+// text gives no parameter list that can be read.
+ORVANE_SCHEMA_MODEL_EXPORT QString RoutineArguments(const QString &Text, bool Function);
+
+// The types of a parameter list as RoutineArguments gives it, in upper case
+// and without the modes and names of the parameters (a first word followed by
+// others is a name, unless it starts a type of several words, as DOUBLE
+// PRECISION): what tells two routines of one name apart. Empty for an empty
+// text.
+ORVANE_SCHEMA_MODEL_EXPORT QString ArgumentTypesKey(const QString &Arguments);
+
 // The text with OR REPLACE (or Words, in upper case: "OR ALTER") after the
 // CREATE of its routine statement, in the letter case of that CREATE; a text
 // that has them already, or makes no routine, stays as it is.

@@ -5,6 +5,10 @@
 #include "schema/model/core/definitiontext.h"
 #include "schema/model/core/routinetext.h"
 
+#include <QHash>
+
+#include <algorithm>
+
 TStoredProcDefinition::TStoredProcDefinition(TCollection *Collection)
     : TSchemaCollectionItem(Collection), FDefinition(new TStringList)
 {}
@@ -57,6 +61,28 @@ QString TStoredProcDefinition::GetSignature() const
     return RoutineSignature(FDefinition->Text());
 }
 
+QString TStoredProcDefinition::GetArguments() const
+{
+    return RoutineArguments(FDefinition->Text(), FIsFunction);
+}
+
+bool TStoredProcDefinition::IsOverloadOf(const TStoredProcDefinition *Other) const
+{
+    const QString arguments = GetArguments();
+    const QString others = Other->GetArguments();
+    return !arguments.isEmpty() && !others.isEmpty() &&
+           ArgumentTypesKey(arguments) != ArgumentTypesKey(others);
+}
+
+QString TStoredProcDefinition::GetMatchName()
+{
+    const QString name = TSchemaCollectionItem::GetMatchName();
+    const TSchemaItemsCollection *routines = SchemaCollection();
+    if (!routines || routines->FindAll(GetName()).size() < 2)
+        return name;
+    return name + u'(' + ArgumentTypesKey(GetArguments()) + u')';
+}
+
 QString TStoredProcDefinition::GetReplacingDefinition() const
 {
     return ReplacingRoutineText(FDefinition->Text());
@@ -100,3 +126,40 @@ void TStoredProcDefinition::UpdateDefinition(const QString &QuoteStyle)
 TStoredProcDefinitions::TStoredProcDefinitions(TPersistent *AOwner)
     : TSchemaItemsCollection(AOwner, &TStoredProcDefinition::staticMetaObject)
 {}
+
+void TStoredProcDefinitions::Compare(TSchemaItemsCollection *Other, QList<TCompareItem *> &List,
+                                     bool MatchByName, TCompareItem *Parent)
+{
+    const qsizetype start = List.size();
+    TSchemaItemsCollection::Compare(Other, List, MatchByName, Parent);
+    if (!Other || !MatchByName)
+        return;
+    // The nodes of routines without a match, by name: those of this
+    // collection (sources) and those of the other (destinations).
+    QHash<QString, QList<qsizetype>> sources, dests;
+    for (qsizetype i = start; i < List.size(); ++i) {
+        auto *node = static_cast<TCompareSchemaItem *>(List.at(i));
+        if (!node->Source() || !node->Dest())
+            (node->Source() ? sources : dests)[AnsiCaseFolded(node->GetItem()->GetName())].append(
+                i);
+    }
+    QList<qsizetype> paired;
+    for (auto source = sources.cbegin(); source != sources.cend(); ++source) {
+        const QList<qsizetype> dest = dests.value(source.key());
+        if (source->size() != 1 || dest.size() != 1)
+            continue;
+        auto *node = static_cast<TCompareSchemaItem *>(List.at(source->constFirst()));
+        auto *destNode = static_cast<TCompareSchemaItem *>(List.at(dest.constFirst()));
+        auto *match = new TCompareSchemaItem(node->GetSource(), destNode->GetDest(), Parent);
+        delete node;
+        List[source->constFirst()] = match;
+        paired.append(dest.constFirst());
+    }
+    std::sort(paired.begin(), paired.end(), std::greater<>());
+    for (const qsizetype i : std::as_const(paired))
+        delete List.takeAt(i);
+    // A pair that differs in nothing has no node.
+    for (qsizetype i = List.size() - 1; i >= start; --i)
+        if (List.at(i)->IsUnchanged())
+            delete List.takeAt(i);
+}

@@ -11,6 +11,7 @@ class ORVANE_SCHEMA_MODEL_EXPORT TStoredProcDefinition : public TSchemaCollectio
     Q_PROPERTY(TStrings *Definition READ GetDefinition WRITE SetDefinition)
     Q_PROPERTY(bool IsFunction READ GetIsFunction WRITE SetIsFunction)
     Q_PROPERTY(QString Signature READ GetSignature STORED false)
+    Q_PROPERTY(QString Arguments READ GetArguments STORED false)
     Q_PROPERTY(QString ReplacingDefinition READ GetReplacingDefinition STORED false)
     Q_PROPERTY(QString AlteringDefinition READ GetAlteringDefinition STORED false)
     Q_CLASSINFO("default:IsFunction", "False")
@@ -26,6 +27,17 @@ public:
     // routine: while they stay, a changed routine is replaced in place and
     // what calls it can stay.
     QString GetSignature() const;
+    // The parameter list that names the routine among others of its name
+    // (RoutineArguments): "(x integer, t text)"; empty while the definition
+    // gives none.
+    QString GetArguments() const;
+    // Whether the routine and Other, of one name, are two routines of the
+    // engine (overloads): both definitions give their parameter lists, and
+    // the types in these differ (ArgumentTypesKey).
+    bool IsOverloadOf(const TStoredProcDefinition *Other) const;
+    // The name, and for a routine of a name that others in the schema share
+    // (overloads) the types of its parameters too.
+    QString GetMatchName() override;
     // The definition written to replace the routine in place (CREATE OR
     // REPLACE).
     QString GetReplacingDefinition() const;
@@ -57,6 +69,15 @@ class ORVANE_SCHEMA_MODEL_EXPORT TStoredProcDefinitions : public TSchemaItemsCol
     Q_OBJECT
 public:
     explicit TStoredProcDefinitions(TPersistent *AOwner);
+
+    // As the base, by name or ItemID; a routine of a name that others share
+    // (overloads) matches by its name and parameter list. Then a routine
+    // left without a match is matched with the one routine of its name left
+    // without a match on the other side, when there is just one each: an
+    // overload whose parameters changed, or a routine that lost or got
+    // overloads.
+    void Compare(TSchemaItemsCollection *Other, QList<TCompareItem *> &List, bool MatchByName,
+                 TCompareItem *Parent = nullptr) override;
 
     TStoredProcDefinition *Add()
     {

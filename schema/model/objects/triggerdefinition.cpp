@@ -70,6 +70,12 @@ void TTriggerDefinition::TableRenamed(const QString &OldTable, const QString &Ne
     FDefinition = RenamedTableInTriggerHeader(FDefinition, OldTable, NewTable);
 }
 
+QString TTriggerDefinition::GetRoutineSignature() const
+{
+    const QString routine = GetRoutineDefinition();
+    return routine.isEmpty() ? QString() : RoutineSignature(routine);
+}
+
 TTriggerDefinitions::TTriggerDefinitions(TPersistent *AOwner)
     : TTableDefItemsCollection(AOwner, &TTriggerDefinition::staticMetaObject)
 {}

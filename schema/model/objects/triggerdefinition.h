@@ -56,6 +56,7 @@ class ORVANE_SCHEMA_MODEL_EXPORT TTriggerDefinition : public TTableCollectionIte
     Q_PROPERTY(bool OnInserted READ GetOnInserted WRITE SetOnInserted STORED false)
     Q_PROPERTY(bool OwnRoutine READ GetOwnRoutine STORED false)
     Q_PROPERTY(QString RoutineDefinition READ GetRoutineDefinition STORED false)
+    Q_PROPERTY(QString RoutineSignature READ GetRoutineSignature STORED false)
     Q_CLASSINFO("default:TriggerActive", "taAlways")
 public:
     Q_INVOKABLE explicit TTriggerDefinition(TCollection *Collection = nullptr);
@@ -83,6 +84,9 @@ public:
     // FUNCTION name(...)) when that routine is not its own: a trigger whose
     // routine changes is made again with it.
     QString GetRoutineDefinition() const;
+    // The signature (RoutineSignature) of that routine: while it stays, the
+    // routine is replaced in place and the trigger can stay as it is.
+    QString GetRoutineSignature() const;
 
     // True when the schema's target engine takes trigger texts without a
     // CREATE TRIGGER header (no target, DBISAM3, DBISAM4, Nexus1).

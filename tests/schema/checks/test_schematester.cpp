@@ -714,6 +714,20 @@ TEST_F(SchemaTesterTest, TopLevelKindsMustHaveNamesUniqueAcrossTheSchema)
                                   "[Error] 009 Duplicate table name \"gen_id\""}));
 }
 
+// Routines of one name whose parameters are of other types are overloads,
+// no duplicates; routines of the same parameter types are.
+TEST_F(SchemaTesterTest, OverloadedRoutinesAreNoDuplicates)
+{
+    for (const char *text : {"CREATE FUNCTION SP(A INTEGER) RETURNS INTEGER AS BEGIN END",
+                             "CREATE FUNCTION SP(A VARCHAR(10)) RETURNS INTEGER AS BEGIN END",
+                             "CREATE FUNCTION SP(B INTEGER) RETURNS INTEGER AS BEGIN END"})
+        AddNamed(FSchema.GetStoredProcs(), QStringLiteral("SP"))
+            ->GetDefinition()
+            ->SetText(QString::fromUtf8(text));
+    EXPECT_EQ(Run(), QStringList({"[Error] 037 Duplicate stored procedure name \"SP\"",
+                                  "[Error] 037 Duplicate stored procedure name \"SP\""}));
+}
+
 // Whether a table takes part in the schema-wide name check follows its own
 // kind, whatever the kind of the first table.
 TEST_F(SchemaTesterTest, EachTableTakesPartInTheSchemaWideCheckByItsOwnKind)

@@ -57,6 +57,60 @@ TEST(RoutineText, SignatureStaysWhenOnlyTheBodyOrAttributesChange)
         EXPECT_NE(Sig(base), Sig(other)) << other;
 }
 
+// The parameter list that names a routine among others of its name, as the
+// catalog names its arguments.
+TEST(RoutineText, ArgumentsAreTheParametersWithoutDefaultsOrAFunctionsOutputs)
+{
+    struct TCase
+    {
+        const char *Text;
+        bool Function;
+        const char *Arguments;
+    };
+    const TCase cases[] = {
+        {"CREATE FUNCTION f(x integer) RETURNS integer AS $$ SELECT x $$", true, "(x integer)"},
+        {"CREATE OR REPLACE FUNCTION public.f(x text,\n  times integer DEFAULT 2, y numeric(10, "
+         "2) = 0.5)\n RETURNS text",
+         true, "(x text, times integer, y numeric(10, 2))"},
+        // A function's OUT parameters are no part of its identity; a
+        // procedure's are.
+        {"CREATE FUNCTION f(OUT y integer, INOUT x boolean, VARIADIC v int[]) AS 'x'", true,
+         "(INOUT x boolean, VARIADIC v int[])"},
+        {"CREATE PROCEDURE p(IN k integer, OUT n integer) AS 'x'", false,
+         "(IN k integer, OUT n integer)"},
+        // Quoted names and texts may hold what ends a list elsewhere.
+        {"CREATE FUNCTION \"we(ird\"(\"a,b\" text DEFAULT ',)') RETURNS text", true,
+         "(\"a,b\" text)"},
+        {"CREATE FUNCTION default_of(default_value integer) RETURNS integer", true,
+         "(default_value integer)"},
+        {"CREATE FUNCTION f() RETURNS integer AS 'x'", true, "()"},
+        // A Firebird procedure without parameters has no list.
+        {"CREATE PROCEDURE P RETURNS (X INTEGER) AS BEGIN END", false, "()"},
+        // A script's text after the routine's name.
+        {"(OUT y integer, x integer) RETURNS integer", true, "(x integer)"},
+        {"(OUT y integer, x integer)", false, "(OUT y integer, x integer)"},
+        // Nothing that can be read.
+        {"", true, ""},
+        {"CREATE FUNCTION f(a int", true, ""},
+        {"SELECT 1", true, ""},
+    };
+    for (const TCase &c : cases)
+        EXPECT_EQ(RoutineArguments(QString::fromUtf8(c.Text), c.Function),
+                  QString::fromUtf8(c.Arguments))
+            << c.Text;
+}
+
+TEST(RoutineText, ArgumentTypesLeaveModesAndNamesOut)
+{
+    const QString key = QStringLiteral("INTEGER,DOUBLE PRECISION,NUMERIC(10,2),TEXT[]");
+    for (const char *arguments :
+         {"(x integer, double precision, y numeric(10, 2), VARIADIC t text[])",
+          "(IN a INTEGER, b double precision, numeric(10,2), text[])"})
+        EXPECT_EQ(ArgumentTypesKey(QString::fromUtf8(arguments)), key) << arguments;
+    EXPECT_EQ(ArgumentTypesKey(QStringLiteral("()")), QString());
+    EXPECT_EQ(ArgumentTypesKey(QString()), QString());
+}
+
 TEST(RoutineText, ReplacingTextAddsOrReplaceOnce)
 {
     EXPECT_EQ(ReplacingRoutineText(QStringLiteral("CREATE FUNCTION f() RETURNS int AS 'x'")),

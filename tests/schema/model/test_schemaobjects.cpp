@@ -5,6 +5,7 @@
 #include "rtl/objects/typinfo.h"
 #include "rtl/streams/filer.h"
 #include "rtl/text/exceptions.h"
+#include "schema/model/core/compareitem.h"
 #include "schema/model/core/databaseschema.h"
 #include "schema/model/core/schemaobjects.h"
 #include "tests/support/errors.h"
@@ -279,6 +280,33 @@ TEST(SchemaObjects, NamesAreUniqueWithinTheirKindAndMessagesNameTheKind)
         ErrorOf<EDatabaseError>([&] { orders->GetTriggers()->Add()->SetName(u"tr_orders"_s); }),
         DuplicateMessage(u"Trigger"_s, u"tr_orders"_s));
     EXPECT_NO_THROW(AddTable(schema, u"ITEMS"_s)->GetTriggers()->Add()->SetName(u"TR_ORDERS"_s));
+}
+
+// Routines of one name whose parameters are of other types are overloads,
+// each an object of its own; a routine whose parameters are not known yet
+// (one being read) may take such a name too.
+TEST(SchemaObjects, RoutinesOfOneNameWithOtherParameterTypesAreOverloads)
+{
+    TDatabaseSchema schema;
+    const auto routine = [&schema](const QString &Definition) {
+        TStoredProcDefinition *added = schema.GetStoredProcs()->Add();
+        added->GetDefinition()->SetText(Definition);
+        added->SetName(u"f"_s);
+        return added;
+    };
+    routine(u"CREATE FUNCTION f(x integer) RETURNS integer"_s);
+    EXPECT_NO_THROW(routine(u"CREATE FUNCTION f(x text) RETURNS integer"_s));
+    EXPECT_NO_THROW(routine(QString()));
+    EXPECT_EQ(ErrorOf<EDatabaseError>([&] { routine(u"CREATE FUNCTION f(y INTEGER)"_s); }),
+              DuplicateMessage(u"StoredProc"_s, u"f"_s));
+    EXPECT_EQ(schema.GetStoredProcs()->FindAll(u"F"_s).size(), 3);
+    // A comparison by name matches each overload by its types.
+    TDatabaseSchema copy;
+    copy.LoadFromString(schema.SaveToString());
+    copy.ResetSchemaGUID();
+    copy.GetStoredProcs()->GetItem(0)->SetIndex(2);
+    const TCompareSchema root(&schema, &copy);
+    EXPECT_EQ(root.Items(), nullptr);
 }
 
 // --- domains ---
