@@ -428,10 +428,17 @@ void TScriptGenerator::WordValue(TCompareItem *Node, const TTemplateVariable &Va
     case TTemplateWord::Narrows: {
         const auto *source = qobject_cast<TFieldDefinition *>(Node->Source());
         const auto *dest = qobject_cast<TFieldDefinition *>(Node->Dest());
-        if (source && dest && TypeNarrows(FProfile, *source, *dest))
+        const auto *sourceDomain = qobject_cast<TDomain *>(Node->Source());
+        const auto *destDomain = qobject_cast<TDomain *>(Node->Dest());
+        if ((source && dest && TypeNarrows(FProfile, *source, *dest)) ||
+            (sourceDomain && destDomain && TypeNarrows(FProfile, *sourceDomain, *destDomain)))
             AppendText(Out, u"True");
         return;
     }
+    case TTemplateWord::Aside:
+        if (const auto *old = qobject_cast<TSchemaCollectionItem *>(Node->Source()))
+            AppendText(Out, Quote(AsideName(old)));
+        return;
     case TTemplateWord::EnumAdditions:
     case TTemplateWord::EnumRenames:
     case TTemplateWord::EnumRemade:

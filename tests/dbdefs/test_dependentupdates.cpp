@@ -1625,6 +1625,44 @@ TEST(DomainColumn, CharacterSetChangeKeepsTheViews)
               QStringLiteral("1:one"));
 }
 
+// A domain narrowed below a value that rows hold: the update stops where
+// the rows go back into their table, and none of them is cut or lost.
+TEST(NarrowedDomain, ValueThatDoesNotFitStopsTheUpdate)
+{
+    TUpdatedDatabase db("Firebird", QStringLiteral("domainbelowvalues"),
+                        QString::fromUtf8(FirebirdPrices));
+    ASSERT_TRUE(db.Ready());
+    ASSERT_EQ(db.Errors, QStringList());
+    db.After.Assign(&db.Before);
+    ASSERT_TRUE(DomainRetyped(db.After, "D_CODE", "VARCHAR", 2));
+    QString problem;
+    TOracleEngine *engine = OracleEngine(QStringLiteral("Firebird"), problem);
+    ASSERT_TRUE(engine) << problem.toStdString();
+    const QString update = db.Profile->GetUpdateSchemaSQL(&db.Before, &db.After);
+
+    QString failure;
+    // The header tells the statements' delimiter.
+    for (const QString &statement :
+         ShellStatements(*engine, db.Profile->GetScriptHeader() + QStringLiteral("\r\n") + update)) {
+        try {
+            db.Database->Execute(statement);
+        } catch (const Exception &error) {
+            failure = error.Message();
+            break;
+        }
+    }
+    EXPECT_TRUE(failure.contains(QLatin1String("truncation"))) << failure.toStdString() << '\n'
+                                                               << update.toStdString();
+    EXPECT_EQ(db.Database
+                  ->OpenQuery(QStringLiteral(
+                      "SELECT LIST(CODE || ':' || PRICE || ':' || QTY) FROM (SELECT * FROM "
+                      "PRODUCT UNION ALL SELECT * FROM \"temp_PRODUCT\" ORDER BY 1)"))
+                  ->Fields(0)
+                  ->AsString(),
+              QStringLiteral("A-1:2.50:10,B-2:100.25:5"))
+        << update.toStdString();
+}
+
 } // namespace
 
 namespace {
