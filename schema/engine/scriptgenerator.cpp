@@ -243,13 +243,17 @@ QString TScriptGenerator::SchemaScript(TDatabaseSchema *Source, TDatabaseSchema 
     return result;
 }
 
-QString TScriptGenerator::ObjectScript(TSchemaCollectionItem *Source, TSchemaCollectionItem *Dest)
+QString TScriptGenerator::ObjectScript(TSchemaCollectionItem *Source, TSchemaCollectionItem *Dest,
+                                       TObjectParts Parts)
 {
     TCompareSchemaItem node(Source, Dest);
     const QString kind = NodeKind(&node);
     const QString action = ActionName(&node);
-    QString result = Expand(StatementName(kind, action), &node);
-    result += Expand(AfterStatementName(kind, action), &node);
+    QString result;
+    if (Parts != TObjectParts::After)
+        result += Expand(StatementName(kind, action), &node);
+    if (Parts != TObjectParts::Main)
+        result += Expand(AfterStatementName(kind, action), &node);
     return result;
 }
 

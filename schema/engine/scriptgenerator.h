@@ -86,7 +86,12 @@ public:
 
 private:
     QString SchemaScript(TDatabaseSchema *Source, TDatabaseSchema *Dest);
-    QString ObjectScript(TSchemaCollectionItem *Source, TSchemaCollectionItem *Dest);
+    // The statement of an object's action and what the profile writes after
+    // it ("<kind>.after.<action>", such as a table's foreign keys and
+    // triggers), or one of the two.
+    enum class TObjectParts { Whole, Main, After };
+    QString ObjectScript(TSchemaCollectionItem *Source, TSchemaCollectionItem *Dest,
+                         TObjectParts Parts = TObjectParts::Whole);
     // A statement expanded for Node.
     QString Expand(const TEngineStatement *Statement, TCompareItem *Node);
     // The statement evaluated for Node, with its header in front, appended

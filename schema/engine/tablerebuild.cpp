@@ -357,9 +357,11 @@ QString TScriptGenerator::GetRebuildTableSQL(TCompareItem *Node)
             TTableDefinition *copy = RowsCopy(temporary, old);
             if (!setAside)
                 result += SetRowsAside(Node, old, copy);
-            result += CRLF + GetCreateObjectSQL(table);
+            result += CRLF + ObjectScript(nullptr, table, TObjectParts::Main);
             const QString copyBack = CopyRows(Node, table, old, copy->GetName(), SCopyDataHeader);
-            result += copyBack;
+            // The triggers come once the rows are back, so that none fires
+            // on them.
+            result += copyBack + ObjectScript(nullptr, table, TObjectParts::After);
             // Without a copy back the rows stay in the temporary table.
             if (!copyBack.isEmpty())
                 result += CRLF + GetDropObjectSQL(copy);
@@ -368,9 +370,10 @@ QString TScriptGenerator::GetRebuildTableSQL(TCompareItem *Node)
             copy->SetName(old->GetName());
             copy->GetFieldDefs()->Assign(old->GetFieldDefs());
             result += GetUpdateObjectSQL(old, copy);
-            result += GetCreateObjectSQL(table);
+            result += ObjectScript(nullptr, table, TObjectParts::Main);
             result += CopyRows(Node, table, old, old->GetName(),
                                Node->ItemCount() > 0 ? SCopyDataHeader : SInsertDataHeader);
+            result += ObjectScript(nullptr, table, TObjectParts::After);
             result += GetDropObjectSQL(old);
         }
     }

@@ -1589,6 +1589,16 @@ const TDependentChange DependentChanges[] = {
      .Script = FirebirdPrices,
      .Change = [](TDatabaseSchema &S) { return OffDomain(S, "PRODUCT", "PRICE", 8); },
      .Query = FirebirdPriceRows, .Found = FIREBIRD_PRICES},
+    {.Engine = "Firebird", .Name = "NarrowDomainOfTableWhoseTriggerWritesALog",
+     .Script = FirebirdStock,
+     .Change = [](TDatabaseSchema &S) { return DomainRetyped(S, "D_CODE", "VARCHAR", 5); },
+     .Query = FirebirdStockRows, .Found = "1:A-1:bolt:8,2:B-2:-:10;1:8,2:10;2"},
+    {.Engine = "PostgreSQL", .Name = "NarrowDomainOfColumnsAViewReads", .Script = PostgreSQLCodes,
+     .Change = [](TDatabaseSchema &S) { return DomainRetyped(S, "code", "VARCHAR", 5); },
+     .Query = PostgreSQLCodeRows, .Found = "1:A-1:bolt,2:B-2:nut;A-1:shelf:5,B-2:bin:7"},
+    {.Engine = "PostgreSQL", .Name = "NarrowDomainOfKeyAndForeignKey", .Script = PostgreSQLCodes,
+     .Change = [](TDatabaseSchema &S) { return DomainRetyped(S, "num", "SMALLINT"); },
+     .Query = PostgreSQLCodeRows, .Found = "1:A-1:bolt,2:B-2:nut;A-1:shelf:5,B-2:bin:7"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Engines, DependentChange, testing::ValuesIn(DependentChanges),
