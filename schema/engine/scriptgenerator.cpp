@@ -1127,6 +1127,8 @@ bool TScriptGenerator::ExpandChildKinds(TCompareItem *Node, QList<TChildInfo> &C
             if (!anyKind)
                 continue;
             TCompareItem *child = items->at(i);
+            if (!FHeldTriggers.isEmpty() && FHeldTriggers.contains(child->Dest()))
+                continue;
             info.Read(child);
             size_t found = 0;
             while (found < group.size() && !(group[found].Action == info.Action && isKind[found]))

@@ -429,6 +429,9 @@ private:
     // yet (SetTablesAside).
     QHash<const TTableDefinition *, TCompareItem *> FRetypedTables;
     QSet<QString> FTablesAside;
+    // The new states of the triggers of a table being rebuilt that come back
+    // in a later round: the table's create leaves them out.
+    QSet<const TPersistent *> FHeldTriggers;
     // The domains and types that the current schema update renames in place
     // (without making them anew): their new names by their old ones,
     // case-folded. A column of such a domain or type follows it: its new

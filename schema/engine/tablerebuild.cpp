@@ -14,6 +14,7 @@
 #include "schema/model/objects/fielddefinition.h"
 #include "schema/model/objects/relationship.h"
 #include "schema/model/objects/tabledefinition.h"
+#include "schema/model/objects/triggerdefinition.h"
 
 #include <QHash>
 #include <QScopeGuard>
@@ -348,6 +349,17 @@ QString TScriptGenerator::GetRebuildTableSQL(TCompareItem *Node)
     const auto leave = qScopeGuard([this] { --FRebuildDepth; });
     // Rows that SetTablesAside copied out already.
     const bool setAside = FTablesAside.remove(old->GetName().toUpper());
+    // The triggers that go before what they call and come back after it
+    // ("dependant") are not made with the table: their nodes stay for that.
+    QList<TCompareItem *> held;
+    if (const QList<TCompareItem *> *children = Node->Items())
+        for (TCompareItem *child : *children)
+            if (qobject_cast<TTriggerDefinition *>(child->Source()) && child->Dest() &&
+                FDependants.contains(child->Source())) {
+                held.append(child);
+                FHeldTriggers.insert(child->Dest());
+            }
+    const auto release = qScopeGuard([this] { FHeldTriggers.clear(); });
     QString result = (outermost ? ProfileText(Node, SRebuildBegin) : QString()) +
                      (setAside ? QString() : KeepIdentitySQL(Node, old, table));
     {
@@ -380,7 +392,15 @@ QString TScriptGenerator::GetRebuildTableSQL(TCompareItem *Node)
     result += RecreateForeignKeys(table);
     if (outermost)
         result += ProfileText(Node, SRebuildEnd);
-    Node->ClearItems();
+    if (held.isEmpty()) {
+        Node->ClearItems();
+    } else {
+        QList<TCompareItem *> *children = Node->Items();
+        for (TCompareItem *child : std::as_const(*children))
+            if (!held.contains(child))
+                delete child;
+        *children = held;
+    }
     return result;
 }
 
