@@ -439,6 +439,14 @@ void TScriptGenerator::WordValue(TCompareItem *Node, const TTemplateVariable &Va
             AppendText(Out, u"True");
         return;
     }
+    case TTemplateWord::KeyedRename: {
+        auto *source = qobject_cast<TDomain *>(Node->Source());
+        const auto *dest = qobject_cast<TDomain *>(Node->Dest());
+        if (source && dest && FoldedName(source->GetName()) != FoldedName(dest->GetName()) &&
+            HoldsKeyColumn(source))
+            AppendText(Out, u"True");
+        return;
+    }
     case TTemplateWord::Aside:
         if (const auto *old = qobject_cast<TSchemaCollectionItem *>(Node->Source()))
             AppendText(Out, Quote(AsideName(old)));

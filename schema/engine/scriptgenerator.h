@@ -385,6 +385,9 @@ private:
     // The name of Old's schema that no object of its kind has, which Old
     // goes under while its columns move to its new state.
     static QString AsideName(const TSchemaCollectionItem *Old);
+    // Whether a primary key, unique constraint or foreign key holds a
+    // column of the domain or type Type.
+    static bool HoldsKeyColumn(const TSchemaCollectionItem *Type);
 
     // A name of the old schema as the update leaves it: the new name that
     // Renamed gives its object (a column's type keeps its array

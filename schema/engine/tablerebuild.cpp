@@ -12,6 +12,7 @@
 #include "schema/model/objects/customobject.h"
 #include "schema/model/objects/domain.h"
 #include "schema/model/objects/fielddefinition.h"
+#include "schema/model/objects/indexdefinition.h"
 #include "schema/model/objects/relationship.h"
 #include "schema/model/objects/tabledefinition.h"
 #include "schema/model/objects/triggerdefinition.h"
@@ -244,6 +245,30 @@ QString TScriptGenerator::GetRemadeTypeSQL(TCompareItem *Node)
         result += CRLF + GetRecreateObjectSQL(&node);
     }
     return result + CRLF + GetDropObjectSQL(asideObject);
+}
+
+bool TScriptGenerator::HoldsKeyColumn(const TSchemaCollectionItem *Type)
+{
+    TDatabaseSchema *schema = Type->GetSchema();
+    const auto holds = [](const QString &Fields, const TFieldDefinition *Column) {
+        const QStringList fields = SplitFieldList(Fields);
+        return std::any_of(fields.cbegin(), fields.cend(), [&](const QString &Field) {
+            return SameText(Field, Column->GetName());
+        });
+    };
+    for (const TFieldDefinition *column : TypeColumns(schema, Type)) {
+        const TIndexDefinitions *keys = column->GetTableDef()->GetIndexDefs();
+        for (int i = 0; i < keys->Count(); ++i)
+            if ((keys->GetItem(i)->GetPrimaryKey() || keys->GetItem(i)->GetUniqueConstraint()) &&
+                holds(keys->GetItem(i)->GetFields(), column))
+                return true;
+        const TRelationships *relationships = schema->GetRelationships();
+        for (int i = 0; i < relationships->Count(); ++i)
+            if (relationships->GetItem(i)->GetTable(rsDetail) == column->GetTableDef() &&
+                holds(relationships->GetItem(i)->GetDetailKeyFields(), column))
+                return true;
+    }
+    return false;
 }
 
 QString TScriptGenerator::AsideName(const TSchemaCollectionItem *Old)

@@ -98,6 +98,10 @@ enum class TTemplateWord : quint8 {
     // "narrows": "True" when a column's or domain's new type may not hold
     // every value of its old one (TypeNarrows)
     Narrows,
+    // "keyed_rename": "True" when a domain is renamed while a primary key,
+    // unique constraint or foreign key holds a column of it, which an
+    // engine may refuse to rename in place
+    KeyedRename,
     // "aside": the name, quoted, that a domain or type made anew goes under
     // while its columns move to the new one ("<kind>.aside")
     Aside,

@@ -1578,6 +1578,15 @@ const TDependentChange DependentChanges[] = {
                     ReplacedInTrigger(S, "SALE", "SALE_BI", "D_QTY", "D_AMOUNT");
          },
      .Query = FirebirdPriceRows, .Found = FIREBIRD_PRICES},
+    {.Engine = "Firebird", .Name = "RenameDomainOfKeyAndForeignKey", .Script = FirebirdPrices,
+     .Change =
+         [](TDatabaseSchema &S) {
+             TDomain *code = S.GetDomains()->Find(QStringLiteral("D_CODE"));
+             if (code)
+                 code->SetName(QStringLiteral("D_PRODUCT"));
+             return code && ReplacedIn(S, "SOLD", "D_CODE", "D_PRODUCT");
+         },
+     .Query = FirebirdPriceRows, .Found = FIREBIRD_PRICES},
     {.Engine = "Firebird", .Name = "WidenDomainOfProcedureResultAndVariables",
      .Script = FirebirdPrices,
      .Change = [](TDatabaseSchema &S) { return DomainRetyped(S, "D_QTY", "BIGINT"); },
