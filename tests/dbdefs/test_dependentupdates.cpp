@@ -730,6 +730,15 @@ const char FirebirdPriceRows[] =
 // What FirebirdPriceRows gives of the rows of FirebirdPrices.
 #define FIREBIRD_PRICES "A-1:2.50:10,B-2:100.25:5;1:A-1:3,2:A-1:1;A-1=25.00,B-2=501.25;4"
 
+// Renames a domain, which its columns follow as in the model's editor.
+bool DomainRenamed(TDatabaseSchema &Schema, const char *Name, const char *NewName)
+{
+    TDomain *domain = Schema.GetDomains()->Find(QString::fromUtf8(Name));
+    if (domain)
+        domain->SetName(QString::fromUtf8(NewName));
+    return domain;
+}
+
 // Moves a column of an exact number off its domain onto NUMERIC(Precision,2).
 bool OffDomain(TDatabaseSchema &Schema, const char *Table, const char *Field, int Precision)
 {
@@ -1571,20 +1580,16 @@ const TDependentChange DependentChanges[] = {
     {.Engine = "Firebird", .Name = "RenameDomainOfProcedureAndTrigger", .Script = FirebirdPrices,
      .Change =
          [](TDatabaseSchema &S) {
-             TDomain *qty = S.GetDomains()->Find(QStringLiteral("D_QTY"));
-             if (qty)
-                 qty->SetName(QStringLiteral("D_AMOUNT"));
-             return qty && ReplacedIn(S, "SOLD", "D_QTY", "D_AMOUNT") &&
+             return DomainRenamed(S, "D_QTY", "D_AMOUNT") &&
+                    ReplacedIn(S, "SOLD", "D_QTY", "D_AMOUNT") &&
                     ReplacedInTrigger(S, "SALE", "SALE_BI", "D_QTY", "D_AMOUNT");
          },
      .Query = FirebirdPriceRows, .Found = FIREBIRD_PRICES},
     {.Engine = "Firebird", .Name = "RenameDomainOfKeyAndForeignKey", .Script = FirebirdPrices,
      .Change =
          [](TDatabaseSchema &S) {
-             TDomain *code = S.GetDomains()->Find(QStringLiteral("D_CODE"));
-             if (code)
-                 code->SetName(QStringLiteral("D_PRODUCT"));
-             return code && ReplacedIn(S, "SOLD", "D_CODE", "D_PRODUCT");
+             return DomainRenamed(S, "D_CODE", "D_PRODUCT") &&
+                    ReplacedIn(S, "SOLD", "D_CODE", "D_PRODUCT");
          },
      .Query = FirebirdPriceRows, .Found = FIREBIRD_PRICES},
     {.Engine = "Firebird", .Name = "WidenDomainOfProcedureResultAndVariables",
