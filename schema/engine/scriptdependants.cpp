@@ -325,6 +325,8 @@ void TScriptGenerator::FindDependants(TCompareSchema *Node)
     FDependants.clear();
     FInPlace.clear();
     FRetyped.clear();
+    FRetypedTables.clear();
+    FTablesAside.clear();
     FRebuiltTables.clear();
     FRenamedTypes.clear();
     FRenamedTables.clear();
@@ -389,13 +391,24 @@ void TScriptGenerator::FindDependants(TCompareSchema *Node)
     QSet<QString> gone = remade;
     // The columns of a domain or type made anew move to the new one, and so
     // do those of the domains based on it, which the engine refuses while a
-    // view reads them: their tables count as made anew.
+    // view reads them: their tables count as made anew. Where the profile
+    // moves no column in place ("<kind>.column.retype"), their tables are
+    // rebuilt ("retyped").
     QSet<QString> retypedNames;
     while (!remadeTypes.isEmpty()) {
         TSchemaCollectionItem *type = remadeTypes.takeLast();
         retypedNames.insert(FoldedName(type->GetName()));
-        for (const TFieldDefinition *column : TypeColumns(source, type))
-            gone.insert(FoldedName(column->GetTableDef()->GetName()));
+        const bool rebuilds = !FProfile.FindStatement(
+            StatementName(type->GetSchemaClassName(), QStringLiteral("column.retype")));
+        for (const TFieldDefinition *column : TypeColumns(source, type)) {
+            TTableDefinition *table = column->GetTableDef();
+            gone.insert(FoldedName(table->GetName()));
+            if (TCompareItem *tableNode =
+                    rebuilds ? ChildFor(Node, table, dest->GetTableDefs(), byName) : nullptr) {
+                FRetyped.insert(table);
+                FRetypedTables.insert(table, tableNode);
+            }
+        }
         for (TDomain *domain : TypeDomains(source, type))
             remadeTypes.append(domain);
     }

@@ -243,13 +243,17 @@ QString TScriptGenerator::SchemaScript(TDatabaseSchema *Source, TDatabaseSchema 
     return result;
 }
 
-QString TScriptGenerator::ObjectScript(TSchemaCollectionItem *Source, TSchemaCollectionItem *Dest)
+QString TScriptGenerator::ObjectScript(TSchemaCollectionItem *Source, TSchemaCollectionItem *Dest,
+                                       TObjectParts Parts)
 {
     TCompareSchemaItem node(Source, Dest);
     const QString kind = NodeKind(&node);
     const QString action = ActionName(&node);
-    QString result = Expand(StatementName(kind, action), &node);
-    result += Expand(AfterStatementName(kind, action), &node);
+    QString result;
+    if (Parts != TObjectParts::After)
+        result += Expand(StatementName(kind, action), &node);
+    if (Parts != TObjectParts::Main)
+        result += Expand(AfterStatementName(kind, action), &node);
     return result;
 }
 
@@ -428,10 +432,25 @@ void TScriptGenerator::WordValue(TCompareItem *Node, const TTemplateVariable &Va
     case TTemplateWord::Narrows: {
         const auto *source = qobject_cast<TFieldDefinition *>(Node->Source());
         const auto *dest = qobject_cast<TFieldDefinition *>(Node->Dest());
-        if (source && dest && TypeNarrows(FProfile, *source, *dest))
+        const auto *sourceDomain = qobject_cast<TDomain *>(Node->Source());
+        const auto *destDomain = qobject_cast<TDomain *>(Node->Dest());
+        if ((source && dest && TypeNarrows(FProfile, *source, *dest)) ||
+            (sourceDomain && destDomain && TypeNarrows(FProfile, *sourceDomain, *destDomain)))
             AppendText(Out, u"True");
         return;
     }
+    case TTemplateWord::KeyedRename: {
+        auto *source = qobject_cast<TDomain *>(Node->Source());
+        const auto *dest = qobject_cast<TDomain *>(Node->Dest());
+        if (source && dest && FoldedName(source->GetName()) != FoldedName(dest->GetName()) &&
+            HoldsKeyColumn(source))
+            AppendText(Out, u"True");
+        return;
+    }
+    case TTemplateWord::Aside:
+        if (const auto *old = qobject_cast<TSchemaCollectionItem *>(Node->Source()))
+            AppendText(Out, Quote(AsideName(old)));
+        return;
     case TTemplateWord::EnumAdditions:
     case TTemplateWord::EnumRenames:
     case TTemplateWord::EnumRemade:
@@ -1129,6 +1148,8 @@ bool TScriptGenerator::ExpandChildKinds(TCompareItem *Node, QList<TChildInfo> &C
             if (!anyKind)
                 continue;
             TCompareItem *child = items->at(i);
+            if (!FHeldTriggers.isEmpty() && FHeldTriggers.contains(child->Dest()))
+                continue;
             info.Read(child);
             size_t found = 0;
             while (found < group.size() && !(group[found].Action == info.Action && isKind[found]))

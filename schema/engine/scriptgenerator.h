@@ -87,7 +87,12 @@ public:
 
 private:
     QString SchemaScript(TDatabaseSchema *Source, TDatabaseSchema *Dest);
-    QString ObjectScript(TSchemaCollectionItem *Source, TSchemaCollectionItem *Dest);
+    // The statement of an object's action and what the profile writes after
+    // it ("<kind>.after.<action>", such as a table's foreign keys and
+    // triggers), or one of the two.
+    enum class TObjectParts { Whole, Main, After };
+    QString ObjectScript(TSchemaCollectionItem *Source, TSchemaCollectionItem *Dest,
+                         TObjectParts Parts = TObjectParts::Whole);
     // A statement expanded for Node.
     QString Expand(const TEngineStatement *Statement, TCompareItem *Node);
     // The statement evaluated for Node, with its header in front, appended
@@ -355,6 +360,14 @@ private:
     QString CopyRows(TCompareItem *Node, TTableDefinition *Target, TTableDefinition *Old,
                      const QString &SourceName, const QString &HeaderName);
     QString RecreateForeignKeys(TTableDefinition *Table);
+    // The first half of the rebuild of Old under its own name: its rows
+    // copied into Copy, a table of its columns, and Old dropped.
+    QString SetRowsAside(TCompareItem *Node, TTableDefinition *Old, TTableDefinition *Copy);
+    // The first halves of the rebuilds of the tables of Columns that the
+    // update rebuilds to move them to a domain or type made anew: done before
+    // the old one goes aside, which the engine refuses while a key holds
+    // such a column; the rebuilds make the tables again afterwards.
+    QString SetTablesAside(const QList<TFieldDefinition *> &Columns);
     // The columns of the tables of Schema of the domain or type Type: those
     // that follow the domain, or hold the type or arrays of it.
     static QList<TFieldDefinition *> TypeColumns(TDatabaseSchema *Schema,
@@ -368,7 +381,17 @@ private:
     // through their text, which fails for a value the new type lacks rather
     // than lose it), the domains based on it made anew the same way, the old
     // one dropped. Empty where there is nothing to move.
+    // An engine without "<kind>.column.retype" moves the columns with a
+    // rebuild of their tables: the old object only goes aside and the new
+    // one is made, whether columns use it or not; the profile drops the old
+    // one after the tables ("aside").
     QString GetRemadeTypeSQL(TCompareItem *Node);
+    // The name of Old's schema that no object of its kind has, which Old
+    // goes under while its columns move to its new state.
+    static QString AsideName(const TSchemaCollectionItem *Old);
+    // Whether a primary key, unique constraint or foreign key holds a
+    // column of the domain or type Type.
+    static bool HoldsKeyColumn(const TSchemaCollectionItem *Type);
 
     // A name of the old schema as the update leaves it: the new name that
     // Renamed gives its object (a column's type keeps its array
@@ -407,8 +430,17 @@ private:
     QSet<const TCompareItem *> FRebuiltTables;
     QSet<const TPersistent *> FInPlace;
     // The old states of the routines whose parameters or result are of a
-    // domain or type that the current schema update makes anew.
+    // domain or type that the current schema update makes anew, and of the
+    // tables it rebuilds to move their columns to such a domain or type.
     QSet<const TPersistent *> FRetyped;
+    // The nodes of those tables by their old state, and the upper-cased
+    // names of those whose rows are set aside and that are not made again
+    // yet (SetTablesAside).
+    QHash<const TTableDefinition *, TCompareItem *> FRetypedTables;
+    QSet<QString> FTablesAside;
+    // The new states of the triggers of a table being rebuilt that come back
+    // in a later round: the table's create leaves them out.
+    QSet<const TPersistent *> FHeldTriggers;
     // The domains and types that the current schema update renames in place
     // (without making them anew): their new names by their old ones,
     // case-folded. A column of such a domain or type follows it: its new

@@ -12,8 +12,10 @@
 #include "schema/model/objects/customobject.h"
 #include "schema/model/objects/domain.h"
 #include "schema/model/objects/fielddefinition.h"
+#include "schema/model/objects/indexdefinition.h"
 #include "schema/model/objects/relationship.h"
 #include "schema/model/objects/tabledefinition.h"
+#include "schema/model/objects/triggerdefinition.h"
 
 #include <QHash>
 #include <QScopeGuard>
@@ -52,6 +54,30 @@ bool HasIdentityField(TTableDefinition *Table, bool InKey = false)
             return true;
     }
     return false;
+}
+
+// A table of the columns of Old, under a name no table of Temporary has,
+// that its rows are copied into while Old is made anew.
+TTableDefinition *RowsCopy(TDatabaseSchema &Temporary, TTableDefinition *Old)
+{
+    TTableDefinition *copy = Temporary.GetTableDefs()->Add();
+    copy->SetName(copy->GetUniqueName(QStringLiteral("temp_") + Old->GetName()));
+    TFieldDefinitions *fields = Old->GetFieldDefs();
+    for (int i = 0; i < fields->Count(); ++i) {
+        TFieldDefinition *field = fields->GetItem(i);
+        TFieldDefinition *target = copy->GetFieldDefs()->Add();
+        target->SetName(field->GetName());
+        target->SetDataType(field->GetDataType());
+        target->SetSQLFieldType(field->GetSQLFieldType());
+        target->SetSize(field->GetSize());
+        target->SetPrecision(field->GetPrecision());
+        target->SetScaleOmitted(field->GetScaleOmitted());
+        target->SetDomain(field->GetDomain());
+        // The engine's own options of the column, such as its character
+        // set, so that every row fits the copy.
+        target->SetProps(field->GetProps());
+    }
+    return copy;
 }
 
 } // namespace
@@ -163,23 +189,27 @@ QString TScriptGenerator::GetRemadeTypeSQL(TCompareItem *Node)
         FProfile.FindStatement(StatementName(kind, QStringLiteral("column.retype")));
     const QList<TFieldDefinition *> columns = TypeColumns(old->GetSchema(), old);
     const QList<TDomain *> domains = TypeDomains(old->GetSchema(), old);
-    if (!retype || (columns.isEmpty() && domains.isEmpty()))
+    // An engine that cannot move a column to the new object in place moves
+    // it with a rebuild of its table ("retyped" tables) and drops the old
+    // object after that: here the old one only goes aside for the new one.
+    const bool aside = FProfile.FindStatement(StatementName(kind, QStringLiteral("aside")));
+    if (retype ? columns.isEmpty() && domains.isEmpty() : !aside)
         return QString();
     // The old object under a name of its schema that no object of its kind
     // has.
     TDatabaseSchema temporary;
     temporary.SetTargetDB(FProfile.GetEngineName());
-    TSchemaCollectionItem *aside =
+    TSchemaCollectionItem *asideObject =
         oldDomain ? static_cast<TSchemaCollectionItem *>(temporary.GetDomains()->Add())
                   : temporary.GetCustomObjects()->Add();
-    aside->Assign(old);
-    QString schema, local;
-    SplitSchemaName(old->GetName(), schema, local);
-    const QString name = old->GetUniqueName(QStringLiteral("temp_") + local);
-    aside->SetName(schema.isEmpty() ? name : schema + u'.' + name);
-    TCompareSchemaItem rename(old, aside);
-    QString result = Expand(StatementName(kind, QStringLiteral("aside")), &rename) + CRLF +
+    asideObject->Assign(old);
+    asideObject->SetName(AsideName(old));
+    TCompareSchemaItem rename(old, asideObject);
+    QString result = (retype ? QString() : SetTablesAside(columns)) +
+                     Expand(StatementName(kind, QStringLiteral("aside")), &rename) + CRLF +
                      GetCreateObjectSQL(type);
+    if (!retype)
+        return result;
     TDatabaseSchema *newSchema = type->GetSchema();
     const bool byName = !newSchema || !old->GetSchema() ||
                         newSchema->GetSchemaGUID() != old->GetSchema()->GetSchemaGUID();
@@ -214,7 +244,39 @@ QString TScriptGenerator::GetRemadeTypeSQL(TCompareItem *Node)
         TCompareSchemaItem node(domain, now ? now : domain);
         result += CRLF + GetRecreateObjectSQL(&node);
     }
-    return result + CRLF + GetDropObjectSQL(aside);
+    return result + CRLF + GetDropObjectSQL(asideObject);
+}
+
+bool TScriptGenerator::HoldsKeyColumn(const TSchemaCollectionItem *Type)
+{
+    TDatabaseSchema *schema = Type->GetSchema();
+    const auto holds = [](const QString &Fields, const TFieldDefinition *Column) {
+        const QStringList fields = SplitFieldList(Fields);
+        return std::any_of(fields.cbegin(), fields.cend(), [&](const QString &Field) {
+            return SameText(Field, Column->GetName());
+        });
+    };
+    for (const TFieldDefinition *column : TypeColumns(schema, Type)) {
+        const TIndexDefinitions *keys = column->GetTableDef()->GetIndexDefs();
+        for (int i = 0; i < keys->Count(); ++i)
+            if ((keys->GetItem(i)->GetPrimaryKey() || keys->GetItem(i)->GetUniqueConstraint()) &&
+                holds(keys->GetItem(i)->GetFields(), column))
+                return true;
+        const TRelationships *relationships = schema->GetRelationships();
+        for (int i = 0; i < relationships->Count(); ++i)
+            if (relationships->GetItem(i)->GetTable(rsDetail) == column->GetTableDef() &&
+                holds(relationships->GetItem(i)->GetDetailKeyFields(), column))
+                return true;
+    }
+    return false;
+}
+
+QString TScriptGenerator::AsideName(const TSchemaCollectionItem *Old)
+{
+    QString schema, local;
+    SplitSchemaName(Old->GetName(), schema, local);
+    const QString name = Old->GetUniqueName(QStringLiteral("temp_") + local);
+    return schema.isEmpty() ? name : schema + u'.' + name;
 }
 
 QString TScriptGenerator::GetRecreateObjectSQL(TCompareItem *Node)
@@ -310,52 +372,85 @@ QString TScriptGenerator::GetRebuildTableSQL(TCompareItem *Node)
     // rebuild within it (of the old table under its new name) is part of it.
     const bool outermost = FRebuildDepth++ == 0;
     const auto leave = qScopeGuard([this] { --FRebuildDepth; });
+    // Rows that SetTablesAside copied out already.
+    const bool setAside = FTablesAside.remove(old->GetName().toUpper());
+    // The triggers that go before what they call and come back after it
+    // ("dependant") are not made with the table: their nodes stay for that.
+    QList<TCompareItem *> held;
+    if (const QList<TCompareItem *> *children = Node->Items())
+        for (TCompareItem *child : *children)
+            if (qobject_cast<TTriggerDefinition *>(child->Source()) && child->Dest() &&
+                FDependants.contains(child->Source())) {
+                held.append(child);
+                FHeldTriggers.insert(child->Dest());
+            }
+    const auto release = qScopeGuard([this] { FHeldTriggers.clear(); });
     QString result = (outermost ? ProfileText(Node, SRebuildBegin) : QString()) +
-                     KeepIdentitySQL(Node, old, table);
+                     (setAside ? QString() : KeepIdentitySQL(Node, old, table));
     {
         TDatabaseSchema temporary;
         temporary.SetTargetDB(FProfile.GetEngineName());
-        TTableDefinition *copy = temporary.GetTableDefs()->Add();
         if (SameText(old->GetName(), table->GetName())) {
-            copy->SetName(copy->GetUniqueName(QStringLiteral("temp_") + old->GetName()));
-            TFieldDefinitions *fields = old->GetFieldDefs();
-            for (int i = 0; i < fields->Count(); ++i) {
-                TFieldDefinition *field = fields->GetItem(i);
-                TFieldDefinition *target = copy->GetFieldDefs()->Add();
-                target->SetName(field->GetName());
-                target->SetDataType(field->GetDataType());
-                target->SetSQLFieldType(field->GetSQLFieldType());
-                target->SetSize(field->GetSize());
-                target->SetPrecision(field->GetPrecision());
-                target->SetScaleOmitted(field->GetScaleOmitted());
-                target->SetDomain(field->GetDomain());
-                // The engine's own options of the column, such as its
-                // character set, so that every row fits the copy.
-                target->SetProps(field->GetProps());
-            }
-            result += GetCreateObjectSQL(copy);
-            result += CopyRows(Node, copy, old, old->GetName(), SBackupDataHeader);
-            result += CRLF + GetDropObjectSQL(old);
-            result += CRLF + GetCreateObjectSQL(table);
+            TTableDefinition *copy = RowsCopy(temporary, old);
+            if (!setAside)
+                result += SetRowsAside(Node, old, copy);
+            result += CRLF + ObjectScript(nullptr, table, TObjectParts::Main);
             const QString copyBack = CopyRows(Node, table, old, copy->GetName(), SCopyDataHeader);
-            result += copyBack;
+            // The triggers come once the rows are back, so that none fires
+            // on them.
+            result += copyBack + ObjectScript(nullptr, table, TObjectParts::After);
             // Without a copy back the rows stay in the temporary table.
             if (!copyBack.isEmpty())
                 result += CRLF + GetDropObjectSQL(copy);
         } else {
+            TTableDefinition *copy = temporary.GetTableDefs()->Add();
             copy->SetName(old->GetName());
             copy->GetFieldDefs()->Assign(old->GetFieldDefs());
             result += GetUpdateObjectSQL(old, copy);
-            result += GetCreateObjectSQL(table);
+            result += ObjectScript(nullptr, table, TObjectParts::Main);
             result += CopyRows(Node, table, old, old->GetName(),
                                Node->ItemCount() > 0 ? SCopyDataHeader : SInsertDataHeader);
+            result += ObjectScript(nullptr, table, TObjectParts::After);
             result += GetDropObjectSQL(old);
         }
     }
     result += RecreateForeignKeys(table);
     if (outermost)
         result += ProfileText(Node, SRebuildEnd);
-    Node->ClearItems();
+    if (held.isEmpty()) {
+        Node->ClearItems();
+    } else {
+        QList<TCompareItem *> *children = Node->Items();
+        for (TCompareItem *child : std::as_const(*children))
+            if (!held.contains(child))
+                delete child;
+        *children = held;
+    }
+    return result;
+}
+
+QString TScriptGenerator::SetRowsAside(TCompareItem *Node, TTableDefinition *Old,
+                                       TTableDefinition *Copy)
+{
+    return GetCreateObjectSQL(Copy) + CopyRows(Node, Copy, Old, Old->GetName(), SBackupDataHeader) +
+           CRLF + GetDropObjectSQL(Old);
+}
+
+QString TScriptGenerator::SetTablesAside(const QList<TFieldDefinition *> &Columns)
+{
+    QString result;
+    for (const TFieldDefinition *column : Columns) {
+        TTableDefinition *old = column->GetTableDef();
+        TCompareItem *node = FRetypedTables.value(old);
+        auto *table = node ? qobject_cast<TTableDefinition *>(node->Dest()) : nullptr;
+        const QString name = old->GetName().toUpper();
+        if (!table || FTablesAside.contains(name) || !SameText(old->GetName(), table->GetName()))
+            continue;
+        TDatabaseSchema temporary;
+        temporary.SetTargetDB(FProfile.GetEngineName());
+        result += KeepIdentitySQL(node, old, table) + SetRowsAside(node, old, RowsCopy(temporary, old)) + CRLF;
+        FTablesAside.insert(name);
+    }
     return result;
 }
 
@@ -371,7 +466,9 @@ QString TScriptGenerator::RecreateForeignKeys(TTableDefinition *Table)
         if (!relationship->GetEnforceForeignKey() || relationship->GetTable(rsMaster) != Table)
             continue;
         TTableDefinition *detail = relationship->GetTable(rsDetail);
-        if (detail && FCreatedOrDroppedTables.contains(detail->GetName().toUpper()))
+        // A table whose rows are set aside makes its own foreign keys again.
+        if (detail && (FCreatedOrDroppedTables.contains(detail->GetName().toUpper()) ||
+                       FTablesAside.contains(detail->GetName().toUpper())))
             continue;
         TCompareSchemaItem node(nullptr, relationship->GetRelation(rsDetail));
         result += CRLF + Expand(SForeignKeyRecreate, &node);

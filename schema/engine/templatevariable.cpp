@@ -38,6 +38,8 @@ TTemplateWord WordOfName(QStringView Name)
         {QStringLiteral("enum_remade"), TTemplateWord::EnumRemade},
         {QStringLiteral("enum_kept"), TTemplateWord::EnumKept},
         {QStringLiteral("narrows"), TTemplateWord::Narrows},
+        {QStringLiteral("aside"), TTemplateWord::Aside},
+        {QStringLiteral("keyed_rename"), TTemplateWord::KeyedRename},
     };
     const auto found = words.find(Name);
     return found == words.end() ? TTemplateWord::None : found->second;

@@ -87,15 +87,24 @@ enum class TTemplateWord : quint8 {
     EnumRemade,
     // "retyped": "True" in an update of a whole schema when the routine's
     // parameters or result are of a domain or type that the update makes
-    // anew, so it is dropped before and made again after
+    // anew, so it is dropped before and made again after; or when the
+    // table's columns are of one that the engine moves them to by a rebuild
+    // of the table
     Retyped,
     // "enum_kept": "True" when the old and the new text of an enumerated
     // type differ but give the same values in the same order (the type is
     // renamed, or its text written otherwise)
     EnumKept,
-    // "narrows": "True" when a column's new type may not hold every value
-    // of its old one (TypeNarrows)
+    // "narrows": "True" when a column's or domain's new type may not hold
+    // every value of its old one (TypeNarrows)
     Narrows,
+    // "keyed_rename": "True" when a domain is renamed while a primary key,
+    // unique constraint or foreign key holds a column of it, which an
+    // engine may refuse to rename in place
+    KeyedRename,
+    // "aside": the name, quoted, that a domain or type made anew goes under
+    // while its columns move to the new one ("<kind>.aside")
+    Aside,
 };
 
 struct ORVANE_SCHEMA_ENGINE_EXPORT TTemplateVariable

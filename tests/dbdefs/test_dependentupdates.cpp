@@ -752,6 +752,63 @@ bool DomainSet(TDatabaseSchema &Schema, const char *Name, const char *Prop, cons
     return domain;
 }
 
+// Domains of text, whole and exact numbers that a key, a foreign key, an
+// index, a check, a view, a trigger and a procedure use, the procedure's
+// parameters, result and variable too (TYPE OF and the domain's own name).
+const char FirebirdPrices[] =
+    "CREATE DOMAIN D_CODE VARCHAR(10) NOT NULL CHECK (VALUE <> '');\n"
+    "CREATE DOMAIN D_QTY INTEGER DEFAULT 0;\n"
+    "CREATE DOMAIN D_PRICE NUMERIC(12,2);\n"
+    "CREATE TABLE PRODUCT (CODE D_CODE PRIMARY KEY, PRICE D_PRICE, QTY D_QTY NOT NULL "
+    "CHECK (QTY >= 0));\n"
+    "CREATE INDEX PRODUCT_PRICE ON PRODUCT (PRICE);\n"
+    "CREATE TABLE SALE (ID INTEGER NOT NULL PRIMARY KEY, CODE D_CODE REFERENCES PRODUCT, "
+    "QTY D_QTY);\n"
+    "CREATE VIEW PRODUCT_VALUE AS SELECT CODE, PRICE * QTY AS TOTAL FROM PRODUCT;\n"
+    "SET TERM ^ ;\n"
+    "CREATE PROCEDURE SOLD (C TYPE OF D_CODE) RETURNS (N D_QTY) AS\n"
+    "DECLARE TOTAL TYPE OF D_QTY;\nBEGIN\n"
+    "  SELECT SUM(QTY) FROM SALE WHERE CODE = :C INTO :TOTAL;\n  N = TOTAL;\n  SUSPEND;\nEND^\n"
+    "CREATE TRIGGER SALE_BI FOR SALE BEFORE INSERT AS\nDECLARE ONE TYPE OF D_QTY = 1;\nBEGIN\n"
+    "  IF (NEW.QTY IS NULL) THEN NEW.QTY = ONE;\nEND^\n"
+    "SET TERM ; ^\n"
+    "INSERT INTO PRODUCT VALUES ('A-1', 2.50, 10);\n"
+    "INSERT INTO PRODUCT VALUES ('B-2', 100.25, 5);\n"
+    "INSERT INTO SALE VALUES (1, 'A-1', 3);\nINSERT INTO SALE VALUES (2, 'A-1', NULL);\nCOMMIT;";
+
+// The rows of FirebirdPrices, those of its view and what its procedure
+// gives.
+const char FirebirdPriceRows[] =
+    "SELECT (SELECT LIST(CODE || ':' || PRICE || ':' || QTY) FROM (SELECT * FROM PRODUCT ORDER "
+    "BY CODE)) || ';' || (SELECT LIST(ID || ':' || CODE || ':' || QTY) FROM (SELECT * FROM SALE "
+    "ORDER BY ID)) || ';' || (SELECT LIST(CODE || '=' || TOTAL) FROM (SELECT * FROM "
+    "PRODUCT_VALUE ORDER BY CODE)) || ';' || (SELECT N FROM SOLD('A-1')) FROM RDB$DATABASE";
+
+// What FirebirdPriceRows gives of the rows of FirebirdPrices.
+#define FIREBIRD_PRICES "A-1:2.50:10,B-2:100.25:5;1:A-1:3,2:A-1:1;A-1=25.00,B-2=501.25;4"
+
+// Renames a domain, which its columns follow as in the model's editor.
+bool DomainRenamed(TDatabaseSchema &Schema, const char *Name, const char *NewName)
+{
+    TDomain *domain = Schema.GetDomains()->Find(QString::fromUtf8(Name));
+    if (domain)
+        domain->SetName(QString::fromUtf8(NewName));
+    return domain;
+}
+
+// Moves a column of an exact number off its domain onto NUMERIC(Precision,2).
+bool OffDomain(TDatabaseSchema &Schema, const char *Table, const char *Field, int Precision)
+{
+    TFieldDefinition *field = FieldOf(Schema, Table, Field);
+    if (!field || field->GetPropValue(QStringLiteral("Domain")).isEmpty())
+        return false;
+    field->SetPropValue(QStringLiteral("Domain"), QString());
+    field->SetSQLFieldType(QStringLiteral("NUMERIC"));
+    field->SetSize(2);
+    field->SetPrecision(Precision);
+    return true;
+}
+
 // Replaces Old by New in the statement of a custom object, such as an
 // exception; false when it lacks Old.
 bool ReplacedInObject(TDatabaseSchema &Schema, const char *Name, const char *Old, const char *New)
@@ -1726,6 +1783,83 @@ const TDependentChange DependentChanges[] = {
          },
      .Query = POSTGRESQL_OVERLOAD_ROWS("stock"), .Found = "4;aa;1:2,2:3,3:4",
      .Then = "INSERT INTO stock (id) VALUES (3)", .Unwritten = "DROP TRIGGER"},
+    // Firebird: domains changed while keys, views, triggers, procedures and
+    // rows use them
+    {.Engine = "Firebird", .Name = "NarrowTextDomainOfKeysViewTriggerAndProcedure",
+     .Script = FirebirdPrices,
+     .Change = [](TDatabaseSchema &S) { return DomainRetyped(S, "D_CODE", "VARCHAR", 5); },
+     .Query = FirebirdPriceRows, .Found = FIREBIRD_PRICES},
+    {.Engine = "Firebird", .Name = "NarrowIntegerDomain", .Script = FirebirdPrices,
+     .Change = [](TDatabaseSchema &S) { return DomainRetyped(S, "D_QTY", "SMALLINT"); },
+     .Query = FirebirdPriceRows, .Found = FIREBIRD_PRICES},
+    {.Engine = "Firebird", .Name = "NarrowExactNumberDomain", .Script = FirebirdPrices,
+     .Change =
+         [](TDatabaseSchema &S) {
+             return DomainRetyped(S, "D_PRICE", "NUMERIC", 2) &&
+                    DomainSet(S, "D_PRICE", "Precision", "8");
+         },
+     .Query = FirebirdPriceRows, .Found = FIREBIRD_PRICES},
+    {.Engine = "Firebird", .Name = "TightenCheckOfDomain", .Script = FirebirdPrices,
+     .Change =
+         [](TDatabaseSchema &S) {
+             return DomainSet(S, "D_CODE", "Check", "VALUE <> '' AND VALUE <> 'X'");
+         },
+     .Query = FirebirdPriceRows, .Found = FIREBIRD_PRICES},
+    {.Engine = "Firebird", .Name = "ChangeDefaultOfDomain", .Script = FirebirdPrices,
+     .Change = [](TDatabaseSchema &S) { return DomainSet(S, "D_QTY", "DefaultExpression", "1"); },
+     .Query = "SELECT LIST(CODE || ':' || QTY) FROM (SELECT * FROM PRODUCT ORDER BY CODE)",
+     .Found = "A-1:10,B-2:5,C-3:1", .Then = "INSERT INTO PRODUCT (CODE) VALUES ('C-3')"},
+    {.Engine = "Firebird", .Name = "DomainMadeNullable", .Script = FirebirdStock,
+     .Change = [](TDatabaseSchema &S) { return DomainSet(S, "D_CODE", "Required", "False"); },
+     .Query = "SELECT LIST(ID || ':' || COALESCE(CODE, '-')) FROM (SELECT * FROM ITEM ORDER BY ID)",
+     .Found = "1:A-1,2:B-2,3:-", .Then = "INSERT INTO ITEM (QTY) VALUES (1)"},
+    {.Engine = "Firebird", .Name = "RetypeIntegerDomainToText", .Script = FirebirdPrices,
+     .Change = [](TDatabaseSchema &S) { return DomainRetyped(S, "D_QTY", "VARCHAR", 20); },
+     .Query = FirebirdPriceRows,
+     // Text times a number is a DOUBLE PRECISION to Firebird.
+     .Found = "A-1:2.50:10,B-2:100.25:5;1:A-1:3,2:A-1:1;A-1=25.00000000000000,"
+              "B-2=501.2500000000000;4.000000000000000"},
+    {.Engine = "Firebird", .Name = "RenameDomainOfProcedureAndTrigger", .Script = FirebirdPrices,
+     .Change =
+         [](TDatabaseSchema &S) {
+             return DomainRenamed(S, "D_QTY", "D_AMOUNT") &&
+                    ReplacedIn(S, "SOLD", "D_QTY", "D_AMOUNT") &&
+                    ReplacedInTrigger(S, "SALE", "SALE_BI", "D_QTY", "D_AMOUNT");
+         },
+     .Query = FirebirdPriceRows, .Found = FIREBIRD_PRICES},
+    {.Engine = "Firebird", .Name = "RenameDomainOfKeyAndForeignKey", .Script = FirebirdPrices,
+     .Change =
+         [](TDatabaseSchema &S) {
+             return DomainRenamed(S, "D_CODE", "D_PRODUCT") &&
+                    ReplacedIn(S, "SOLD", "D_CODE", "D_PRODUCT");
+         },
+     .Query = FirebirdPriceRows, .Found = FIREBIRD_PRICES},
+    {.Engine = "Firebird", .Name = "WidenDomainOfProcedureResultAndVariables",
+     .Script = FirebirdPrices,
+     .Change = [](TDatabaseSchema &S) { return DomainRetyped(S, "D_QTY", "BIGINT"); },
+     .Query = FirebirdPriceRows, .Found = FIREBIRD_PRICES},
+    {.Engine = "Firebird", .Name = "ColumnMovedOffADomain", .Script = FirebirdPrices,
+     .Change = [](TDatabaseSchema &S) { return OffDomain(S, "PRODUCT", "PRICE", 12); },
+     .Query = FirebirdPriceRows, .Found = FIREBIRD_PRICES},
+    {.Engine = "Firebird", .Name = "ColumnMovedOffADomainOntoANarrowerType",
+     .Script = FirebirdPrices,
+     .Change = [](TDatabaseSchema &S) { return OffDomain(S, "PRODUCT", "PRICE", 8); },
+     .Query = FirebirdPriceRows, .Found = FIREBIRD_PRICES},
+    {.Engine = "Firebird", .Name = "NarrowDomainOfProcedureParameterAndColumn",
+     .Script = FirebirdStock,
+     .Change = [](TDatabaseSchema &S) { return DomainRetyped(S, "D_NOTE", "VARCHAR", 5); },
+     .Query = FirebirdStockRows, .Found = "1:A-1:bolt:8,2:B-2:-:10,3:C-3:-:0;1:8,2:10,3:0;3",
+     .Then = "INSERT INTO ITEM (CODE, QTY) VALUES ('C-3', 0)"},
+    {.Engine = "Firebird", .Name = "NarrowDomainOfTableWhoseTriggerWritesALog",
+     .Script = FirebirdStock,
+     .Change = [](TDatabaseSchema &S) { return DomainRetyped(S, "D_CODE", "VARCHAR", 5); },
+     .Query = FirebirdStockRows, .Found = "1:A-1:bolt:8,2:B-2:-:10;1:8,2:10;2"},
+    {.Engine = "PostgreSQL", .Name = "NarrowDomainOfColumnsAViewReads", .Script = PostgreSQLCodes,
+     .Change = [](TDatabaseSchema &S) { return DomainRetyped(S, "code", "VARCHAR", 5); },
+     .Query = PostgreSQLCodeRows, .Found = "1:A-1:bolt,2:B-2:nut;A-1:shelf:5,B-2:bin:7"},
+    {.Engine = "PostgreSQL", .Name = "NarrowDomainOfKeyAndForeignKey", .Script = PostgreSQLCodes,
+     .Change = [](TDatabaseSchema &S) { return DomainRetyped(S, "num", "SMALLINT"); },
+     .Query = PostgreSQLCodeRows, .Found = "1:A-1:bolt,2:B-2:nut;A-1:shelf:5,B-2:bin:7"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Engines, DependentChange, testing::ValuesIn(DependentChanges),
@@ -1760,6 +1894,44 @@ TEST(DomainColumn, CharacterSetChangeKeepsTheViews)
                   ->Fields(0)
                   ->AsString(),
               QStringLiteral("1:one"));
+}
+
+// A domain narrowed below a value that rows hold: the update stops where
+// the rows go back into their table, and none of them is cut or lost.
+TEST(NarrowedDomain, ValueThatDoesNotFitStopsTheUpdate)
+{
+    TUpdatedDatabase db("Firebird", QStringLiteral("domainbelowvalues"),
+                        QString::fromUtf8(FirebirdPrices));
+    ASSERT_TRUE(db.Ready());
+    ASSERT_EQ(db.Errors, QStringList());
+    db.After.Assign(&db.Before);
+    ASSERT_TRUE(DomainRetyped(db.After, "D_CODE", "VARCHAR", 2));
+    QString problem;
+    TOracleEngine *engine = OracleEngine(QStringLiteral("Firebird"), problem);
+    ASSERT_TRUE(engine) << problem.toStdString();
+    const QString update = db.Profile->GetUpdateSchemaSQL(&db.Before, &db.After);
+
+    QString failure;
+    // The header tells the statements' delimiter.
+    for (const QString &statement :
+         ShellStatements(*engine, db.Profile->GetScriptHeader() + QStringLiteral("\r\n") + update)) {
+        try {
+            db.Database->Execute(statement);
+        } catch (const Exception &error) {
+            failure = error.Message();
+            break;
+        }
+    }
+    EXPECT_TRUE(failure.contains(QLatin1String("truncation"))) << failure.toStdString() << '\n'
+                                                               << update.toStdString();
+    EXPECT_EQ(db.Database
+                  ->OpenQuery(QStringLiteral(
+                      "SELECT LIST(CODE || ':' || PRICE || ':' || QTY) FROM (SELECT * FROM "
+                      "PRODUCT UNION ALL SELECT * FROM \"temp_PRODUCT\" ORDER BY 1)"))
+                  ->Fields(0)
+                  ->AsString(),
+              QStringLiteral("A-1:2.50:10,B-2:100.25:5"))
+        << update.toStdString();
 }
 
 } // namespace
