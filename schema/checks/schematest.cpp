@@ -254,9 +254,10 @@ bool TDBSchemaTester::CheckUniqueName(TSchemaCollectionItem *Item)
 {
     if (FProfile && FProfile->IsTopLevelObject(Item->GetSchemaClassName()))
         return IsNameUniqueInSchema(Item);
-    // Routines of one name whose parameters are of other types are overloads.
+    // Routines of one name whose parameters are of other types are overloads
+    // where the engine has them.
     const auto *routine = qobject_cast<const TStoredProcDefinition *>(Item);
-    if (routine && Item->SchemaCollection()) {
+    if (routine && Item->SchemaCollection() && FProfile && FProfile->RoutinesOverload()) {
         const QList<TSchemaCollectionItem *> named =
             Item->SchemaCollection()->FindAll(Item->GetName());
         return std::all_of(named.cbegin(), named.cend(), [routine](TSchemaCollectionItem *Other) {

@@ -251,6 +251,7 @@ void TDBEngineProfile::ReadSettings()
     FRenamesKeyColumns = !SameText(value("RenamesKeyColumns"), QStringLiteral("no"));
     FRenamesReferencedTables = yes("RenamesReferencedTables");
     FTriggersFollowRenamedTables = yes("TriggersFollowRenamedTables");
+    FRoutinesOverload = yes("RoutineOverloads");
     FNamesCaseSensitive = yes("NamesCaseSensitive");
     const QString identifierCase = value("IdentifierCase");
     FIdentifierCase = SameText(identifierCase, QStringLiteral("upper"))   ? TIdentifierCase::Upper

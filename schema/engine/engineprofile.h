@@ -148,6 +148,10 @@ public:
     // changes in nothing else stays as it is (PostgreSQL's do:
     // "TriggersFollowRenamedTables=yes").
     bool TriggersFollowRenamedTables() const { return FTriggersFollowRenamedTables; }
+    // Whether routines of one name with other parameter types are routines
+    // of their own, overloads (PostgreSQL's are: "RoutineOverloads=yes"); where
+    // they are not, two routines of one name are duplicates.
+    bool RoutinesOverload() const { return FRoutinesOverload; }
     bool NamesCaseSensitive() const { return FNamesCaseSensitive; }
     // How the engine folds an identifier written without quotes
     // ("IdentifierCase=upper" or "lower"; "none", the default, keeps it).
@@ -314,6 +318,7 @@ private:
     bool FRenamesKeyColumns = true;
     bool FRenamesReferencedTables = false;
     bool FTriggersFollowRenamedTables = false;
+    bool FRoutinesOverload = false;
     bool FNamesCaseSensitive = false;
     TIdentifierCase FIdentifierCase = TIdentifierCase::None;
     QStringList FTopLevelObjects;

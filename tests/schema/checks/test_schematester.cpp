@@ -714,9 +714,10 @@ TEST_F(SchemaTesterTest, TopLevelKindsMustHaveNamesUniqueAcrossTheSchema)
                                   "[Error] 009 Duplicate table name \"gen_id\""}));
 }
 
-// Routines of one name whose parameters are of other types are overloads,
-// no duplicates; routines of the same parameter types are.
-TEST_F(SchemaTesterTest, OverloadedRoutinesAreNoDuplicates)
+// Where the engine has overloads, routines of one name whose parameters are
+// of other types are no duplicates, routines of the same parameter types
+// are; where it has none, every routine of the name is a duplicate.
+TEST_F(SchemaTesterTest, OverloadedRoutinesAreNoDuplicatesWhereTheEngineHasThem)
 {
     for (const char *text : {"CREATE FUNCTION SP(A INTEGER) RETURNS INTEGER AS BEGIN END",
                              "CREATE FUNCTION SP(A VARCHAR(10)) RETURNS INTEGER AS BEGIN END",
@@ -724,8 +725,12 @@ TEST_F(SchemaTesterTest, OverloadedRoutinesAreNoDuplicates)
         AddNamed(FSchema.GetStoredProcs(), QStringLiteral("SP"))
             ->GetDefinition()
             ->SetText(QString::fromUtf8(text));
-    EXPECT_EQ(Run(), QStringList({"[Error] 037 Duplicate stored procedure name \"SP\"",
-                                  "[Error] 037 Duplicate stored procedure name \"SP\""}));
+    const QString duplicate =
+        QStringLiteral("[Error] 037 Duplicate stored procedure name \"SP\"");
+    EXPECT_EQ(Run(), QStringList({duplicate, duplicate, duplicate}));
+    FreeEngineProfiles(&FOwner);
+    LoadProfile(QStringLiteral("RoutineOverloads=yes"));
+    EXPECT_EQ(Run(), QStringList({duplicate, duplicate}));
 }
 
 // Whether a table takes part in the schema-wide name check follows its own
