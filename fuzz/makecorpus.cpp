@@ -319,9 +319,9 @@ void CatalogSeeds(const QString &Folder)
             QString error;
             if (!server.Start(&error))
                 qFatal("PostgreSQL did not start: %s", qPrintable(error));
-            server.CreateDatabase(QStringLiteral("catalog"));
+            // The server is our own: its first database takes the script.
             TODBCConnection database;
-            database.Open(server.ConnectionString(QStringLiteral("catalog")));
+            database.Open(server.ConnectionString());
             database.ExecuteScript(QString::fromLatin1(PostgreSQLCatalog));
             answers = CatalogAnswers(database, char(i), profile);
         }
