@@ -1,5 +1,7 @@
 // Writes the seed corpora of the fuzz harnesses from the project's own
-// fixtures: makecorpus <folder> makes <folder>/<harness>/ for each harness.
+// fixtures, and the catalog replies of small databases it makes on each
+// engine (Firebird embedded, SQLite, a PostgreSQL server of its own):
+// makecorpus <folder> makes <folder>/<harness>/ for each harness.
 #include "catalogreplies.h"
 #include "fuzzsupport.h"
 
