@@ -58,8 +58,12 @@ void HandleReadErrors(TDatabaseSchema &Schema)
 
 // Under the leak sanitizer: the font configuration library keeps every font
 // a text asks for (an input may name any family) in caches of its own until
-// the process ends, which the leak checker reports at exit.
+// the process ends, which the leak checker reports at exit; the Firebird
+// client (which makecorpus uses) keeps its character set converters in a
+// pool of its own, which the checker does not scan.
 extern "C" const char *__lsan_default_suppressions()
 {
-    return "leak:libfontconfig.so\n";
+    return "leak:libfontconfig.so\n"
+           "leak:libfbclient.so\n"
+           "leak:__gconv_lookup_cache\n";
 }

@@ -1,6 +1,12 @@
 // Writes the seed corpora of the fuzz harnesses from the project's own
-// fixtures: makecorpus <folder> makes <folder>/<harness>/ for each harness.
+// fixtures, and the catalog replies of small databases it makes on each
+// engine (Firebird embedded, SQLite, a PostgreSQL server of its own):
+// makecorpus <folder> makes <folder>/<harness>/ for each harness.
+#include "catalogreplies.h"
 #include "fuzzsupport.h"
+
+#include "adapters/bde/odbcconnection.h"
+#include "adapters/ib/ibdatabase.h"
 
 #include "app/document/projectgroup.h"
 #include "app/options/sqlhistory.h"
@@ -14,6 +20,8 @@
 #include "data/query/queryoperand.h"
 #include "data/query/querystatement.h"
 #include "data/query/querytables.h"
+#include "rtl/text/exceptions.h"
+#include "schema/catalog/reverseengineer.h"
 #include "diagram/document/diagram.h"
 #include "diagram/document/diagrampage.h"
 #include "diagram/shapes/relationline.h"
@@ -24,6 +32,7 @@
 #include "schema/model/core/databaseschema.h"
 #include "schema/model/core/schemaobjects.h"
 #include "tests/support/everykindschema.h"
+#include "tests/support/pgcluster.h"
 #include "tests/support/shopschema.h"
 #include "ui/controls/alignlayout.h"
 #include "ui/controls/docking/dockableform.h"
@@ -34,6 +43,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHash>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -213,6 +223,112 @@ QByteArray JoinedQuery()
     const QString dvq = FuzzFile(QByteArray(), QStringLiteral("dvq"));
     query.SaveToFile(dvq);
     return FileBytes(dvq);
+}
+
+// A small schema of each engine, in its own style: keys, a foreign key, an
+// index, a check, a default, a view, a trigger and a routine.
+const char *const FirebirdCatalog = R"(
+create domain D_NAME varchar(40) not null;
+create sequence S_ORDERS;
+create exception E_NEGATIVE 'negative total';
+create table CUSTOMERS (ID integer not null primary key, NAME D_NAME,
+  NOTE blob sub_type text, constraint UQ_NAME unique (NAME));
+create table ORDERS (ID integer not null, CUSTOMER_ID integer references CUSTOMERS (ID)
+  on delete cascade, TOTAL numeric(12,2) default 0 check (TOTAL >= 0),
+  constraint PK_ORDERS primary key (ID));
+create index IX_TOTAL on ORDERS (TOTAL);
+create view BIG_ORDERS as select ID, TOTAL from ORDERS where TOTAL > 100;
+SET TERM ^ ;
+create trigger ORDERS_BI for ORDERS before insert as
+begin if (new.ID is null) then new.ID = gen_id(S_ORDERS, 1); end^
+create procedure ORDER_COUNT returns (N integer) as
+begin select count(*) from ORDERS into :N; suspend; end^
+SET TERM ; ^
+)";
+const char *const PostgreSQLCatalog = R"(
+create domain d_name varchar(40) not null;
+create type mood as enum ('sad', 'ok');
+create sequence s_orders;
+create table customers (id serial primary key, name d_name unique,
+  kind text default 'x' check (kind <> ''), feeling mood);
+create table orders (id integer primary key, customer_id integer references customers (id)
+  on delete cascade, total numeric(12,2) default 0);
+create index ix_total on orders (total) where total > 0;
+create view big_orders as select id, total from orders where total > 100;
+create function order_count() returns bigint language sql as $$ select count(*) from orders $$;
+create function orders_bi() returns trigger language plpgsql as $$ begin return new; end $$;
+create trigger orders_bi before insert on orders for each row execute function orders_bi();
+)";
+const char *const SQLiteCatalog = R"(
+create table customers (id integer primary key, name varchar(40) not null unique,
+  kind text default 'x' check (kind <> ''));
+create table orders (id integer primary key, customer_id integer references customers (id)
+  on delete cascade, total numeric(12,2) default 0);
+create index ix_total on orders (total) where total > 0;
+create view big_orders as select id, total from orders where total > 100;
+create trigger orders_ai after insert on orders begin
+  update customers set kind = 'y' where id = new.customer_id; end;
+)";
+
+// The answers of a database to the catalog queries of the profile, as one
+// input of the catalog import harness: the pick of the profile, then each
+// reply in the order the queries were sent.
+template <class TConnection>
+QByteArray CatalogAnswers(TConnection &Connection, char Pick, const TDBEngineProfile &Profile)
+{
+    QList<QByteArray> replies;
+    TDatabaseSchema schema;
+    schema.SetTargetDB(Profile.GetEngineName());
+    ReverseEngineerSchema(Profile, &schema, [&](const QString &SQL) {
+        std::unique_ptr<TDataSet> rows;
+        try {
+            rows = Connection.OpenQuery(SQL);
+        } catch (const Exception &error) {
+            replies.append('!' + error.Message().toUtf8());
+            throw;
+        }
+        replies.append(CatalogReply(rows.get()));
+        return rows;
+    });
+    if (schema.GetTableDefs()->Count() == 0)
+        qFatal("no tables read from the %s catalog", qPrintable(Profile.GetEngineName()));
+    return Pick + JoinCatalogReplies(replies);
+}
+
+// Catalog answers of each engine's database, made by the script above.
+void CatalogSeeds(const QString &Folder)
+{
+    QTemporaryDir databases;
+    const QList<TEngineProfilePtr> &profiles = FuzzProfiles();
+    for (int i = 0; i < profiles.size(); ++i) {
+        const TDBEngineProfile &profile = *profiles[i];
+        const QString engine = profile.GetEngineName();
+        QByteArray answers;
+        if (engine == u"Firebird") {
+            TIBDatabase database;
+            database.CreateDatabase(databases.filePath(QStringLiteral("catalog.fdb")));
+            database.ExecuteScript(QString::fromLatin1(FirebirdCatalog));
+            answers = CatalogAnswers(database, char(i), profile);
+        } else if (engine == u"SQLite") {
+            TODBCConnection database;
+            database.Open(QStringLiteral("DRIVER=SQLite3;Database=%1")
+                              .arg(databases.filePath(QStringLiteral("catalog.db"))),
+                          omCreate);
+            database.ExecuteScript(QString::fromLatin1(SQLiteCatalog));
+            answers = CatalogAnswers(database, char(i), profile);
+        } else {
+            TPostgresCluster server;
+            QString error;
+            if (!server.Start(&error))
+                qFatal("PostgreSQL did not start: %s", qPrintable(error));
+            // The server is our own: its first database takes the script.
+            TODBCConnection database;
+            database.Open(server.ConnectionString());
+            database.ExecuteScript(QString::fromLatin1(PostgreSQLCatalog));
+            answers = CatalogAnswers(database, char(i), profile);
+        }
+        Seed(Folder, engine + QStringLiteral(".bin"), answers);
+    }
 }
 
 } // namespace
@@ -422,5 +538,7 @@ int main(int argc, char **argv)
     projects.AddProject()->RelativePath = QStringLiteral("sub/orders.dbs");
     projects.SaveToFile(group);
     Seed(root + QStringLiteral("/projectgroup"), QStringLiteral("group.dsg"), FileBytes(group));
+
+    CatalogSeeds(root + QStringLiteral("/catalogimport"));
     return 0;
 }

@@ -12,10 +12,10 @@ SECONDS_EACH=${1:-900}
 BUILD_DIR=${2:-build-fuzz}
 HARNESSES="schemafile xmlform diagramfile profile ddl scriptgen docklayout diagrampages
     expression minihtml inifile profileline history queryfile datastream script macros csv
-    template projectgroup sqlscript clipboard"
+    template projectgroup sqlscript clipboard catalogimport"
 # The words of the text languages, for the harnesses that read one.
 declare -A DICTS=([ddl]=sql [sqlscript]=sql [expression]=expression [script]=pascal
-    [macros]=pascal [template]=template [minihtml]=html)
+    [macros]=pascal [template]=template [minihtml]=html [catalogimport]=catalog)
 
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}" CCACHE_NOHASHDIR=1
 step "fuzz configure" env CC=clang CXX=clang++ cmake -S . -B "$BUILD_DIR" -G Ninja \

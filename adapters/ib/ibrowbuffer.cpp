@@ -1,5 +1,7 @@
 #include "adapters/ib/ibrowbuffer.h"
 
+#include <algorithm>
+
 namespace {
 
 std::size_t Units(std::size_t Bytes)
@@ -8,10 +10,12 @@ std::size_t Units(std::size_t Bytes)
 }
 
 // Bytes a column's value takes in the row: variable text has a length word;
-// every column gets at least one byte, so that no value address is null.
+// every column gets at least one byte, so that no value address is null. A
+// negative length (a broken or hostile server's) takes none: the value's
+// reader refuses it.
 std::size_t ValueSize(const XSQLVAR &Column)
 {
-    const std::size_t size = std::size_t(Column.sqllen);
+    const std::size_t size = std::size_t(std::max<int>(Column.sqllen, 0));
     if ((Column.sqltype & ~1) == SQL_VARYING)
         return size + sizeof(ISC_USHORT);
     return size > 0 ? size : 1;

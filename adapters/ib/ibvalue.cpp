@@ -12,10 +12,13 @@
 #include <QString>
 #include <QTime>
 
+#include <algorithm>
 #include <cstring>
 
 inline const QString SIBUnsupportedType =
     QStringLiteral("Column %1 has a data type that cannot be read (%2)");
+inline const QString SIBValueOutsideColumn =
+    QStringLiteral("Column %1 claims a value of %2 bytes in a room of %3 bytes");
 
 namespace {
 
@@ -47,6 +50,23 @@ QVariant ScaledInteger(qint64 Value, short Scale)
     return ScaledDecimalText(Value, -Scale);
 }
 
+QString ColumnName(const XSQLVAR &Column)
+{
+    constexpr qsizetype room = sizeof Column.aliasname;
+    return QString::fromUtf8(Column.aliasname,
+                             std::clamp<qsizetype>(Column.aliasname_length, 0, room));
+}
+
+// The bytes of a text value, as the server gave their count: a count that
+// is negative or beyond the column's room (a broken or hostile server) is
+// refused, as what it names lies outside the value's buffer.
+void CheckTextLength(const XSQLVAR &Column, qsizetype Length)
+{
+    if (Length < 0 || Length > Column.sqllen)
+        throw EDatabaseError(
+            SIBValueOutsideColumn.arg(ColumnName(Column)).arg(Length).arg(Column.sqllen));
+}
+
 QVariant Text(const char *Data, qsizetype Length, int CharSetId, const TIBCharSet &CharSet)
 {
     if (CharSetId == CharSetOctets)
@@ -59,6 +79,7 @@ QVariant Text(const char *Data, qsizetype Length, int CharSetId, const TIBCharSe
 QVariant FixedText(const XSQLVAR &Column, const TIBCharSet &CharSet)
 {
     const int charSet = Column.sqlsubtype & 0xFF;
+    CheckTextLength(Column, Column.sqllen);
     const QVariant value = Text(Column.sqldata, Column.sqllen, charSet, CharSet);
     if (charSet == CharSetOctets)
         return value;
@@ -68,6 +89,7 @@ QVariant FixedText(const XSQLVAR &Column, const TIBCharSet &CharSet)
 QVariant VaryingText(const XSQLVAR &Column, const TIBCharSet &CharSet)
 {
     const ISC_USHORT length = Read<ISC_USHORT>(Column);
+    CheckTextLength(Column, length);
     return Text(Column.sqldata + sizeof(ISC_USHORT), length, Column.sqlsubtype & 0xFF, CharSet);
 }
 
@@ -135,8 +157,6 @@ QVariant IBColumnValue(const XSQLVAR &Column, isc_db_handle *Database, isc_tr_ha
         return content;
     }
     default:
-        throw EDatabaseError(
-            SIBUnsupportedType.arg(QString::fromUtf8(Column.aliasname, Column.aliasname_length))
-                .arg(Column.sqltype & ~1));
+        throw EDatabaseError(SIBUnsupportedType.arg(ColumnName(Column)).arg(Column.sqltype & ~1));
     }
 }

@@ -1,10 +1,17 @@
 #include "ibtestdatabase.h"
 
+#include "adapters/ib/ibcharset.h"
+#include "adapters/ib/ibrowbuffer.h"
+#include "adapters/ib/ibvalue.h"
+#include "rtl/text/exceptions.h"
+
 #include <QByteArray>
 #include <QDate>
 #include <QDateTime>
 #include <QStringList>
 #include <QTime>
+
+#include <cstring>
 
 namespace {
 
@@ -143,6 +150,45 @@ TEST_F(IBValues, ANullArrayIsNull)
     Database.Execute(QStringLiteral("INSERT INTO ARRS VALUES (NULL)"));
     EXPECT_EQ(Database.Query(QStringLiteral("SELECT A FROM ARRS")).Rows,
               QList<QVariantList>{{QVariant()}});
+}
+
+// What the client library hands over of a broken or hostile server's row:
+// a text value whose length lies outside its column's room (longer than the
+// room, or a negative room) is refused by name, and nothing outside the
+// row's memory is read.
+TEST(IBHostileValues, TextOutsideItsColumnsRoomIsRefused)
+{
+    const struct
+    {
+        short Type;
+        short Room;
+        ISC_USHORT Length;
+        const char *Message;
+    } cases[] = {
+        {SQL_VARYING, 4, 12, "Column NAME claims a value of 12 bytes in a room of 4 bytes"},
+        {SQL_VARYING, -2, 0, "Column NAME claims a value of 0 bytes in a room of -2 bytes"},
+        {SQL_TEXT, -1, 0, "Column NAME claims a value of -1 bytes in a room of -1 bytes"},
+    };
+    for (const auto &hostile : cases) {
+        SCOPED_TRACE(hostile.Message);
+        TIBRowBuffer row;
+        row.Descriptor()->sqld = 1;
+        XSQLVAR &column = row.Descriptor()->sqlvar[0];
+        column.sqltype = hostile.Type;
+        column.sqlsubtype = 4; // UTF8
+        column.sqllen = hostile.Room;
+        std::memcpy(column.aliasname, "NAME", 4);
+        column.aliasname_length = 4;
+        row.Bind();
+        if (hostile.Type == SQL_VARYING)
+            std::memcpy(column.sqldata, &hostile.Length, sizeof hostile.Length);
+        try {
+            IBColumnValue(column, nullptr, nullptr, TIBCharSet());
+            ADD_FAILURE() << "read as a value";
+        } catch (const EDatabaseError &error) {
+            EXPECT_EQ(error.Message(), QString::fromLatin1(hostile.Message));
+        }
+    }
 }
 
 } // namespace
