@@ -296,6 +296,12 @@ TEST_F(TEditKeeping, DeletingTheEditedObjectClosesItsPage)
                                         QStringLiteral("ID"));
     AddTable(*Schema(), QStringLiteral("CUSTOMERS"), {QStringLiteral("CUSTOMER_ID")},
              QStringLiteral("CUSTOMER_ID"));
+    // An object of a kind that needs no more than its name.
+    const auto named = [](auto *Collection, const char *Name) {
+        TSchemaCollectionItem *item = Collection->Add();
+        item->SetName(QString::fromLatin1(Name));
+        return std::pair<QObject *, QObject *>(item, item);
+    };
     const struct
     {
         const char *Kind;
@@ -315,23 +321,11 @@ TEST_F(TEditKeeping, DeletingTheEditedObjectClosesItsPage)
              return std::pair(proc, proc);
          }},
         {"enumeration",
-         [this] {
-             TSchemaCollectionItem *item = Schema()->GetEnumerations()->Add();
-             item->SetName(QStringLiteral("E1"));
-             return std::pair<QObject *, QObject *>(item, item);
-         }},
+         [this, named] { return named(Schema()->GetEnumerations(), "E1"); }},
         {"custom object",
-         [this] {
-             TSchemaCollectionItem *item = Schema()->GetCustomObjects()->Add();
-             item->SetName(QStringLiteral("C1"));
-             return std::pair<QObject *, QObject *>(item, item);
-         }},
+         [this, named] { return named(Schema()->GetCustomObjects(), "C1"); }},
         {"script",
-         [this] {
-             TSchemaCollectionItem *item = Schema()->GetScripts()->Add();
-             item->SetName(QStringLiteral("S1"));
-             return std::pair<QObject *, QObject *>(item, item);
-         }},
+         [this, named] { return named(Schema()->GetScripts(), "S1"); }},
         {"relationship",
          [this] {
              TRelationship *rel =
