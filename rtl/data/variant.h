@@ -220,14 +220,18 @@ public:
     }
     // GCC cannot follow the kind through the clean-up of arrays of
     // aggregates holding variants and warns of a read it thinks uninitialized.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
     ~TVariant()
     {
         if (FKind != vkPlain)
             Release();
     }
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
+#endif
     // Empty again, letting go of what it held.
     void Clear() noexcept
     {
