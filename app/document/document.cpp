@@ -427,16 +427,17 @@ void TdmSchema::SaveToFile(const QString &FileName, bool Export)
             QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
         Abort();
     CheckFileLock(FileName, false);
-    if (!Export) {
-        FDocumentFileName = QFileInfo(FileName).absoluteFilePath();
-        if (FAutomationObject)
-            FAutomationObject->FireSave();
-    }
-    FDiagram->SetDocumentStored(true);
-    StoreEditedPages();
-    FObjectEditors->SaveAll();
-    UnlockFile();
-    {
+    const QString previousName = FDocumentFileName;
+    try {
+        if (!Export) {
+            FDocumentFileName = QFileInfo(FileName).absoluteFilePath();
+            if (FAutomationObject)
+                FAutomationObject->FireSave();
+        }
+        FDiagram->SetDocumentStored(true);
+        StoreEditedPages();
+        FObjectEditors->SaveAll();
+        UnlockFile();
         const TScopeExit lock([this] { LockFile(); });
         if (!Export && !FIsNewSchema)
             BackupFile(FileName);
@@ -452,6 +453,15 @@ void TdmSchema::SaveToFile(const QString &FileName, bool Export)
         } else {
             FDiagram->SaveToFile(FileName);
         }
+    } catch (...) {
+        // A save that did not happen (a page that refuses its values, a
+        // file that cannot be written) leaves the document under its own
+        // name, and holding its own file.
+        if (FDocumentFileName != previousName) {
+            FDocumentFileName = previousName;
+            LockFile();
+        }
+        throw;
     }
     if (!Export) {
         FIsNewSchema = false;

@@ -244,6 +244,24 @@ TEST_F(TDocumentFixture, AnOpenDocumentCannotBeTakenBySecondHolder)
     EXPECT_NO_THROW(TFileLock::Check(file));
 }
 
+// A save under another name that fails (here: its folder is gone) leaves
+// the document under its own name, still held and still to be saved.
+TEST_F(TDocumentFixture, ASaveAsThatFailsLeavesTheDocumentUnderItsName)
+{
+    const QString file = SaveSample(QStringLiteral("Kept.dsd"));
+    Module->DatabaseSchema()->SetSchemaName(QStringLiteral("Changed"));
+    Module->SetModified();
+    EXPECT_ANY_THROW(Module->SaveToFile(Test.Path(QStringLiteral("gone/Other.dsd")), false));
+    EXPECT_EQ(Module->DocumentFileName(), file);
+    EXPECT_TRUE(Module->Modified());
+    EXPECT_THROW(TFileLock::Check(file), EFOpenError);
+    Module->Save();
+    EXPECT_FALSE(Module->Modified());
+    Module->NewSchema();
+    Module->OpenSchema(file);
+    EXPECT_EQ(Module->DatabaseSchema()->GetSchemaName(), QStringLiteral("Changed"));
+}
+
 TEST_F(TDocumentFixture, AFileHeldElsewhereIsNotOpenedAndTheDocumentStays)
 {
     const QString file = SaveSample(QStringLiteral("Other.dsd"));
