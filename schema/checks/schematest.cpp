@@ -257,14 +257,8 @@ bool TDBSchemaTester::CheckUniqueName(TSchemaCollectionItem *Item)
     // Routines of one name whose parameters are of other types are overloads
     // where the engine has them.
     const auto *routine = qobject_cast<const TStoredProcDefinition *>(Item);
-    if (routine && Item->SchemaCollection() && FProfile && FProfile->RoutinesOverload()) {
-        const QList<TSchemaCollectionItem *> named =
-            Item->SchemaCollection()->FindAll(Item->GetName());
-        return std::all_of(named.cbegin(), named.cend(), [routine](TSchemaCollectionItem *Other) {
-            return Other == routine ||
-                   routine->IsOverloadOf(static_cast<TStoredProcDefinition *>(Other));
-        });
-    }
+    if (routine && Item->SchemaCollection() && FProfile && FProfile->RoutinesOverload())
+        return routine->IsOverloadOfEach(Item->SchemaCollection()->FindAll(Item->GetName()));
     return IsPropValueUnique(Item, Item->GetName(), QStringLiteral("Name"));
 }
 

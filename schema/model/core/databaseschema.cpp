@@ -291,11 +291,7 @@ bool TDatabaseSchema::IsTopLevelNameUnique(const TSchemaCollectionItem *Item,
         return false;
     if (routine->GetArguments().isEmpty())
         return true;
-    const QList<TSchemaCollectionItem *> named = FStoredProcs->FindAll(Name);
-    return std::all_of(named.cbegin(), named.cend(), [routine](const TSchemaCollectionItem *Other) {
-        return Other == routine ||
-               routine->IsOverloadOf(static_cast<const TStoredProcDefinition *>(Other));
-    });
+    return routine->IsOverloadOfEach(FStoredProcs->FindAll(Name));
 }
 
 QString TDatabaseSchema::QuoteObjectName(const QString &Name, const QString &QuoteStyle) const

@@ -74,6 +74,13 @@ bool TStoredProcDefinition::IsOverloadOf(const TStoredProcDefinition *Other) con
            ArgumentTypesKey(arguments) != ArgumentTypesKey(others);
 }
 
+bool TStoredProcDefinition::IsOverloadOfEach(const QList<TSchemaCollectionItem *> &Named) const
+{
+    return std::all_of(Named.cbegin(), Named.cend(), [this](const TSchemaCollectionItem *Other) {
+        return Other == this || IsOverloadOf(static_cast<const TStoredProcDefinition *>(Other));
+    });
+}
+
 QString TStoredProcDefinition::GetMatchName()
 {
     const QString name = TSchemaCollectionItem::GetMatchName();

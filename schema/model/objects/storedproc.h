@@ -35,6 +35,8 @@ public:
     // engine (overloads): both definitions give their parameter lists, and
     // the types in these differ (ArgumentTypesKey).
     bool IsOverloadOf(const TStoredProcDefinition *Other) const;
+    // Whether each routine of Named but this one is an overload of it.
+    bool IsOverloadOfEach(const QList<TSchemaCollectionItem *> &Named) const;
     // The name, and for a routine of a name that others in the schema share
     // (overloads) the types of its parameters too.
     QString GetMatchName() override;

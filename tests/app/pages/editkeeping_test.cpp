@@ -75,6 +75,16 @@ protected:
         Idle();
         return table;
     }
+    // A view V1 of a table T2, opened on its page.
+    TTableDefinition *OpenedView()
+    {
+        AddTable(*Schema(), QStringLiteral("T2"), {QStringLiteral("ID")});
+        TTableDefinition *view = AddView(*Schema(), QStringLiteral("V1"),
+                                         QStringLiteral("CREATE VIEW V1 AS SELECT ID FROM T2"));
+        FModule->EditObject(view, true);
+        Idle();
+        return view;
+    }
 };
 
 // Each way of leaving a field's properties with a value still typed in its
@@ -118,15 +128,11 @@ TEST_F(TEditKeeping, AFieldPropertyLeftTypedSurvivesEveryWayOfLeavingThePage)
 
 TEST_F(TEditKeeping, ViewPropertyLeftOpenSurvivesOpeningAnother)
 {
-    TTableDefinition *other = AddTable(*Schema(), QStringLiteral("T2"), {QStringLiteral("ID")});
-    TTableDefinition *view =
-        AddView(*Schema(), QStringLiteral("V1"), QStringLiteral("CREATE VIEW V1 AS SELECT ID FROM T2"));
-    FModule->EditObject(view, true);
-    Idle();
+    TTableDefinition *view = OpenedView();
     auto *page = Page<TfrmViewProps>();
     ASSERT_NE(page, nullptr);
     TypeIntoProperty(page->ObjectView(), QStringLiteral("Description"), QStringLiteral("kept"));
-    FModule->EditObject(other, true);
+    FModule->EditObject(Schema()->FindTable(QStringLiteral("T2")), true);
     Idle();
     EXPECT_EQ(view->GetDescription(), QStringLiteral("kept"));
 }
@@ -156,11 +162,7 @@ TEST_F(TEditKeeping, AFieldNameTypedInAnyLettersIsKeptWhenAnotherObjectOpensAndI
 
 TEST_F(TEditKeeping, ALongNonLatinViewTextPastedIsKeptThroughSaveAndReopen)
 {
-    AddTable(*Schema(), QStringLiteral("T2"), {QStringLiteral("ID")});
-    TTableDefinition *view =
-        AddView(*Schema(), QStringLiteral("V1"), QStringLiteral("CREATE VIEW V1 AS SELECT ID FROM T2"));
-    FModule->EditObject(view, true);
-    Idle();
+    TTableDefinition *view = OpenedView();
     auto *page = Page<TfrmViewProps>();
     ASSERT_NE(page, nullptr);
     QString text = QStringLiteral("CREATE VIEW V1 AS SELECT ID FROM T2\n");
