@@ -42,6 +42,17 @@ for binary in "$program" "$folder/libDovIB.so" "$folder/libDovBDE.so" "$folder/d
     ! grep -v -q "=> $folder/" <<< "$ours" || fail "$binary loads a library from elsewhere: $ours"
 done
 
+# The program names Qt Core and the C library before any library of ours, so
+# that the loader finds the names Qt's libraries take at start without asking
+# ours first.
+needed=$(readelf -d "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
+first_ours=$(grep -n -m1 '^liborvane_' <<< "$needed" | cut -d: -f1)
+for library in libQt6Core.so.6 libc.so.6; do
+    position=$(grep -n -m1 -x -F "$library" <<< "$needed" | cut -d: -f1)
+    [ -n "$position" ] && [ "$position" -lt "${first_ours:-9999}" ] ||
+        fail "the program does not name $library before its own libraries"
+done
+
 "$folder/dovmacrowriter" "$work/Macros.dov" Macros "$source/script/samples/Up.pas" \
     "$source/script/samples/QuoteList.pas" || fail "the macro file writer failed"
 cmp -s "$work/Macros.dov" "$source/script/samples/Macros.dov" ||
