@@ -228,34 +228,46 @@ bool TdmSchema::DeleteObject(QObject *Obj, bool Confirm, bool CloseEditors, bool
             if (CloseEditors)
                 FObjectEditors->BroadcastChange(item, nkDeleted);
         }
-        if (auto *table = qobject_cast<TTableDefinition *>(item)) {
-            TRelationships *relationships = FSchema->GetRelationships();
-            const int before = relationships->Count();
-            QList<TRelationship *> linked;
-            for (TCollectionItem *end : table->GetRelations()->ItemList())
-                if (TRelationship *relationship = static_cast<TRelation *>(end)->GetRelationship();
-                    !linked.contains(relationship))
-                    linked << relationship;
-            // The windows that show these relationships and their ends (the
-            // other table's too) drop them before they are freed.
-            if (Notify)
-                for (TRelationship *relationship : linked) {
-                    FObjectEditors->Notify(relationship, nkDeleted, QString());
+        const bool highlighted = IsHighlightedObjectClass(item);
+        {
+            // The diagram's shapes let go of what goes (a table's
+            // relationships too) while it goes, and the shape of what went
+            // goes with it.
+            if (onDiagram)
+                FDiagram->BeginUpdate();
+            const TScopeExit relink([this, onDiagram] {
+                if (onDiagram)
+                    FDiagram->EndUpdate();
+            });
+            if (auto *table = qobject_cast<TTableDefinition *>(item)) {
+                TRelationships *relationships = FSchema->GetRelationships();
+                const int before = relationships->Count();
+                QList<TRelationship *> linked;
+                for (TCollectionItem *end : table->GetRelations()->ItemList())
+                    if (TRelationship *relationship =
+                            static_cast<TRelation *>(end)->GetRelationship();
+                        !linked.contains(relationship))
+                        linked << relationship;
+                // The windows that show these relationships and their ends (the
+                // other table's too) drop them before they are freed.
+                if (Notify)
+                    for (TRelationship *relationship : linked) {
+                        FObjectEditors->Notify(relationship, nkDeleted, QString());
+                        for (TRelation *end : RelationEnds(relationship))
+                            FObjectEditors->Notify(end, nkDeleted, QString());
+                    }
+                qDeleteAll(linked);
+                if (relationships->Count() != before)
+                    FObjectEditors->BroadcastChange(relationships, nkRefresh);
+            }
+            if (Notify) {
+                FObjectEditors->Notify(item, nkDeleted, QString());
+                if (const auto *relationship = qobject_cast<TRelationship *>(item))
                     for (TRelation *end : RelationEnds(relationship))
                         FObjectEditors->Notify(end, nkDeleted, QString());
-                }
-            qDeleteAll(linked);
-            if (relationships->Count() != before)
-                FObjectEditors->BroadcastChange(relationships, nkRefresh);
+            }
+            delete item;
         }
-        if (Notify) {
-            FObjectEditors->Notify(item, nkDeleted, QString());
-            if (const auto *relationship = qobject_cast<TRelationship *>(item))
-                for (TRelation *end : RelationEnds(relationship))
-                    FObjectEditors->Notify(end, nkDeleted, QString());
-        }
-        const bool highlighted = IsHighlightedObjectClass(item);
-        delete item;
         if (UpdateDiagram && onDiagram)
             FDiagram->Refresh();
         if (highlighted)

@@ -151,7 +151,7 @@ TfrmSchemaEditor::TfrmSchemaEditor(TdmSchema *Module, const QStringList &Argumen
     formSettings->Loaded();
     LoadEngineProfiles(nullptr);
     // Fields and domains take their data type from the target engine's profile.
-    FModule->DatabaseSchema()->SQLFieldTypeHook = SetDataTypeFromSQLType;
+    FModule->DatabaseSchema()->SQLFieldTypeHook = ProfileSQLFieldTypeHook();
     FModule->OnChange = [this](QObject *Sender) { DocumentChanged(Sender); };
 
     FToolBar = new TDovToolBar(this);

@@ -4,12 +4,11 @@
 
 #include "schema/engine/export.h"
 
+#include "schema/model/core/databaseschema.h"
+
 #include <QString>
 
 #include <memory>
-
-class TDatabaseSchema;
-class TSchemaCollectionItem;
 
 // The SQL-field-type hook of such schemas: sets the item's DataType to the
 // field type that the target's profile maps the SQL type to. The profile
@@ -18,6 +17,13 @@ class TSchemaCollectionItem;
 ORVANE_SCHEMA_ENGINE_EXPORT void SetDataTypeFromSQLType(TDatabaseSchema *Schema,
                                                         TSchemaCollectionItem *Item,
                                                         const QString &SQLType);
+
+// The hook a schema holds: SetDataTypeFromSQLType, except that within one run
+// of ApplySQLFieldTypes it keeps the profile, the property and the data types
+// of the last few SQL type texts it met, so that the thousands of fields of a
+// schema being read take their types without a lookup each. Each copy keeps
+// its own.
+ORVANE_SCHEMA_ENGINE_EXPORT TSQLFieldTypeHook ProfileSQLFieldTypeHook();
 
 // A new empty schema with that hook set: the schemas the program reads
 // files, scripts and databases into.

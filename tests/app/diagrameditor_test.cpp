@@ -366,6 +366,25 @@ TEST_F(DiagramEditorTest, ExportChoosesTheWriterByExtension)
     EXPECT_TRUE(asked.Filter.startsWith(QStringLiteral("Enhanced Metafile|*.emf|")));
 }
 
+// A table deleted outside the diagram, as the schema tree deletes it, takes
+// its box with it; the other table's box stays on its table.
+TEST_F(DiagramEditorTest, ATableDeletedOutsideTheDiagramTakesItsBoxWithIt)
+{
+    AddTwoTables();
+    ASSERT_NE(Place(QStringLiteral("A"), QPoint(40, 40)), nullptr);
+    ASSERT_NE(Place(QStringLiteral("B"), QPoint(240, 40)), nullptr);
+    Idle();
+    ASSERT_TRUE(FModule->DeleteObject(Schema()->FindTable(QStringLiteral("A")), false, true, true,
+                                      true));
+    QList<TDiagramTableView *> views;
+    for (int i = 0; i < Page()->GetObjectCount(); ++i)
+        if (auto *view = qobject_cast<TDiagramTableView *>(Page()->GetObject(i)))
+            views << view;
+    ASSERT_EQ(views.size(), 1);
+    EXPECT_EQ(views.first()->GetTable(), Schema()->FindTable(QStringLiteral("B")));
+    Idle();
+}
+
 TEST_F(DiagramEditorTest, ALinkFromAToBAsksWithAAsChildAndBAsParent)
 {
     AddTwoTables();

@@ -11,6 +11,8 @@
 
 #include <QDir>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -249,39 +251,58 @@ TEST_F(DiagramTest, SQLFieldTypeHookSetsTheDataTypeThroughTheKeptProfile)
     EXPECT_EQ(note->GetDataType(), ftFloat);
 }
 
+// The plain hook, and the one a schema holds, which keeps what it found for
+// the run.
+std::vector<std::pair<const char *, TSQLFieldTypeHook>> SQLFieldTypeHooks()
+{
+    return {{"plain", SetDataTypeFromSQLType}, {"kept for the run", ProfileSQLFieldTypeHook()}};
+}
+
 // Applying the SQL types to every field finds a profile loaded since the
 // last time, for a target that named none then, and none for a target that
-// names none now.
+// names none now; a type text the fields share takes the data type of the
+// profile of each run.
 TEST_F(DiagramTest, ApplyingSQLFieldTypesLooksTheTargetUpAgainEachTime)
 {
-    TTestProfiles profiles;
-    TDatabaseSchema schema;
-    BuildShop(schema);
-    schema.SQLFieldTypeHook = SetDataTypeFromSQLType;
-    TFieldDefinition *id = Field(schema, "ORDERS", "ID");
-    TFieldDefinition *name = Field(schema, "CUSTOMERS", "NAME");
-    id->SetSQLFieldType(QStringLiteral("NUM"));
-    name->SetSQLFieldType(QStringLiteral("NUM"));
-    const TFieldDataType idType = id->GetDataType();
-    const TFieldDataType nameType = name->GetDataType();
-    ASSERT_NE(idType, ftFloat);
-    ASSERT_NE(nameType, ftFloat);
+    for (const auto &[hookName, hook] : SQLFieldTypeHooks()) {
+        SCOPED_TRACE(hookName);
+        TTestProfiles profiles;
+        TDatabaseSchema schema;
+        BuildShop(schema);
+        schema.SQLFieldTypeHook = hook;
+        TFieldDefinition *id = Field(schema, "ORDERS", "ID");
+        TFieldDefinition *name = Field(schema, "CUSTOMERS", "NAME");
+        // One text for both, as the reader gives it.
+        const QString num = QStringLiteral("num").toUpper();
+        id->SetSQLFieldType(num);
+        name->SetSQLFieldType(num);
+        const TFieldDataType idType = id->GetDataType();
+        const TFieldDataType nameType = name->GetDataType();
+        ASSERT_NE(idType, ftFloat);
+        ASSERT_NE(nameType, ftFloat);
 
-    schema.SetTargetDB(QStringLiteral("LateTestDB"));
-    schema.ApplySQLFieldTypes();
-    EXPECT_EQ(id->GetDataType(), idType);
-    EXPECT_EQ(name->GetDataType(), nameType);
+        schema.SetTargetDB(QStringLiteral("LateTestDB"));
+        schema.ApplySQLFieldTypes();
+        EXPECT_EQ(id->GetDataType(), idType);
+        EXPECT_EQ(name->GetDataType(), nameType);
 
-    profiles.Load(QStringLiteral("LateTestDB"), QStringLiteral("NUM=ftFloat"));
-    schema.ApplySQLFieldTypes();
-    EXPECT_EQ(id->GetDataType(), ftFloat);
-    EXPECT_EQ(name->GetDataType(), ftFloat);
+        profiles.Load(QStringLiteral("LateTestDB"), QStringLiteral("NUM=ftFloat"));
+        schema.ApplySQLFieldTypes();
+        EXPECT_EQ(id->GetDataType(), ftFloat);
+        EXPECT_EQ(name->GetDataType(), ftFloat);
 
-    profiles.Load(QStringLiteral("OtherTestDB"), QStringLiteral("NUM=ftInteger"));
-    schema.SetTargetDB(QStringLiteral("OtherTestDB"));
-    schema.ApplySQLFieldTypes();
-    EXPECT_EQ(id->GetDataType(), ftInteger);
-    EXPECT_EQ(name->GetDataType(), ftInteger);
+        profiles.Load(QStringLiteral("OtherTestDB"), QStringLiteral("NUM=ftInteger"));
+        schema.SetTargetDB(QStringLiteral("OtherTestDB"));
+        schema.ApplySQLFieldTypes();
+        EXPECT_EQ(id->GetDataType(), ftInteger);
+        EXPECT_EQ(name->GetDataType(), ftInteger);
+
+        // Outside a run a changed SQL type is looked up at once.
+        name->SetSQLFieldType(QStringLiteral("TXT"));
+        name->SetDataType(ftFloat);
+        name->SetSQLFieldType(num);
+        EXPECT_EQ(name->GetDataType(), ftInteger);
+    }
 }
 
 TEST_F(DiagramTest, InstalledHookRunsWhenASchemaIsRead)
@@ -292,12 +313,19 @@ TEST_F(DiagramTest, InstalledHookRunsWhenASchemaIsRead)
     BuildShop(schema);
     schema.SetTargetDB(QStringLiteral("ReadHookDB"));
     Field(schema, "ORDERS", "NOTE")->SetSQLFieldType(QStringLiteral("NUM"));
+    Field(schema, "ORDERS", "ID")->SetSQLFieldType(QStringLiteral("TXT"));
+    Field(schema, "CUSTOMERS", "NAME")->SetSQLFieldType(QStringLiteral("NUM"));
     const QByteArray data = schema.SaveToString();
 
-    TDatabaseSchema copy;
-    copy.SQLFieldTypeHook = SetDataTypeFromSQLType;
-    copy.LoadFromString(data);
-    EXPECT_EQ(Field(copy, "ORDERS", "NOTE")->GetDataType(), ftInteger);
+    for (const auto &[hookName, hook] : SQLFieldTypeHooks()) {
+        SCOPED_TRACE(hookName);
+        TDatabaseSchema copy;
+        copy.SQLFieldTypeHook = hook;
+        copy.LoadFromString(data);
+        EXPECT_EQ(Field(copy, "ORDERS", "NOTE")->GetDataType(), ftInteger);
+        EXPECT_EQ(Field(copy, "ORDERS", "ID")->GetDataType(), ftString);
+        EXPECT_EQ(Field(copy, "CUSTOMERS", "NAME")->GetDataType(), ftInteger);
+    }
 }
 
 // The schemas the program reads into (import, compare and copy-table

@@ -24,8 +24,7 @@ void TDovAction::SetImageIndex(int Value)
 
 void TDovAction::UpdateIcon()
 {
-    if (FImages && FImages->IsValidIndex(FImageIndex))
-        setIcon(QIcon(FImages->GetImage(FImageIndex)));
-    else
-        setIcon(QIcon());
+    // The image is drawn when the icon first shows (a tool button), not for
+    // every action of a menu nobody has opened yet.
+    setIcon(FImages ? FImages->Icon(FImageIndex) : QIcon());
 }
