@@ -44,8 +44,6 @@ public:
         return Connected().OpenQuery(SQL);
     }
     QStringList Dump() override { return {}; }
-    // Closes the connection, so that the update's drops find no table of
-    // the database in use by it.
     void Close() { FDatabase.Close(); }
     QString Value(const QString &Query)
     {
@@ -195,17 +193,31 @@ protected:
     }
     void TearDown() override { DatabaseDescriptions().Clear(); }
 
-    // The database of Script on the server, its catalog read as Before.
-    std::unique_ptr<TServedDatabase> NewDatabase(const QString &Name, const QString &Script)
+    // The database Name of the products on the server, its catalog read as
+    // Before, with the update of the case's change in Update; closed here,
+    // so that the update's drops find none of its tables in use.
+    std::unique_ptr<TServedDatabase> Changed(const QString &Name, QString &Update)
     {
         auto database = std::make_unique<TServedDatabase>(
             Server->DatabaseURL(Name + QStringLiteral(".fdb")), Server->Password());
         QString problem;
         TOracleEngine *engine = OracleEngine(QStringLiteral("Firebird"), problem);
-        EXPECT_TRUE(engine) << problem.toStdString();
-        for (const QString &statement : ShellStatements(*engine, Script))
+        if (!engine) {
+            ADD_FAILURE() << problem.toStdString();
+            return nullptr;
+        }
+        for (const QString &statement : ShellStatements(*engine, QString::fromUtf8(Products)))
             database->Execute(statement);
         ReadCatalog(*database, Profile, Before, Errors);
+        EXPECT_EQ(Errors, QStringList());
+        // The schema changed as the model is, its objects the same items.
+        After.Assign(&Before);
+        if (!GetParam().Change(After)) {
+            ADD_FAILURE() << "The catalog does not read as the case expects";
+            return nullptr;
+        }
+        Update = Profile->GetUpdateSchemaSQL(&Before, &After);
+        database->Close();
         return database;
     }
 
@@ -251,13 +263,9 @@ TEST_P(SetAsideRows, StayWhenTheCopyBackFailsAndTheRunGoesOn)
 {
     const TSetAsideCase &c = GetParam();
     const QString name = QString::fromUtf8(c.Name).toLower();
-    const std::unique_ptr<TServedDatabase> database = NewDatabase(name, QString::fromUtf8(Products));
-    ASSERT_EQ(Errors, QStringList());
-    // The schema changed as the model is, its objects the same items.
-    After.Assign(&Before);
-    ASSERT_TRUE(c.Change(After));
-    const QString update = Profile->GetUpdateSchemaSQL(&Before, &After);
-    database->Close();
+    QString update;
+    const std::unique_ptr<TServedDatabase> database = Changed(name, update);
+    ASSERT_TRUE(database);
 
     const QStringList questions = RunAnsweringYes(name, update);
     if (c.Kept) {
