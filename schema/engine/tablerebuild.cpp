@@ -408,14 +408,14 @@ QString TScriptGenerator::GetRebuildTableSQL(TCompareItem *Node)
             copy->GetFieldDefs()->Assign(old->GetFieldDefs());
             result += GetUpdateObjectSQL(old, copy);
             result += ObjectScript(nullptr, table, TObjectParts::Main);
-            const QString copied = CopyRows(Node, table, old, old->GetName(),
-                                            Node->ItemCount() > 0 ? SCopyDataHeader
-                                                                  : SInsertDataHeader);
+            const QString copied =
+                CopyRows(Node, table, old, old->GetName(),
+                         Node->ItemCount() > 0 ? SCopyDataHeader : SInsertDataHeader);
             result += copied + ObjectScript(nullptr, table, TObjectParts::After);
             // Old holds the rows until they are all in the table of the new
             // name.
-            result += copied.isEmpty() ? GetDropObjectSQL(old)
-                                       : DropOnceCopied(old, table->GetName());
+            result +=
+                copied.isEmpty() ? GetDropObjectSQL(old) : DropOnceCopied(old, table->GetName());
         }
     }
     result += RecreateForeignKeys(table);

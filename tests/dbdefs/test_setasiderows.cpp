@@ -127,25 +127,30 @@ bool TableRenamed(TDatabaseSchema &Schema)
 }
 
 // Every row of the queries Products and Sales.
-#define ROWS_IN(PRODUCTS, SALES)                                                               \
-    "SELECT (SELECT LIST(CODE || ':' || NAME || ':' || QTY) FROM (" PRODUCTS " ORDER BY 1)) "   \
-    "|| ';' || (SELECT LIST(ID || ':' || CODE || ':' || QTY) FROM (" SALES " ORDER BY 1)) "     \
+#define ROWS_IN(PRODUCTS, SALES)                                                                   \
+    "SELECT (SELECT LIST(CODE || ':' || NAME || ':' || QTY) FROM (" PRODUCTS " ORDER BY 1)) "      \
+    "|| ';' || (SELECT LIST(ID || ':' || CODE || ':' || QTY) FROM (" SALES " ORDER BY 1)) "        \
     "FROM RDB$DATABASE"
 // The rows of a table and of the table they wait in.
-#define ROWS_OF(TABLE, KEPT, COLUMNS)                                                          \
+#define ROWS_OF(TABLE, KEPT, COLUMNS)                                                              \
     "SELECT " COLUMNS " FROM " TABLE " UNION ALL SELECT " COLUMNS " FROM " KEPT
 #define PRODUCTS "CODE, NAME, QTY"
 #define SALES "ID, CODE, QTY"
 #define ALL_ROWS "A-1:bolt:10,BOLT-22:long bolt:5;1:A-1:3,2:BOLT-22:1"
 
 const TSetAsideCase SetAsideCases[] = {
-    {.Name = "ColumnNarrowedBelowAValue", .Change = NameNarrowed,
-     .Query = ROWS_IN(ROWS_OF("PRODUCT", "\"temp_PRODUCT\"", PRODUCTS), "SELECT " SALES " FROM SALE"),
-     .Found = ALL_ROWS, .Kept = "temp_PRODUCT is kept: its rows did not all reach PRODUCT"},
+    {.Name = "ColumnNarrowedBelowAValue",
+     .Change = NameNarrowed,
+     .Query =
+         ROWS_IN(ROWS_OF("PRODUCT", "\"temp_PRODUCT\"", PRODUCTS), "SELECT " SALES " FROM SALE"),
+     .Found = ALL_ROWS,
+     .Kept = "temp_PRODUCT is kept: its rows did not all reach PRODUCT"},
     // The sales follow the domain too, and their copy back fails as well.
-    {.Name = "DomainOfAKeyNarrowedBelowAValue", .Change = CodeDomainNarrowed,
+    {.Name = "DomainOfAKeyNarrowedBelowAValue",
+     .Change = CodeDomainNarrowed,
      .Query = ROWS_IN(ROWS_OF("PRODUCT", "\"temp_PRODUCT\"", PRODUCTS),
-                      ROWS_OF("SALE", "\"temp_SALE\"", SALES)), .Found = ALL_ROWS,
+                      ROWS_OF("SALE", "\"temp_SALE\"", SALES)),
+     .Found = ALL_ROWS,
      .Kept = "temp_PRODUCT is kept: its rows did not all reach PRODUCT"},
     {.Name = "TableRenamedAndColumnNarrowedBelowAValue",
      .Change = [](TDatabaseSchema &S) { return NameNarrowed(S) && TableRenamed(S); },
