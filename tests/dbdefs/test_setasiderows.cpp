@@ -175,24 +175,12 @@ const TSetAsideCase SetAsideCases[] = {
 class SetAsideRows : public testing::TestWithParam<TSetAsideCase>
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (!TFirebirdServer::Installed(&StartError))
-            return;
-        Server = std::make_unique<TFirebirdServer>();
-        if (!Server->Start(&StartError))
-            Server.reset();
-    }
+    static void SetUpTestSuite() { Server = TFirebirdServer::StartNew(&StartError); }
     static void TearDownTestSuite() { Server.reset(); }
 
     void SetUp() override
     {
-        if (!Server) {
-            // CI installs the server: there the test must run.
-            if (qEnvironmentVariableIsSet("CI"))
-                FAIL() << StartError.toStdString();
-            GTEST_SKIP() << StartError.toStdString();
-        }
+        SKIP_WITHOUT_FIREBIRD_SERVER(Server, StartError);
         Profile = DbdefsProfile(QStringLiteral("Firebird"));
         ASSERT_TRUE(Profile);
     }
