@@ -269,6 +269,10 @@ TEST_P(SetAsideRows, StayWhenTheCopyBackFailsAndTheRunGoesOn)
             << update.toStdString();
     } else {
         EXPECT_EQ(questions, QStringList()) << update.toStdString();
+        EXPECT_EQ(database->Value(QStringLiteral(
+                      "SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME STARTING "
+                      "WITH 'temp_'")),
+                  QStringLiteral("0"));
     }
     EXPECT_EQ(database->Value(QString::fromUtf8(c.Query)), QString::fromUtf8(c.Found))
         << questions.join(u'\n').toStdString() << '\n'
