@@ -59,11 +59,12 @@ private:
     int FPort = 0;
 };
 
-// In a test's SetUp when the suite has no Server: the test fails on CI, which
-// installs the server, and is skipped elsewhere, with the reason Why.
+// In a test's SetUp when the suite has no Server: the test fails where the
+// server is installed (and on CI, which installs it), and is skipped
+// elsewhere, with the reason Why.
 #define SKIP_WITHOUT_FIREBIRD_SERVER(Server, Why)                                                  \
     if (!(Server)) {                                                                               \
-        if (qEnvironmentVariableIsSet("CI"))                                                       \
+        if (qEnvironmentVariableIsSet("CI") || TFirebirdServer::Installed(nullptr))                \
             FAIL() << (Why).toStdString();                                                         \
         GTEST_SKIP() << (Why).toStdString();                                                       \
     }
