@@ -363,6 +363,13 @@ private:
     // The first half of the rebuild of Old under its own name: its rows
     // copied into Copy, a table of its columns, and Old dropped.
     QString SetRowsAside(TCompareItem *Node, TTableDefinition *Old, TTableDefinition *Copy);
+    // The drop of Table once the table named Holder has taken its rows
+    // over: through the profile's "table.aside.drop" when it has one, which
+    // drops Table only while Holder holds as many rows and else stops with
+    // an error that names both, so that on an engine that runs the rebuild
+    // without a transaction the rows of a copy that failed stay, however the
+    // run goes on; else the plain drop.
+    QString DropOnceCopied(TTableDefinition *Table, const QString &Holder);
     // The first halves of the rebuilds of the tables of Columns that the
     // update rebuilds to move them to a domain or type made anew: done before
     // the old one goes aside, which the engine refuses while a key holds

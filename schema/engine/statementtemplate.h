@@ -174,6 +174,7 @@ inline const QString SIdentityKeep = QStringLiteral("identity.keep");
 inline const QString SCopyDataHeader = QStringLiteral("copydata.header");
 inline const QString SInsertDataHeader = QStringLiteral("insertdata.header");
 inline const QString SBackupDataHeader = QStringLiteral("backupdata.header");
+inline const QString STableAsideDrop = QStringLiteral("table.aside.drop");
 inline const QString SCopyDataInsert = QStringLiteral("copydata.insert");
 inline const QString SRebuildBegin = QStringLiteral("rebuild.begin");
 inline const QString SRebuildEnd = QStringLiteral("rebuild.end");

@@ -401,17 +401,21 @@ QString TScriptGenerator::GetRebuildTableSQL(TCompareItem *Node)
             result += copyBack + ObjectScript(nullptr, table, TObjectParts::After);
             // Without a copy back the rows stay in the temporary table.
             if (!copyBack.isEmpty())
-                result += CRLF + GetDropObjectSQL(copy);
+                result += CRLF + DropOnceCopied(copy, table->GetName());
         } else {
             TTableDefinition *copy = temporary.GetTableDefs()->Add();
             copy->SetName(old->GetName());
             copy->GetFieldDefs()->Assign(old->GetFieldDefs());
             result += GetUpdateObjectSQL(old, copy);
             result += ObjectScript(nullptr, table, TObjectParts::Main);
-            result += CopyRows(Node, table, old, old->GetName(),
-                               Node->ItemCount() > 0 ? SCopyDataHeader : SInsertDataHeader);
-            result += ObjectScript(nullptr, table, TObjectParts::After);
-            result += GetDropObjectSQL(old);
+            const QString copied =
+                CopyRows(Node, table, old, old->GetName(),
+                         Node->ItemCount() > 0 ? SCopyDataHeader : SInsertDataHeader);
+            result += copied + ObjectScript(nullptr, table, TObjectParts::After);
+            // Old holds the rows until they are all in the table of the new
+            // name.
+            result +=
+                copied.isEmpty() ? GetDropObjectSQL(old) : DropOnceCopied(old, table->GetName());
         }
     }
     result += RecreateForeignKeys(table);
@@ -433,7 +437,21 @@ QString TScriptGenerator::SetRowsAside(TCompareItem *Node, TTableDefinition *Old
                                        TTableDefinition *Copy)
 {
     return GetCreateObjectSQL(Copy) + CopyRows(Node, Copy, Old, Old->GetName(), SBackupDataHeader) +
-           CRLF + GetDropObjectSQL(Old);
+           CRLF + DropOnceCopied(Old, Copy->GetName());
+}
+
+QString TScriptGenerator::DropOnceCopied(TTableDefinition *Table, const QString &Holder)
+{
+    if (!FProfile.FindStatement(STableAsideDrop))
+        return GetDropObjectSQL(Table);
+    // The holder stands bare in a schema of its own, so that the statement
+    // sees Table's references go as the drop of Table alone does.
+    TDatabaseSchema temporary;
+    temporary.SetTargetDB(FProfile.GetEngineName());
+    TTableDefinition *holder = temporary.GetTableDefs()->Add();
+    holder->SetName(Holder);
+    TCompareSchemaItem node(Table, holder);
+    return ProfileText(&node, STableAsideDrop);
 }
 
 QString TScriptGenerator::SetTablesAside(const QList<TFieldDefinition *> &Columns)

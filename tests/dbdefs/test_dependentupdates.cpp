@@ -1860,6 +1860,24 @@ const TDependentChange DependentChanges[] = {
     {.Engine = "PostgreSQL", .Name = "NarrowDomainOfKeyAndForeignKey", .Script = PostgreSQLCodes,
      .Change = [](TDatabaseSchema &S) { return DomainRetyped(S, "num", "SMALLINT"); },
      .Query = PostgreSQLCodeRows, .Found = "1:A-1:bolt,2:B-2:nut;A-1:shelf:5,B-2:bin:7"},
+    // A domain narrowed and renamed in one update.
+    {.Engine = "Firebird", .Name = "NarrowAndRenameDomainOfKeyAndForeignKey",
+     .Script = FirebirdPrices,
+     .Change =
+         [](TDatabaseSchema &S) {
+             return DomainRetyped(S, "D_CODE", "VARCHAR", 5) &&
+                    DomainRenamed(S, "D_CODE", "D_PRODUCT") &&
+                    ReplacedIn(S, "SOLD", "D_CODE", "D_PRODUCT");
+         },
+     .Query = FirebirdPriceRows, .Found = FIREBIRD_PRICES},
+    {.Engine = "PostgreSQL", .Name = "NarrowAndRenameDomainOfColumnsAViewReads",
+     .Script = PostgreSQLCodes,
+     .Change =
+         [](TDatabaseSchema &S) {
+             return DomainRetyped(S, "code", "VARCHAR", 5) &&
+                    DomainRenamed(S, "code", "product_code");
+         },
+     .Query = PostgreSQLCodeRows, .Found = "1:A-1:bolt,2:B-2:nut;A-1:shelf:5,B-2:bin:7"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Engines, DependentChange, testing::ValuesIn(DependentChanges),

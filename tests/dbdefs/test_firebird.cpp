@@ -702,13 +702,15 @@ std::vector<TUpdateCase> ChangeCases()
     };
 
     // A renamed table that a foreign key references: the key is dropped
-    // first and made again for the new name.
-    TUpdateCase renameReferenced = Case(C::RenameTable,
-                                        ProductsCatalog(QStringLiteral("PRODUCTS"))
-                                            << ProductsForeignKey.arg(QStringLiteral("PRODUCTS")),
-                                        ProductsCatalog(QStringLiteral("ITEMS"))
-                                            << ProductsForeignKey.arg(QStringLiteral("ITEMS")),
-                                        QStringLiteral("DROP TABLE \"PRODUCTS\""));
+    // first and made again for the new name; the old table goes once its
+    // rows are in the new one.
+    TUpdateCase renameReferenced = Case(
+        C::RenameTable,
+        ProductsCatalog(QStringLiteral("PRODUCTS"))
+            << ProductsForeignKey.arg(QStringLiteral("PRODUCTS")),
+        ProductsCatalog(QStringLiteral("ITEMS")) << ProductsForeignKey.arg(QStringLiteral("ITEMS")),
+        QStringLiteral("DROPPED = '\"' || REPLACE('PRODUCTS', '\"', '\"\"') || '\"';\r\n"
+                       "  HOLDER = '\"' || REPLACE('ITEMS', '\"', '\"\"') || '\"';"));
     renameReferenced.Name = QStringLiteral("RenameReferencedTable");
     renameReferenced.Before = Typical(C::AddForeignKey);
     cases.push_back(renameReferenced);

@@ -265,10 +265,8 @@ class FirebirdServerDatabase : public testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        if (!TFirebirdServer::Installed(&StartError))
-            return;
-        Server = std::make_unique<TFirebirdServer>();
-        if (!Server->Start(&StartError))
+        Server = TFirebirdServer::StartNew(&StartError);
+        if (!Server)
             return;
         try {
             TIBDatabase database;
@@ -285,12 +283,7 @@ protected:
 
     void SetUp() override
     {
-        if (!Server) {
-            // CI installs the server: there the test must run.
-            if (qEnvironmentVariableIsSet("CI"))
-                FAIL() << StartError.toStdString();
-            GTEST_SKIP() << StartError.toStdString();
-        }
+        SKIP_WITHOUT_FIREBIRD_SERVER(Server, StartError);
         ASSERT_TRUE(Server->Running() || Server->Resume(&StartError))
             << "The Firebird server did not start: " << StartError.toStdString();
         UseAdapterLibraries();

@@ -123,6 +123,16 @@ TFirebirdServer::~TFirebirdServer()
     Remove();
 }
 
+std::unique_ptr<TFirebirdServer> TFirebirdServer::StartNew(QString *Why)
+{
+    if (!Installed(Why))
+        return nullptr;
+    auto server = std::make_unique<TFirebirdServer>();
+    if (!server->Start(Why))
+        return nullptr;
+    return server;
+}
+
 bool TFirebirdServer::Installed(QString *Why)
 {
     const QString root = InstalledRoot();

@@ -22,6 +22,9 @@ public:
 
     // Whether a server program is installed; when not, Why gets the reason.
     static bool Installed(QString *Why);
+    // A server started for a test suite; null, with the reason in Why, when
+    // none is installed or it does not start.
+    static std::unique_ptr<TFirebirdServer> StartNew(QString *Why);
 
     // Makes the root folder and the security database (user SYSDBA with a new
     // random password) and starts the server. On failure Error gets the
@@ -55,3 +58,13 @@ private:
     QString FPassword;
     int FPort = 0;
 };
+
+// In a test's SetUp when the suite has no Server: the test fails where the
+// server is installed (and on CI, which installs it), and is skipped
+// elsewhere, with the reason Why.
+#define SKIP_WITHOUT_FIREBIRD_SERVER(Server, Why)                                                  \
+    if (!(Server)) {                                                                               \
+        if (qEnvironmentVariableIsSet("CI") || TFirebirdServer::Installed(nullptr))                \
+            FAIL() << (Why).toStdString();                                                         \
+        GTEST_SKIP() << (Why).toStdString();                                                       \
+    }
