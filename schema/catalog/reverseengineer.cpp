@@ -11,6 +11,8 @@
 #include "schema/engine/engineprofile.h"
 #include "schema/model/core/databaseschema.h"
 #include "schema/model/core/schemaitem.h"
+#include "schema/model/objects/indexdefinition.h"
+#include "schema/model/objects/relationship.h"
 
 #include <QHash>
 #include <QSet>
@@ -116,6 +118,15 @@ TSchemaCollectionItem *SelectItem(const TSchemaItemsCollection *Collection, cons
         return Collection->Find(Trim(Column.AsString()));
     const int index = Column.AsInteger();
     return index >= 0 && index < Collection->Count() ? Collection->GetItem(index) : nullptr;
+}
+
+// Keys, indexes, checks and foreign keys whose names the engine makes are
+// read without a name; every other object needs one.
+bool MayBeUnnamed(const TSchemaCollectionItem &Object)
+{
+    return qobject_cast<const TIndexDefinition *>(&Object) ||
+           qobject_cast<const TTableConstraint *>(&Object) ||
+           qobject_cast<const TRelationship *>(&Object);
 }
 
 // The state of one run: the entry being read and the names remembered by the
@@ -347,7 +358,7 @@ private:
             delete object;
             throw;
         }
-        if (Trim(object->GetName()).isEmpty()) {
+        if (Trim(object->GetName()).isEmpty() && !MayBeUnnamed(*object)) {
             delete object;
             NotRead(SInfoSchemaRowWithoutName);
             return;

@@ -30,7 +30,8 @@
 //
 // Nothing is lost in silence: a text that does not parse is an error line
 // naming its object, an object left out is an error line naming it, a row
-// that would make an object without a name or one under an object that was
+// that would make an object without a name (other than a key, index, check
+// or foreign key, which the engine may name) or one under an object that was
 // not read is an error line, and the completion line of the entry counts
 // them.
 #pragma once

@@ -29,17 +29,12 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QContextMenuEvent>
 #include <QCursor>
-#include <QEventLoop>
-#include <QMenu>
 #include <QMessageBox>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <memory>
 
 namespace {
@@ -194,35 +189,10 @@ protected:
     void PasteIntoTargetByMenu()
     {
         Target.Focus();
-        QWidget *viewport = Target.View()->viewport();
         const QPoint at(30, 30);
-        QCursor::setPos(viewport->mapToGlobal(at));
-        QTest::mouseClick(viewport, Qt::RightButton, {}, at);
-        QContextMenuEvent event(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));
-        QApplication::sendEvent(viewport, &event);
-        QMenu *menu = Target.Form->PopupMenu();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
-        QEventLoop waiting;
-        QTimer::singleShot(20, &waiting, &QEventLoop::quit);
-        waiting.exec();
-        const auto choose = [](QMenu *Menu, const std::function<bool(QAction *)> &Wanted) {
-            for (int i = 0; i <= Menu->actions().size(); ++i) {
-                if (Menu->activeAction() && Wanted(Menu->activeAction()))
-                    return true;
-                QTest::keyClick(Menu, Qt::Key_Down);
-            }
-            return false;
-        };
-        ASSERT_TRUE(choose(menu, [](QAction *Item) {
-            return Item->menu() && Item->text().remove(u'&') == QStringLiteral("Edit");
-        }));
-        QMenu *edit = menu->activeAction()->menu();
-        QTest::keyClick(menu, Qt::Key_Right);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(edit));
-        ASSERT_TRUE(choose(edit, [](QAction *Item) {
-            return Item->text().remove(u'&') == QStringLiteral("Paste");
-        }));
-        QTest::keyClick(edit, Qt::Key_Return);
+        QCursor::setPos(Target.View()->viewport()->mapToGlobal(at));
+        ChooseFromDiagramPopupMenu(Target.Form, at, QStringLiteral("Edit"),
+                                   Target.Module->EditActions()->actEditPaste);
         QApplication::processEvents();
     }
 

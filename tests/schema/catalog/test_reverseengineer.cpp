@@ -320,7 +320,7 @@ TEST_F(ReverseEngineer, RowsWithoutANameOrOwnerAreSkippedAndReported)
                     {"T", "B", "INTEGER"},
                     {"U", Null(), Null()}}});
     Answer("SELECT * FROM INDEXES",
-           TResult{{{"_Table"}, {"Name"}}, {{"GHOST", "IX"}, {"T", "IX_T"}}});
+           TResult{{{"_Table"}, {"Name"}}, {{"GHOST", "IX"}, {"T", "IX_T"}, {"T", Null()}}});
     Answer("SELECT * FROM TRIGGERS",
            TResult{{{"_Table"}, {"Name"}}, {{"ghost", "TR"}, {"  ", "TR2"}, {"U", "TR_U"}}});
     Run();
@@ -331,7 +331,8 @@ TEST_F(ReverseEngineer, RowsWithoutANameOrOwnerAreSkippedAndReported)
     ASSERT_EQ(t->GetFieldDefs()->Count(), 2);
     EXPECT_EQ(t->GetFieldDefs()->GetItem(1)->GetName(), QStringLiteral("B"));
     EXPECT_EQ(u->GetFieldDefs()->Count(), 0);
-    ASSERT_EQ(t->GetIndexDefs()->Count(), 1);
+    // A key or index may be unnamed: the engine names it.
+    ASSERT_EQ(t->GetIndexDefs()->Count(), 2);
     EXPECT_EQ(t->GetIndexDefs()->GetItem(0)->GetName(), QStringLiteral("IX_T"));
     ASSERT_EQ(u->GetTriggers()->Count(), 1);
     EXPECT_EQ(u->GetTriggers()->GetItem(0)->GetName(), QStringLiteral("TR_U"));
@@ -353,7 +354,7 @@ TEST_F(ReverseEngineer, RowsWithoutANameOrOwnerAreSkippedAndReported)
                   "1: Importing Indices...",
                   "-1: Importing Indices hase error:",
                   "-1: IX was skipped: it belongs to GHOST, which was not read",
-                  "2: Importing Indices complete. 1 object(s) imported, 1 object(s) not read.",
+                  "2: Importing Indices complete. 2 object(s) imported, 1 object(s) not read.",
                   "1: Importing Triggers...",
                   "-1: Importing Triggers hase error:",
                   "-1: TR was skipped: it belongs to ghost, which was not read",
