@@ -3,6 +3,7 @@
 #include "app/document/diagrameditor.h"
 #include "app/document/document.h"
 #include "app/shell/startpage.h"
+#include "diagram/view/diagramcontrol.h"
 #include "tests/support/applicationenvironment.h"
 #include "ui/editors/editorformclass.h"
 #include "ui/editors/editorlist.h"
