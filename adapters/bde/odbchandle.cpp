@@ -1,6 +1,6 @@
 #include "adapters/bde/odbchandle.h"
-#include "adapters/bde/odbclength.h"
 
+#include "adapters/bde/odbclength.h"
 #include "adapters/common/connectionlost.h"
 #include "adapters/common/loginfailed.h"
 
