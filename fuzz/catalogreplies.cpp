@@ -82,11 +82,20 @@ TODBCColumn ReadColumn(const QByteArray &Text)
         ++at;
     if (at > 1)
         result.Size = column.mid(1, at - 1).toULongLong();
+    if (result.SQLType == SQL_NUMERIC)
+        result.Digits = 4;
+    // Decimal digits as a driver may report them: any short, below zero too.
+    if (at < column.size() && column[at] == ',') {
+        const qsizetype start = ++at;
+        if (at < column.size() && column[at] == '-')
+            ++at;
+        while (at < column.size() && column[at] >= '0' && column[at] <= '9')
+            ++at;
+        result.Digits = short(column.mid(start, at - start).toInt());
+    }
     if (at < column.size() && column[at] == ':')
         ++at;
     result.Name = QString::fromUtf8(column.mid(at));
-    if (result.SQLType == SQL_NUMERIC)
-        result.Digits = 4;
     return result;
 }
 

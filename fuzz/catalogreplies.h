@@ -7,13 +7,15 @@
 //   reply   := "-"                     the statement gives no result set
 //            | "!" message             the query fails with that message
 //            | columns (RS values)*    a result set: its columns, then its rows
-//   columns := column (US column)*     column := letter [size] [":"] name
+//   columns := column (US column)*     column := letter [size] ["," digits] [":"] name
 //   values  := value (US value)*       value := bytes, or CAN alone for NULL
 //
 // GS, RS, US and CAN are the control bytes 0x1D, 0x1E, 0x1F and 0x18; ESC
 // (0x1B) takes the byte after it as it stands. The letter gives the column's
-// SQL type (CatalogColumnTypes); a value is read as that type when it reads
-// as one (text otherwise, as a SQLite column may hold any type).
+// SQL type (CatalogColumnTypes), size its column size (any unsigned 64-bit
+// number, as a driver may report) and digits its decimal digits (a short,
+// "-" allowed); a value is read as that type when it reads as one (text
+// otherwise, as a SQLite column may hold any type).
 #pragma once
 
 #include "rtl/data/dataset.h"

@@ -295,6 +295,25 @@ QByteArray CatalogAnswers(TConnection &Connection, char Pick, const TDBEnginePro
     return Pick + JoinCatalogReplies(replies);
 }
 
+// Answers to the first catalog queries of the SQLite profile as a broken
+// or hostile driver might give them: tables without names, given twice or
+// as NULL, columns of a table that is not there or of none, and column
+// sizes and decimal digits out of every range.
+QByteArray HostileSQLiteAnswers(char Pick)
+{
+    const QByteArray null(1, '\x18');
+    const auto row = [](const QList<QByteArray> &Values) { return Values.join('\x1f'); };
+    const auto reply = [](const QList<QByteArray> &Rows) { return Rows.join('\x1e'); };
+    return Pick +
+           JoinCatalogReplies(
+               {reply({"v:Name\x1fm:_DovParse_", row({" ", "CREATE TABLE t (a integer)"}),
+                       row({null, null})}),
+                reply({"v:Name", row({""}), row({"  "}), row({null}), row({"t"}), row({"t"})}),
+                reply({"v:_Table\x1fv:Name\x1fv:SQLFieldType\x1fn18446744073709551615,-3:Size",
+                       row({"ghost", "x", "INTEGER", "1"}), row({null, "y", "INTEGER", "2"}),
+                       row({"t", " ", "INTEGER", "3"}), row({"t", "b", null, "-4"})})});
+}
+
 // Catalog answers of each engine's database, made by the script above.
 void CatalogSeeds(const QString &Folder)
 {
@@ -316,6 +335,7 @@ void CatalogSeeds(const QString &Folder)
                           omCreate);
             database.ExecuteScript(QString::fromLatin1(SQLiteCatalog));
             answers = CatalogAnswers(database, char(i), profile);
+            Seed(Folder, QStringLiteral("SQLite-hostile.bin"), HostileSQLiteAnswers(char(i)));
         } else {
             TPostgresCluster server;
             QString error;

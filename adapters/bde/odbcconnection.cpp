@@ -3,6 +3,7 @@
 #include "adapters/bde/databaseurl.h"
 #include "adapters/bde/odbcdataset.h"
 #include "adapters/bde/odbchandle.h"
+#include "adapters/bde/odbclength.h"
 #include "adapters/bde/odbcparams.h"
 #include "adapters/bde/odbcrows.h"
 #include "adapters/bde/odbcsources.h"
@@ -43,7 +44,7 @@ QString DriverInfo(const TODBCHandle &Connection, SQLUSMALLINT Type)
     char text[256] = {};
     SQLSMALLINT length = 0;
     Connection.Check(SQLGetInfo(Connection.Get(), Type, text, sizeof text, &length));
-    return QString::fromUtf8(text, qMin<int>(length, int(sizeof text) - 1));
+    return ODBCText(text, sizeof text, length);
 }
 
 std::unique_ptr<TODBCHandle> Connect(const TODBCHandle &Environment,
@@ -195,7 +196,7 @@ qint64 TODBCConnection::Execute(const QString &SQL, const TDovBoundValues &Param
     const auto statement = Run(SQL, Params);
     SQLLEN rows = -1;
     statement->Check(SQLRowCount(statement->Get(), &rows), SQL);
-    return rows;
+    return rows < 0 ? -1 : rows;
 }
 
 TQueryRows TODBCConnection::Query(const QString &SQL)

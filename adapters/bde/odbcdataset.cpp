@@ -54,6 +54,13 @@ private:
     bool FStarted = false;
 };
 
+// A driver's column size as a field's size or precision; a size past what
+// a field can take (a driver may report any) is the most it can.
+int BoundedSize(quint64 Size)
+{
+    return int(qMin(Size, quint64(INT_MAX)));
+}
+
 } // namespace
 
 TFieldType ODBCFieldType(short SQLType)
@@ -106,7 +113,9 @@ int ODBCFieldSize(const TODBCColumn &Column, TFieldType Type)
 {
     switch (Type) {
     case TFieldType::ftBCD:
-        return Column.Digits;
+        // A scale below zero (some servers round to tens) keeps no digits
+        // after the point.
+        return qMax<int>(Column.Digits, 0);
     case TFieldType::ftString:
     case TFieldType::ftFixedChar:
     case TFieldType::ftWideString:
@@ -115,7 +124,7 @@ int ODBCFieldSize(const TODBCColumn &Column, TFieldType Type)
     case TFieldType::ftVarBytes:
     case TFieldType::ftBlob:
     case TFieldType::ftGuid:
-        return int(qMin(Column.Size, quint64(INT_MAX)));
+        return BoundedSize(Column.Size);
     default:
         return 0;
     }
@@ -149,7 +158,7 @@ void AddODBCFieldDefs(TDataSet &DataSet, const QList<TODBCColumn> &Columns)
         DataSet.FieldDefs().Add(TFieldDef{.Name = column.Name,
                                           .DataType = type,
                                           .Size = ODBCFieldSize(column, type),
-                                          .Precision = numeric ? int(column.Size) : 0});
+                                          .Precision = numeric ? BoundedSize(column.Size) : 0});
     }
 }
 

@@ -1,5 +1,6 @@
 #include "adapters/bde/odbchandle.h"
 
+#include "adapters/bde/odbclength.h"
 #include "adapters/common/connectionlost.h"
 #include "adapters/common/loginfailed.h"
 
@@ -67,7 +68,7 @@ QString TODBCHandle::Diagnostics() const
         SQLSMALLINT length = 0;
         SQLRETURN result = SQLGetDiagRec(FType, FHandle, record, state, &native, message.data(),
                                          SQLSMALLINT(message.size()), &length);
-        if (SQL_SUCCEEDED(result) && size_t(length) >= message.size()) {
+        if (SQL_SUCCEEDED(result) && length >= 0 && size_t(length) >= message.size()) {
             message.resize(size_t(length) + 1);
             result = SQLGetDiagRec(FType, FHandle, record, state, &native, message.data(),
                                    SQLSMALLINT(message.size()), &length);
@@ -76,8 +77,7 @@ QString TODBCHandle::Diagnostics() const
             break;
         records.append(QStringLiteral("[%1] %2").arg(
             QString::fromLatin1(reinterpret_cast<const char *>(state), 5),
-            QString::fromUtf8(reinterpret_cast<const char *>(message.data()),
-                              qMin<qsizetype>(length, qsizetype(message.size()) - 1))));
+            ODBCText(message.data(), qsizetype(message.size()), length)));
     }
     return records.join(u'\n');
 }

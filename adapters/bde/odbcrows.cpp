@@ -1,9 +1,11 @@
 #include "adapters/bde/odbcrows.h"
 
 #include "adapters/bde/odbchandle.h"
+#include "adapters/bde/odbclength.h"
 #include "adapters/bde/odbcvalues.h"
 
 #include "rtl/data/memorydataset.h"
+#include "rtl/text/exceptions.h"
 #include "rtl/text/sysutils.h"
 
 #include <QByteArray>
@@ -197,14 +199,14 @@ public:
         for (;;) {
             Check(SQLDescribeCol(FStatement.Get(), Column, name.data(), SQLSMALLINT(name.size()),
                                  &nameLength, &type, &size, &digits, &nullable));
-            if (size_t(nameLength) < name.size())
+            if (nameLength < 0 || size_t(nameLength) < name.size())
                 break;
             name.resize(size_t(nameLength) + 1);
         }
         if (IsBooleanAsText(Column, type))
             type = SQL_BIT;
-        return {QString::fromUtf8(reinterpret_cast<const char *>(name.data()), nameLength), type,
-                quint64(size), digits};
+        return {ODBCText(name.data(), qsizetype(name.size()), nameLength), type, quint64(size),
+                digits};
     }
 
 private:
@@ -219,7 +221,9 @@ private:
         SQLSMALLINT length = 0;
         Check(SQLColAttribute(FStatement.Get(), Column, SQL_DESC_TYPE_NAME, typeName,
                               sizeof typeName, &length, nullptr));
-        return qstricmp(typeName, "bool") == 0 || qstricmp(typeName, "boolean") == 0;
+        const QString name = ODBCText(typeName, sizeof typeName, length);
+        return name.compare(u"bool", Qt::CaseInsensitive) == 0 ||
+               name.compare(u"boolean", Qt::CaseInsensitive) == 0;
     }
 
     void Prepare(const QList<TODBCColumn> &Columns)
@@ -276,17 +280,17 @@ private:
     template <class V> V ReadBound(size_t Column)
     {
         const TColumnRead &column = FColumns[Column];
-        if (column.Length == SQL_NULL_DATA)
+        const TODBCPiece piece = Piece(column.Length, column.Width, column.CType);
+        if (piece.Null)
             return TMakeValue<V>::Null();
         const char *data = column.Data.get();
         if (!IsVariable(column.Kind))
             return MakeFixed<V>(column.Kind, data);
-        const SQLLEN room = column.CType == SQL_C_CHAR ? column.Width - 1 : column.Width;
         // Longer than the column claims (SQLite does not hold texts to their
         // declared size): read it whole.
-        if (column.Length == SQL_NO_TOTAL || column.Length > room)
+        if (piece.Cut)
             return ReadUnbound<V>(Column);
-        return MakeVariable<V>(column.Kind, data, column.Length);
+        return MakeVariable<V>(column.Kind, data, piece.Bytes);
     }
 
     template <class V> V ReadUnbound(size_t Column)
@@ -301,7 +305,21 @@ private:
         alignas(8) char value[sizeof(SQL_TIMESTAMP_STRUCT)] = {};
         SQLLEN length = 0;
         Check(SQLGetData(FStatement.Get(), number, column.CType, value, sizeof value, &length));
-        return length == SQL_NULL_DATA ? TMakeValue<V>::Null() : MakeFixed<V>(column.Kind, value);
+        return Piece(length, sizeof value, column.CType).Null ? TMakeValue<V>::Null()
+                                                              : MakeFixed<V>(column.Kind, value);
+    }
+
+    // What the Length that the driver reported for a value of CType in a
+    // buffer of Room bytes means; a length no value can have raises
+    // EDatabaseError naming the statement.
+    TODBCPiece Piece(SQLLEN Length, SQLLEN Room, SQLSMALLINT CType) const
+    {
+        try {
+            return ODBCPiece(Length, Room, CType == SQL_C_CHAR);
+        } catch (const EDatabaseError &error) {
+            throw EDatabaseError(FSQL.isEmpty() ? error.Message()
+                                                : error.Message() + u'\n' + FSQL);
+        }
     }
 
     // Reads a character (UTF-8) or binary value of any length in pieces into
@@ -312,7 +330,6 @@ private:
     {
         constexpr SQLLEN firstPiece = 256;
         constexpr SQLLEN pieceSize = 8192;
-        const SQLLEN terminator = CType == SQL_C_CHAR ? 1 : 0;
         alignas(8) char piece[pieceSize];
         FPieces.resize(0);
         for (SQLLEN room = firstPiece;; room = pieceSize) {
@@ -322,11 +339,11 @@ private:
             if (result == SQL_NO_DATA)
                 return true;
             Check(result);
-            if (length == SQL_NULL_DATA)
+            const TODBCPiece got = Piece(length, room, CType);
+            if (got.Null)
                 return false;
-            const bool truncated = length == SQL_NO_TOTAL || length > room - terminator;
-            FPieces.append(piece, truncated ? room - terminator : length);
-            if (!truncated)
+            FPieces.append(piece, got.Bytes);
+            if (!got.Cut)
                 return true;
         }
     }

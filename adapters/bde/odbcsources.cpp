@@ -2,6 +2,7 @@
 
 #include "adapters/bde/databaseurl.h"
 #include "adapters/bde/odbchandle.h"
+#include "adapters/bde/odbclength.h"
 #include "adapters/bde/sqlitevalues.h"
 #include "rtl/text/sysutils.h"
 
@@ -47,8 +48,8 @@ void AddDataSources(const TODBCHandle &Environment, SQLUSMALLINT First,
     SQLUSMALLINT direction = First;
     while (SQL_SUCCEEDED(SQLDataSources(Environment.Get(), direction, name, sizeof name,
                                         &nameLength, driver, sizeof driver, &driverLength))) {
-        Sources.append({QString::fromUtf8(reinterpret_cast<const char *>(name)),
-                        QString::fromUtf8(reinterpret_cast<const char *>(driver))});
+        Sources.append({ODBCText(name, sizeof name, nameLength),
+                        ODBCText(driver, sizeof driver, driverLength)});
         direction = SQL_FETCH_NEXT;
     }
 }
@@ -74,13 +75,13 @@ QList<std::pair<QString, QStringList>> Drivers()
     while (SQL_SUCCEEDED(SQLDrivers(environment->Get(), direction, name, sizeof name, &nameLength,
                                     attributes, sizeof attributes, &attributesLength))) {
         // The attributes end with a null character each.
-        const QByteArray list(reinterpret_cast<const char *>(attributes),
-                              qMin<qsizetype>(attributesLength, sizeof attributes));
+        const auto *text = reinterpret_cast<const char *>(attributes);
+        const QByteArray list(text, ODBCTextBytes(text, sizeof attributes, attributesLength));
         QStringList pairs;
         for (const QByteArray &pair : list.split('\0'))
             if (!pair.isEmpty())
                 pairs.append(QString::fromUtf8(pair));
-        drivers.append({QString::fromUtf8(reinterpret_cast<const char *>(name)), pairs});
+        drivers.append({ODBCText(name, sizeof name, nameLength), pairs});
         direction = SQL_FETCH_NEXT;
     }
     return drivers;

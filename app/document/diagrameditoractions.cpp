@@ -27,6 +27,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPolygonF>
+#include <QTimer>
 
 namespace {
 
@@ -488,7 +489,8 @@ void TfrmDiagram::CreatePopupMenu()
     submenu(QStringLiteral("Add"), {"actDiagramTableCreate", "actDiagramTextBoxCreate",
                                     "actDiagramRelation", "actAddTables", "actAddRelatedTables"});
     // The document module's edit actions work on the view, which takes the
-    // focus when the menu pops up.
+    // focus when the menu pops up, while the menu is open (which has the
+    // focus then) and until its command has run.
     QMenu *edit = submenu(QStringLiteral("Edit"), {});
     if (TdmSchema *module = dmSchema()) {
         TEditActionList *actions = module->EditActions();
@@ -500,7 +502,10 @@ void TfrmDiagram::CreatePopupMenu()
         edit->addSeparator();
         connect(FPopupMenu, &QMenu::aboutToShow, this, [this, actions] {
             FDiagramControl->setFocus();
-            actions->UpdateActions();
+            actions->SetTargetControl(FDiagramControl);
+        });
+        connect(FPopupMenu, &QMenu::aboutToHide, this, [this, actions] {
+            QTimer::singleShot(0, this, [actions] { actions->SetTargetControl(nullptr); });
         });
     }
     add(edit, "actDrop");

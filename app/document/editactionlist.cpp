@@ -62,6 +62,13 @@ void TEditActionList::UpdateActions()
         action->Update();
 }
 
+void TEditActionList::SetTargetControl(QWidget *Control)
+{
+    for (TDovseEditAction *action : FActions)
+        action->SetTargetControl(Control);
+    UpdateActions();
+}
+
 void TEditActionList::AddEditCommands(QMenu *Menu) const
 {
     connect(Menu, &QMenu::aboutToShow, this, &TEditActionList::UpdateActions);

@@ -13,6 +13,7 @@ class QMenu;
 class TDovseEditAction;
 class TDovseFileAction;
 class TDovImageList;
+class QWidget;
 
 class ORVANE_APP_DOCUMENT_EXPORT TEditActionList : public QObject
 {
@@ -39,6 +40,9 @@ public:
     // Enables each action for its control; runs when the focus or the
     // clipboard changes and a few times a second, as the user works.
     void UpdateActions();
+    // The control the edit actions work on whatever has the focus (a menu
+    // that is open on it); none gives them the focused control again.
+    void SetTargetControl(QWidget *Control);
     // Cut, Copy, Paste, Delete, -, Select All, Undo, Redo, -, Find..., Find
     // Next, Replace.
     void AddEditCommands(QMenu *Menu) const;

@@ -521,9 +521,34 @@ void TDiagramRelation::LinkToSchema(bool Value)
     if (schema && FItemID != 0)
         FRelationship =
             qobject_cast<TRelationship *>(schema->GetRelationships()->FindByID(FItemID));
+    if (schema && FSrcView && FDestView && !JoinsViews(FRelationship)) {
+        FRelationship = RelationshipOfViews(schema);
+        FItemID = FRelationship ? FRelationship->GetItemID() : 0;
+    }
     // A placed line that can no longer show its relationship goes.
     if (GetVisible() && GetPage() && ((schema && !FRelationship) || !FSrcView || !FDestView))
         Free();
+}
+
+bool TDiagramRelation::JoinsViews(const TRelationship *Relationship) const
+{
+    return Relationship && SameText(Relationship->GetDetailTableName(), FSrcView->GetTableName()) &&
+           SameText(Relationship->GetMasterTableName(), FDestView->GetTableName());
+}
+
+TRelationship *TDiagramRelation::RelationshipOfViews(TDatabaseSchema *Schema) const
+{
+    TRelationship *found = nullptr;
+    TRelationships *relationships = Schema->GetRelationships();
+    for (int i = 0; i < relationships->Count(); ++i) {
+        TRelationship *relationship = relationships->GetItem(i);
+        if (!JoinsViews(relationship))
+            continue;
+        if (found)
+            return nullptr;
+        found = relationship;
+    }
+    return found;
 }
 
 void TDiagramRelation::ItemChanged(TPersistent *Item)

@@ -15,6 +15,7 @@
 class TDiagramTableView;
 Q_MOC_INCLUDE("diagram/shapes/tableview.h")
 class TRelation;
+class TDatabaseSchema;
 class TRelationship;
 
 class ORVANE_DIAGRAM_SHAPES_EXPORT TDiagramRelation : public TDiagramObject
@@ -111,6 +112,13 @@ private:
     void SetLineBounds(QPoint Start, QPoint End);
     int MidOffsetNow() const;
     void CopyLineState(const TDiagramRelation *Source);
+    // Whether Relationship joins the tables of the line's boxes, detail to
+    // master. A line copied from another document knows its relationship by
+    // an ID of that document, which here may be another relationship's.
+    bool JoinsViews(const TRelationship *Relationship) const;
+    // The one relationship of Schema that joins the tables of the line's
+    // boxes; none when there is none or more than one.
+    TRelationship *RelationshipOfViews(TDatabaseSchema *Schema) const;
     bool IsSelfRelation() const { return FSrcView && FSrcView == FDestView; }
     bool Dragging() const;
     // The width of an end's label (0 source, 1 destination) in the line's

@@ -11,6 +11,8 @@
 #include "schema/engine/engineprofile.h"
 #include "schema/model/core/databaseschema.h"
 #include "schema/model/core/schemaitem.h"
+#include "schema/model/objects/indexdefinition.h"
+#include "schema/model/objects/relationship.h"
 
 #include <QHash>
 #include <QSet>
@@ -116,6 +118,15 @@ TSchemaCollectionItem *SelectItem(const TSchemaItemsCollection *Collection, cons
         return Collection->Find(Trim(Column.AsString()));
     const int index = Column.AsInteger();
     return index >= 0 && index < Collection->Count() ? Collection->GetItem(index) : nullptr;
+}
+
+// Keys, indexes, checks and foreign keys whose names the engine makes are
+// read without a name; every other object needs one.
+bool MayBeUnnamed(const TSchemaCollectionItem &Object)
+{
+    return qobject_cast<const TIndexDefinition *>(&Object) ||
+           qobject_cast<const TTableConstraint *>(&Object) ||
+           qobject_cast<const TRelationship *>(&Object);
 }
 
 // The state of one run: the entry being read and the names remembered by the
@@ -321,23 +332,63 @@ private:
         case TEntryKind::PlaceUnread:
             break;
         }
-        TSchemaItemsCollection *collection = nullptr;
-        TSchemaCollectionItem *object = PlaceRow(DataSet, collection);
-        if (object && IsOverload(DataSet))
-            object = nullptr;
-        if (!object && collection) {
-            object = static_cast<TSchemaCollectionItem *>(collection->Add());
-            ++FCount;
+        const TPlace place = PlaceRow(DataSet);
+        if (place.OwnerMissing) {
+            NotRead(place.Owner.isEmpty()
+                        ? SInfoSchemaRowWithoutOwnerName.arg(RowName(DataSet))
+                        : SInfoSchemaRowWithoutOwner.arg(RowName(DataSet), place.Owner));
+            return;
         }
-        if (object)
+        if (place.Item && !IsOverload(DataSet)) {
+            ApplyInfoSchemaColumns(FProfile, FEntry.Path, DataSet, place.Item, FContext);
+            return;
+        }
+        if (place.Collection)
+            AddObject(DataSet, *place.Collection);
+    }
+
+    // Adds the object that a row places in Collection, unless the row leaves
+    // it without a name.
+    void AddObject(const TDataSet &DataSet, TSchemaItemsCollection &Collection)
+    {
+        auto *object = static_cast<TSchemaCollectionItem *>(Collection.Add());
+        try {
             ApplyInfoSchemaColumns(FProfile, FEntry.Path, DataSet, object, FContext);
+        } catch (...) {
+            delete object;
+            throw;
+        }
+        if (Trim(object->GetName()).isEmpty() && !MayBeUnnamed(*object)) {
+            delete object;
+            NotRead(SInfoSchemaRowWithoutName);
+            return;
+        }
+        ++FCount;
+    }
+
+    // How an error line names the object of a row: by its "Name" column, or
+    // else by the column that selects it at the path's last step.
+    QString RowName(const TDataSet &DataSet) const
+    {
+        const TField *column = DataSet.FindField(NameColumnName);
+        const int last = int(FEntry.Path.count(u'.'));
+        if (!column && last < DataSet.FieldCount())
+            column = DataSet.Fields(last);
+        const QString name = column ? Trim(column->AsString()) : QString();
+        return name.isEmpty() ? QStringLiteral("A row") : name;
     }
 
     // Remembers a name the path's collection does not hold yet (and adds an
     // object of that name when the entry asks for it).
     void TakeName(const QString &Name)
     {
-        if (!FCollection || Name.isEmpty() || FCollection->Find(Name))
+        if (!FCollection)
+            return;
+        if (Name.isEmpty()) {
+            NotRead(SInfoSchemaRowWithoutName);
+            return;
+        }
+        if (FCollection->Find(Name))
             return;
         FNames.append(Name);
         if (FEntry.Kind != TEntryKind::AddNames)
@@ -357,15 +408,24 @@ private:
         return column && SameText(Trim(column->AsString()), QStringLiteral("True"));
     }
 
-    // The object the row's leading columns select along the path, one column
-    // per collection. Collection is the collection of the last step taken,
-    // where a missing object may be added; it is none when an object was
-    // missing before the path ended.
-    TSchemaCollectionItem *PlaceRow(const TDataSet &DataSet,
-                                    TSchemaItemsCollection *&Collection) const
+    // Where a row goes along the path: the object its leading columns
+    // select, one column per collection, or else the collection of the last
+    // step taken, where a missing object may be added. When an object was
+    // missing before the path ended there is neither, and Owner names that
+    // object as the row does (empty when the row gives no name).
+    struct TPlace
+    {
+        TSchemaCollectionItem *Item = nullptr;
+        TSchemaItemsCollection *Collection = nullptr;
+        bool OwnerMissing = false;
+        QString Owner;
+    };
+
+    TPlace PlaceRow(const TDataSet &DataSet) const
     {
         const QStringList parts = FEntry.Path.split(u'.');
         QObject *current = FSchema;
+        TPlace place;
         for (int i = 0; i < parts.size(); ++i) {
             const TPropInfo *info = GetPropInfo(current, parts.at(i));
             if (!info)
@@ -375,17 +435,19 @@ private:
                     ? qobject_cast<TSchemaItemsCollection *>(GetObjectProp(current, *info))
                     : nullptr;
             if (!items || i >= DataSet.FieldCount())
-                return nullptr;
-            Collection = items;
-            TSchemaCollectionItem *item = SelectItem(items, *DataSet.Fields(i));
+                return place;
+            place.Collection = items;
+            const TField &column = *DataSet.Fields(i);
+            TSchemaCollectionItem *item = SelectItem(items, column);
             if (!item) {
                 if (i < parts.size() - 1)
-                    Collection = nullptr;
-                return nullptr;
+                    return {nullptr, nullptr, true, Trim(column.AsString())};
+                return place;
             }
             current = item;
         }
-        return static_cast<TSchemaCollectionItem *>(current);
+        place.Item = static_cast<TSchemaCollectionItem *>(current);
+        return place;
     }
 
     // Parses the DDL text of one object. A statement the parser skips or

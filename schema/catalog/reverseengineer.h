@@ -29,8 +29,11 @@
 // nothing here talks to a database.
 //
 // Nothing is lost in silence: a text that does not parse is an error line
-// naming its object, an object left out is an error line naming it, and the
-// completion line of the entry counts them.
+// naming its object, an object left out is an error line naming it, a row
+// that would make an object without a name (other than a key, index, check
+// or foreign key, which the engine may name) or one under an object that was
+// not read is an error line, and the completion line of the entry counts
+// them.
 #pragma once
 
 #include "schema/catalog/export.h"
@@ -56,6 +59,12 @@ inline const QString SInfoSchemaImportIncomplete =
 inline const QString SInfoSchemaObjectNotRead = QStringLiteral("%1 could not be read: %2");
 inline const QString SInfoSchemaObjectLeftOut =
     QStringLiteral("%1 left out: the schema has no such object");
+inline const QString SInfoSchemaRowWithoutName =
+    QStringLiteral("A row without a name was skipped");
+inline const QString SInfoSchemaRowWithoutOwner =
+    QStringLiteral("%1 was skipped: it belongs to %2, which was not read");
+inline const QString SInfoSchemaRowWithoutOwnerName =
+    QStringLiteral("%1 was skipped: the object it belongs to has no name");
 inline const QString SInfoSchemaInvalidValue =
     QStringLiteral("\"%1\" is invalid value for property \"%2\" of object %3");
 

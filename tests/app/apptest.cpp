@@ -1,14 +1,25 @@
 #include "apptest.h"
 
+#include "app/document/diagrameditor.h"
 #include "app/document/document.h"
 #include "app/shell/startpage.h"
+#include "diagram/view/diagramcontrol.h"
 #include "tests/support/applicationenvironment.h"
 #include "ui/editors/editorformclass.h"
 #include "ui/editors/editorlist.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QEventLoop>
 #include <QFont>
+#include <QMenu>
 #include <QStandardPaths>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 const auto *const Environment = AddApplicationEnvironment(
@@ -34,4 +45,36 @@ void CloseStartPage(TdmSchema *Module)
     TDovEditorList *editors = Module->DocumentEditors();
     if (TDovEditorForm *start = editors->FindForm(EditorFormClass<TfrmStartPage>()))
         editors->CloseEditor(start->GetEditor(), true);
+}
+
+void ChooseFromDiagramPopupMenu(TfrmDiagram *Form, QPoint At, const QString &Submenu,
+                                QAction *Command)
+{
+    QWidget *viewport = Form->DiagramControl()->viewport();
+    QTest::mouseClick(viewport, Qt::RightButton, {}, At);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, At, viewport->mapToGlobal(At));
+    QApplication::sendEvent(viewport, &event);
+    QMenu *menu = Form->PopupMenu();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+    // The commands follow the selection once the program waits for input.
+    QEventLoop waiting;
+    QTimer::singleShot(20, &waiting, &QEventLoop::quit);
+    waiting.exec();
+    // Down moves on to the next item until the one wanted is active.
+    const auto choose = [](QMenu *Menu, const std::function<bool(QAction *)> &Wanted) {
+        for (int i = 0; i <= Menu->actions().size(); ++i) {
+            if (Menu->activeAction() && Wanted(Menu->activeAction()))
+                return true;
+            QTest::keyClick(Menu, Qt::Key_Down);
+        }
+        return false;
+    };
+    ASSERT_TRUE(choose(
+        menu, [&Submenu](QAction *Item) { return Item->menu() && Item->text() == Submenu; }));
+    QMenu *submenu = menu->activeAction()->menu();
+    QTest::keyClick(menu, Qt::Key_Right);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(submenu));
+    ASSERT_TRUE(Command->isEnabled());
+    ASSERT_TRUE(choose(submenu, [Command](QAction *Item) { return Item == Command; }));
+    QTest::keyClick(submenu, Qt::Key_Return);
 }

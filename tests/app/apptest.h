@@ -15,11 +15,19 @@
 
 #include <memory>
 
+class QAction;
 class TdmSchema;
+class TfrmDiagram;
 
 // Closes the start page that greets a new document, as a user does who
 // works on the diagram.
 void CloseStartPage(TdmSchema *Module);
+
+// Right-clicks the diagram view of Form at the point At of its viewport and
+// chooses Command, which must be enabled, from the submenu Submenu of the
+// pop-up menu with the keyboard.
+void ChooseFromDiagramPopupMenu(TfrmDiagram *Form, QPoint At, const QString &Submenu,
+                                QAction *Command);
 
 struct TTestProfile
 {

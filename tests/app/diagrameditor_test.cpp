@@ -214,36 +214,9 @@ protected:
     void ChooseFromPopupMenu(TDiagramObject *Shape, const QString &Submenu, const char *Action)
     {
         View()->ScrollIntoView(Shape);
-        QWidget *viewport = View()->viewport();
-        const QPoint at =
-            View()->ConvertPoint({Shape->GetLeft() + 10, Shape->GetTop() + 10}, false);
-        QTest::mouseClick(viewport, Qt::RightButton, {}, at);
-        QContextMenuEvent event(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));
-        QApplication::sendEvent(viewport, &event);
-        QMenu *menu = FForm->PopupMenu();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
-        // The commands follow the selection once the program waits for input.
-        QEventLoop waiting;
-        QTimer::singleShot(20, &waiting, &QEventLoop::quit);
-        waiting.exec();
-        // Down moves on to the next item until the one wanted is active.
-        const auto choose = [](QMenu *Menu, const std::function<bool(QAction *)> &Wanted) {
-            for (int i = 0; i <= Menu->actions().size(); ++i) {
-                if (Menu->activeAction() && Wanted(Menu->activeAction()))
-                    return true;
-                QTest::keyClick(Menu, Qt::Key_Down);
-            }
-            return false;
-        };
-        ASSERT_TRUE(choose(
-            menu, [&Submenu](QAction *Item) { return Item->menu() && Item->text() == Submenu; }));
-        QMenu *submenu = menu->activeAction()->menu();
-        QTest::keyClick(menu, Qt::Key_Right);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(submenu));
-        QAction *command = FForm->Action(QString::fromLatin1(Action));
-        ASSERT_TRUE(command->isEnabled());
-        ASSERT_TRUE(choose(submenu, [command](QAction *Item) { return Item == command; }));
-        QTest::keyClick(submenu, Qt::Key_Return);
+        ChooseFromDiagramPopupMenu(
+            FForm, View()->ConvertPoint({Shape->GetLeft() + 10, Shape->GetTop() + 10}, false),
+            Submenu, FForm->Action(QString::fromLatin1(Action)));
     }
     QPoint ClientCenter(TDiagramObject *Shape) const
     {

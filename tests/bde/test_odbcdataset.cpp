@@ -5,6 +5,7 @@
 #include "adapters/bde/odbcrows.h"
 #include "roundtrip.h"
 #include "rtl/data/dataset.h"
+#include "rtl/data/memorydataset.h"
 #include "rtl/text/exceptions.h"
 
 #include <QTemporaryDir>
@@ -34,6 +35,7 @@ TEST(ODBCDataSetTest, FieldTypesAndSizesFollowTheColumnDescription)
         {SQL_BIGINT, 19, 0, TFieldType::ftLargeint, 0},
         {SQL_DOUBLE, 15, 0, TFieldType::ftFloat, 0},
         {SQL_NUMERIC, 10, 2, TFieldType::ftBCD, 2},
+        {SQL_NUMERIC, 10, -2, TFieldType::ftBCD, 0},
         {SQL_BIT, 1, 0, TFieldType::ftBoolean, 0},
         {SQL_CHAR, 8, 0, TFieldType::ftFixedChar, 8},
         {SQL_VARCHAR, 200, 0, TFieldType::ftString, 200},
@@ -71,6 +73,17 @@ protected:
     QTemporaryDir Folder;
     TODBCConnection Connection;
 };
+
+// A driver may report any column size: a field's precision is at most what
+// a field can hold, as its size is.
+TEST(ODBCDataSetTest, APrecisionPastWhatAFieldHoldsIsTheMostItCan)
+{
+    TMemoryDataSet dataSet;
+    AddODBCFieldDefs(dataSet, {TODBCColumn{QStringLiteral("n"), SQL_NUMERIC, quint64(1) << 40, 2},
+                               TODBCColumn{QStringLiteral("f"), SQL_DOUBLE, 15, 0}});
+    EXPECT_EQ(dataSet.FieldDefs().Items(0).Precision, INT_MAX);
+    EXPECT_EQ(dataSet.FieldDefs().Items(1).Precision, 15);
+}
 
 TEST_F(ODBCDataSetSqliteTest, OpenQueryReturnsAnOpenDataSetOfTheRows)
 {

@@ -227,7 +227,11 @@ TEST_F(ReverseEngineer, AddedDomainsTakeTheirPropertiesByName)
     EXPECT_EQ(added->GetSQLFieldType(), QStringLiteral("VARCHAR"));
     EXPECT_EQ(added->GetSize(), 12);
     EXPECT_TRUE(existing->GetSQLFieldType().isEmpty());
-    EXPECT_EQ(Lines.last(), QStringLiteral("2: Importing Domains complete. 1 object(s) imported."));
+    // The NULL name is no domain, and is said so.
+    EXPECT_EQ(Lines.mid(1), QStringList({"-1: Importing Domains hase error:",
+                                         "-1: A row without a name was skipped",
+                                         "2: Importing Domains complete. 1 object(s) imported, 1 "
+                                         "object(s) not read."}));
 }
 
 TEST_F(ReverseEngineer, FieldRowsCreateMissingFieldsAndUpdateExistingOnes)
@@ -247,7 +251,11 @@ TEST_F(ReverseEngineer, FieldRowsCreateMissingFieldsAndUpdateExistingOnes)
     EXPECT_EQ(customer->GetFieldDefs()->GetItem(1)->GetName(), QStringLiteral("NAME"));
     EXPECT_EQ(customer->GetFieldDefs()->GetItem(1)->GetSQLFieldType(), QStringLiteral("VARCHAR"));
     EXPECT_EQ(TableNames(), QStringList({"CUSTOMER"}));
-    EXPECT_EQ(Lines.last(), QStringLiteral("2: Importing Fields complete. 1 object(s) imported."));
+    EXPECT_EQ(Lines.mid(1), QStringList({"-1: Importing Fields hase error:",
+                                         "-1: X was skipped: it belongs to GHOST, which was not "
+                                         "read",
+                                         "2: Importing Fields complete. 1 object(s) imported, 1 "
+                                         "object(s) not read."}));
 }
 
 TEST_F(ReverseEngineer, IntegerColumnsSelectItemsByPosition)
@@ -255,12 +263,13 @@ TEST_F(ReverseEngineer, IntegerColumnsSelectItemsByPosition)
     Table("T", {"A", "B"});
     Entries({"TableDefs.FieldDefs=SELECT * FROM POSITIONS"});
     Answer("SELECT * FROM POSITIONS",
-           TResult{{{"_Table"}, IntegerColumn("_Position"), {"Description"}},
-                   {{"T", 1, "second"},
-                    {"T", 0, "first"},
-                    {"T", 2, "added"},
-                    {"T", -1, "added too"},
-                    {"T", Null(), "added as well"}}});
+           TResult{{{"_Table"}, IntegerColumn("_Position"), {"Name"}, {"Description"}},
+                   {{"T", 1, Null(), "second"},
+                    {"T", 0, Null(), "first"},
+                    {"T", 2, "C", "added"},
+                    {"T", -1, "D", "added too"},
+                    {"T", Null(), "E", "added as well"},
+                    {"T", 7, Null(), "added without a name"}}});
     Run();
     TFieldDefinitions *fields = Schema.GetTableDefs()->Find(QStringLiteral("T"))->GetFieldDefs();
     ASSERT_EQ(fields->Count(), 5);
@@ -269,6 +278,8 @@ TEST_F(ReverseEngineer, IntegerColumnsSelectItemsByPosition)
     EXPECT_EQ(fields->GetItem(2)->GetDescription(), QStringLiteral("added"));
     EXPECT_EQ(fields->GetItem(3)->GetDescription(), QStringLiteral("added too"));
     EXPECT_EQ(fields->GetItem(4)->GetDescription(), QStringLiteral("added as well"));
+    EXPECT_EQ(fields->GetItem(4)->GetName(), QStringLiteral("E"));
+    EXPECT_TRUE(Lines.contains(QStringLiteral("-1: A row without a name was skipped")));
 }
 
 TEST_F(ReverseEngineer, PlacingNeedsACollectionAndAColumnPerStep)
@@ -276,13 +287,81 @@ TEST_F(ReverseEngineer, PlacingNeedsACollectionAndAColumnPerStep)
     Table("T", {"A"});
     Entries({"TableDefs.FieldDefs=SELECT ONE_COLUMN", "TableDefs.Description=SELECT DESCRIBED"});
     // One column selects the table; no column is left for the field: the row
-    // adds a table, the collection of the last step taken.
+    // would add a table, to the collection of the last step taken, but one
+    // without a name, which is skipped.
     Answer("SELECT ONE_COLUMN", TResult{{{"_Table"}}, {{"T"}}});
     // A property that holds no collection ends the path the same way.
     Answer("SELECT DESCRIBED", TResult{{{"_Table"}, {"Name"}}, {{"T", "U"}}});
     Run();
-    EXPECT_EQ(TableNames(), QStringList({"T", "", "U"}));
+    EXPECT_EQ(TableNames(), QStringList({"T", "U"}));
+    EXPECT_TRUE(Lines.contains(QStringLiteral("-1: A row without a name was skipped")));
     EXPECT_EQ(Schema.GetTableDefs()->Find(QStringLiteral("T"))->GetFieldDefs()->Count(), 1);
+}
+
+// A catalog row that would make an object without a name, or one under an
+// object that was not read, is skipped with an error line; the rows beside
+// it are read, and a row given twice makes one object.
+TEST_F(ReverseEngineer, RowsWithoutANameOrOwnerAreSkippedAndReported)
+{
+    Table("T", {"A"});
+    Entries({"TableDefs=SELECT * FROM TABLES", "TableDefs.FieldDefs=SELECT * FROM COLUMNS",
+             "TableDefs.IndexDefs=SELECT * FROM INDEXES",
+             "TableDefs.Triggers=SELECT * FROM TRIGGERS"});
+    Answer("SELECT * FROM TABLES",
+           TResult{{{"Name"}, {"Description"}},
+                   {{"", "empty"}, {" \t ", "blank"}, {Null(), "null"}, {"U", "read"},
+                    {"U", "read twice"}}});
+    Answer("SELECT * FROM COLUMNS",
+           TResult{{{"_Table"}, {"Name"}, {"SQLFieldType"}},
+                   {{"T", "  ", "INTEGER"},
+                    {"GHOST", "X", "INTEGER"},
+                    {Null(), "Y", "INTEGER"},
+                    {"T", "B", "INTEGER"},
+                    {"T", "B", "INTEGER"},
+                    {"U", Null(), Null()}}});
+    Answer("SELECT * FROM INDEXES",
+           TResult{{{"_Table"}, {"Name"}}, {{"GHOST", "IX"}, {"T", "IX_T"}, {"T", Null()}}});
+    Answer("SELECT * FROM TRIGGERS",
+           TResult{{{"_Table"}, {"Name"}}, {{"ghost", "TR"}, {"  ", "TR2"}, {"U", "TR_U"}}});
+    Run();
+    EXPECT_EQ(TableNames(), QStringList({"T", "U"}));
+    TTableDefinition *t = Schema.GetTableDefs()->Find(QStringLiteral("T"));
+    TTableDefinition *u = Schema.GetTableDefs()->Find(QStringLiteral("U"));
+    EXPECT_EQ(u->GetDescription(), QStringLiteral("read twice"));
+    ASSERT_EQ(t->GetFieldDefs()->Count(), 2);
+    EXPECT_EQ(t->GetFieldDefs()->GetItem(1)->GetName(), QStringLiteral("B"));
+    EXPECT_EQ(u->GetFieldDefs()->Count(), 0);
+    // A key or index may be unnamed: the engine names it.
+    ASSERT_EQ(t->GetIndexDefs()->Count(), 2);
+    EXPECT_EQ(t->GetIndexDefs()->GetItem(0)->GetName(), QStringLiteral("IX_T"));
+    ASSERT_EQ(u->GetTriggers()->Count(), 1);
+    EXPECT_EQ(u->GetTriggers()->GetItem(0)->GetName(), QStringLiteral("TR_U"));
+    EXPECT_EQ(Lines,
+              QStringList({
+                  "1: Importing Tables...",
+                  "-1: Importing Tables hase error:",
+                  "-1: A row without a name was skipped",
+                  "-1: A row without a name was skipped",
+                  "-1: A row without a name was skipped",
+                  "2: Importing Tables complete. 1 object(s) imported, 3 object(s) not read.",
+                  "1: Importing Fields...",
+                  "-1: Importing Fields hase error:",
+                  "-1: A row without a name was skipped",
+                  "-1: X was skipped: it belongs to GHOST, which was not read",
+                  "-1: Y was skipped: the object it belongs to has no name",
+                  "-1: A row without a name was skipped",
+                  "2: Importing Fields complete. 1 object(s) imported, 4 object(s) not read.",
+                  "1: Importing Indices...",
+                  "-1: Importing Indices hase error:",
+                  "-1: IX was skipped: it belongs to GHOST, which was not read",
+                  "2: Importing Indices complete. 2 object(s) imported, 1 object(s) not read.",
+                  "1: Importing Triggers...",
+                  "-1: Importing Triggers hase error:",
+                  "-1: TR was skipped: it belongs to ghost, which was not read",
+                  "-1: TR2 was skipped: the object it belongs to has no name",
+                  "2: Importing Triggers complete. 1 object(s) imported, 2 object(s) not read.",
+              }));
+    EXPECT_TRUE(Errors.isEmpty()) << Errors.join(u'\n').toStdString();
 }
 
 TEST_F(ReverseEngineer, APathPartThatIsNoPropertyEndsTheRun)
@@ -577,6 +656,9 @@ TEST_F(ReverseEngineer, EachRunReportsToTheContextItWasGiven)
     QStringList innerLines;
     QStringList innerErrors;
     TDatabaseSchema inner;
+    TTableDefinition *innerTable = inner.GetTableDefs()->Add();
+    innerTable->SetName(QStringLiteral("T"));
+    innerTable->GetFieldDefs()->Add()->SetName(QStringLiteral("A"));
     const TInfoSchemaQueryEvent outerQuery = [&](const QString &SQL) {
         if (SQL == QLatin1String("SELECT * FROM COLUMNS"))
             ReverseEngineerSchema(
@@ -588,7 +670,7 @@ TEST_F(ReverseEngineer, EachRunReportsToTheContextItWasGiven)
     EXPECT_EQ(Lines, lines);
     EXPECT_EQ(Errors, errors);
     EXPECT_EQ(innerLines, lines);
-    EXPECT_EQ(innerErrors, QStringList());
+    EXPECT_EQ(innerErrors, errors);
 }
 
 TEST_F(ReverseEngineer, NamesAreEscapedInQueriesAndOtherPercentSignsStay)
