@@ -859,6 +859,31 @@ bool AddedWithText(TDatabaseSchema &Schema, bool View, const char *Name, const c
     return true;
 }
 
+// Removes a routine of the schema; false when there is none of that name.
+bool RoutineRemoved(TDatabaseSchema &Schema, const char *Name)
+{
+    TStoredProcDefinition *routine = Schema.GetStoredProcs()->Find(QString::fromUtf8(Name));
+    delete routine;
+    return routine != nullptr;
+}
+
+// A table with a serial key and a trigger that runs a function of another
+// name, read by a view and a function.
+const char PostgreSQLStamped[] =
+    "CREATE TABLE item (id serial PRIMARY KEY, qty integer, note text);\n"
+    "CREATE FUNCTION fill_note() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN NEW.note := "
+    "coalesce(NEW.note, 'none'); RETURN NEW; END $$;\n"
+    "CREATE TRIGGER item_fill BEFORE INSERT ON item FOR EACH ROW EXECUTE FUNCTION fill_note();\n"
+    "CREATE VIEW item_note AS SELECT id, note FROM item;\n"
+    "CREATE FUNCTION item_count() RETURNS bigint LANGUAGE sql STABLE AS $$ SELECT count(*) FROM "
+    "item $$;\n"
+    "INSERT INTO item (qty, note) VALUES (4, 'a'), (5, NULL);";
+
+#define POSTGRESQL_STAMPED_ROWS(Items, Notes)                                                      \
+    "SELECT item_count() || ';' || (SELECT string_agg(id || ':' || qty || ':' || note, ',' "       \
+    "ORDER BY id) FROM " Items ") || ';' || (SELECT string_agg(note, ',' ORDER BY id) FROM " Notes \
+    ")"
+
 const TDependentChange DependentChanges[] = {
     // Firebird
     {"Firebird", "RenameColumnUsedByViewsTriggerAndProcedure", FirebirdOrders,
@@ -1860,6 +1885,62 @@ const TDependentChange DependentChanges[] = {
     {.Engine = "PostgreSQL", .Name = "NarrowDomainOfKeyAndForeignKey", .Script = PostgreSQLCodes,
      .Change = [](TDatabaseSchema &S) { return DomainRetyped(S, "num", "SMALLINT"); },
      .Query = PostgreSQLCodeRows, .Found = "1:A-1:bolt,2:B-2:nut;A-1:shelf:5,B-2:bin:7"},
+    // Views and routines that an update changes, adds and removes together.
+    {.Engine = "PostgreSQL", .Name = "RemoveFunctionThatAChangedViewNoLongerCalls",
+     .Script = PostgreSQLViewCalls,
+     .Change =
+         [](TDatabaseSchema &S) {
+             return ReplacedIn(S, "item_twice", "twice(item_qty.qty)", "(item_qty.qty * 2)") &&
+                    RoutineRemoved(S, "twice");
+         },
+     .Query = POSTGRESQL_VIEW_CALLS_ROWS("two"), .Found = "18;9;1:8,2:10"},
+    {.Engine = "PostgreSQL", .Name = "AddViewThatReadsAViewMadeAnew",
+     .Script = PostgreSQLViewCalls,
+     .Change =
+         [](TDatabaseSchema &S) {
+             TStrings *text = TextOf(S, "item_qty");
+             if (text)
+                 text->SetText(QStringLiteral("CREATE VIEW item_qty AS\n SELECT item.id,\n"
+                                              "    item.qty\n   FROM item"));
+             return text &&
+                    AddedWithText(S, true, "big_twice",
+                                  "CREATE VIEW big_twice AS\n SELECT item_twice.id\n"
+                                  "   FROM item_twice\n  WHERE (item_twice.two > 8)");
+         },
+     .Query = "SELECT (SELECT string_agg(id::text, ',') FROM big_twice) || ';' || item_sum()",
+     .Found = "2;18"},
+    {.Engine = "PostgreSQL", .Name = "ChangeViewAndTheSignatureOfAFunctionItCalls",
+     .Script = PostgreSQLViewCalls,
+     .Change =
+         [](TDatabaseSchema &S) {
+             return ReplacedIn(S, "twice", "n integer", "n bigint") &&
+                    ReplacedIn(S, "item_twice", "twice(item_qty.qty)",
+                               "twice((item_qty.qty)::bigint)");
+         },
+     .Query = POSTGRESQL_VIEW_CALLS_ROWS("two"), .Found = "18;9;1:8,2:10"},
+    {.Engine = "PostgreSQL", .Name = "RenameTableThatAViewAndAFunctionRead",
+     .Script = PostgreSQLStamped,
+     .Change =
+         [](TDatabaseSchema &S) {
+             return TableRenamed(S, "item", "stock") &&
+                    ReplacedIn(S, "item_note", "FROM item", "FROM stock") &&
+                    ReplacedIn(S, "item_note", "item.", "stock.") &&
+                    ReplacedIn(S, "item_count", "FROM item", "FROM stock");
+         },
+     .Query = POSTGRESQL_STAMPED_ROWS("stock", "item_note"), .Found = "2;1:4:a,2:5:none;a,none"},
+    {.Engine = "PostgreSQL", .Name = "TriggerMovedToANewFunctionAndItsOldOneRemoved",
+     .Script = PostgreSQLStamped,
+     .Change =
+         [](TDatabaseSchema &S) {
+             return AddedWithText(S, false, "fill_dash",
+                                  "CREATE OR REPLACE FUNCTION fill_dash()\n RETURNS trigger\n"
+                                  " LANGUAGE plpgsql\nAS $function$ BEGIN NEW.note := "
+                                  "coalesce(NEW.note, '-'); RETURN NEW; END $function$\n") &&
+                    ReplacedInTrigger(S, "item", "item_fill", "fill_note()", "fill_dash()") &&
+                    RoutineRemoved(S, "fill_note");
+         },
+     .Query = POSTGRESQL_STAMPED_ROWS("item", "item_note"), .Found = "3;1:4:a,2:5:none,3:6:-;a,none,-",
+     .Then = "INSERT INTO item (qty) VALUES (6)"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Engines, DependentChange, testing::ValuesIn(DependentChanges),
