@@ -246,6 +246,16 @@ QList<qsizetype> DepthFirstOrder(const std::vector<std::vector<qsizetype>> &Next
     return order;
 }
 
+// For each item, the positions of the items that use it.
+std::vector<std::vector<qsizetype>> Users(const std::vector<std::vector<qsizetype>> &Used)
+{
+    std::vector<std::vector<qsizetype>> users(Used.size());
+    for (size_t i = 0; i < Used.size(); ++i)
+        for (const qsizetype j : Used[i])
+            users[size_t(j)].push_back(qsizetype(i));
+    return users;
+}
+
 } // namespace
 
 TScriptDependencyOrders ScriptDependencyOrders(const QList<TCompareItem *> &Items,
@@ -253,24 +263,22 @@ TScriptDependencyOrders ScriptDependencyOrders(const QList<TCompareItem *> &Item
 {
     bool crossedKinds = false;
     const std::vector<std::vector<qsizetype>> used = UsedItems(Items, Joined, false, &crossedKinds);
-    std::vector<std::vector<qsizetype>> users(used.size());
-    for (size_t i = 0; i < used.size(); ++i)
-        for (const qsizetype j : used[i])
-            users[size_t(j)].push_back(qsizetype(i));
-    return {DepthFirstOrder(used), DepthFirstOrder(users), crossedKinds};
+    // Objects are dropped as their old texts name each other: where the
+    // update alters some, those texts are read apart.
+    const bool altered = std::any_of(Items.cbegin(), Items.cend(), [](const TCompareItem *Item) {
+        return Item->Source() && Item->Dest();
+    });
+    const std::vector<std::vector<qsizetype>> usedBefore =
+        altered ? UsedItems(Items, Joined, true) : used;
+    return {DepthFirstOrder(used), DepthFirstOrder(Users(usedBefore)), crossedKinds};
 }
 
 QList<qsizetype> JoinedUpdateOrder(const QList<TCompareItem *> &Items, const QStringList &Joined,
                                    bool Dropping)
 {
     std::vector<std::vector<qsizetype>> next = UsedItems(Items, Joined, Dropping);
-    if (Dropping) {
-        std::vector<std::vector<qsizetype>> users(next.size());
-        for (size_t i = 0; i < next.size(); ++i)
-            for (const qsizetype j : next[i])
-                users[size_t(j)].push_back(qsizetype(i));
-        next = std::move(users);
-    }
+    if (Dropping)
+        next = Users(next);
     // The kind of an item and whether it is added, dropped or altered: the
     // items of one such round come in the order of their own list.
     const auto roundOf = [&](qsizetype Position) {

@@ -1894,6 +1894,22 @@ const TDependentChange DependentChanges[] = {
                     RoutineRemoved(S, "twice");
          },
      .Query = POSTGRESQL_VIEW_CALLS_ROWS("two"), .Found = "18;9;1:8,2:10"},
+    {.Engine = "PostgreSQL", .Name = "RemakeAViewAndTheViewThatReadItBefore",
+     .Script = PostgreSQLViewCalls,
+     .Change =
+         [](TDatabaseSchema &S) {
+             TStrings *qty = TextOf(S, "item_qty");
+             TStrings *twice = TextOf(S, "item_twice");
+             if (qty)
+                 qty->SetText(QStringLiteral("CREATE VIEW item_qty AS\n SELECT item.id\n"
+                                             "   FROM item"));
+             if (twice)
+                 twice->SetText(QStringLiteral(
+                     "CREATE VIEW item_twice AS\n SELECT item.id,\n    item.qty,\n"
+                     "    twice(item.qty) AS two\n   FROM item"));
+             return qty && twice;
+         },
+     .Query = POSTGRESQL_VIEW_CALLS_ROWS("two"), .Found = "18;9;1:8,2:10"},
     {.Engine = "PostgreSQL", .Name = "AddViewThatReadsAViewMadeAnew",
      .Script = PostgreSQLViewCalls,
      .Change =
