@@ -1944,6 +1944,18 @@ const TDependentChange DependentChanges[] = {
                     ReplacedIn(S, "item_count", "FROM item", "FROM stock");
          },
      .Query = POSTGRESQL_STAMPED_ROWS("stock", "item_note"), .Found = "2;1:4:a,2:5:none;a,none"},
+    // A serial column of another width: its sequence follows it, and counts
+    // on from the rows.
+    {.Engine = "PostgreSQL", .Name = "WidenSerialKeyOfATableAViewReads",
+     .Script = PostgreSQLStamped,
+     .Change = [](TDatabaseSchema &S) { return Retyped(S, "item", "id", "BIGSERIAL"); },
+     .Query = POSTGRESQL_STAMPED_ROWS("item", "item_note"),
+     .Found = "3;1:4:a,2:5:none,3:6:none;a,none,none", .Then = "INSERT INTO item (qty) VALUES (6)"},
+    {.Engine = "PostgreSQL", .Name = "NarrowSerialKeyOfATableAViewReads",
+     .Script = PostgreSQLStamped,
+     .Change = [](TDatabaseSchema &S) { return Retyped(S, "item", "id", "SMALLSERIAL"); },
+     .Query = POSTGRESQL_STAMPED_ROWS("item", "item_note"),
+     .Found = "3;1:4:a,2:5:none,3:6:none;a,none,none", .Then = "INSERT INTO item (qty) VALUES (6)"},
     {.Engine = "PostgreSQL", .Name = "TriggerMovedToANewFunctionAndItsOldOneRemoved",
      .Script = PostgreSQLStamped,
      .Change =
