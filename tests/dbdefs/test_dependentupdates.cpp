@@ -85,6 +85,15 @@ bool ReplacedIn(TDatabaseSchema &Schema, const char *Name, const char *Old, cons
     return Replaced(TextOf(Schema, Name), Old, New);
 }
 
+// Gives a view or routine a new text; false when there is none of that name.
+bool TextSet(TDatabaseSchema &Schema, const char *Name, const char *Text)
+{
+    TStrings *text = TextOf(Schema, Name);
+    if (text)
+        text->SetText(QString::fromUtf8(Text));
+    return text != nullptr;
+}
+
 bool ReplacedInTrigger(TDatabaseSchema &Schema, const char *Table, const char *Trigger,
                        const char *Old, const char *New)
 {
@@ -1689,11 +1698,8 @@ const TDependentChange DependentChanges[] = {
      .Script = PostgreSQLViewCalls,
      .Change =
          [](TDatabaseSchema &S) {
-             TStrings *text = TextOf(S, "item_qty");
-             if (text)
-                 text->SetText(QStringLiteral("CREATE VIEW item_qty AS\n SELECT item.id,\n"
-                                              "    item.qty\n   FROM item"));
-             return text != nullptr;
+             return TextSet(S, "item_qty",
+                            "CREATE VIEW item_qty AS\n SELECT item.id,\n    item.qty\n   FROM item");
          },
      .Query = POSTGRESQL_VIEW_CALLS_ROWS("two"), .Found = "18;9;1:8,2:10"},
     {.Engine = "PostgreSQL", .Name = "AddViewAndAFunctionThatReadsIt",
@@ -1898,27 +1904,18 @@ const TDependentChange DependentChanges[] = {
      .Script = PostgreSQLViewCalls,
      .Change =
          [](TDatabaseSchema &S) {
-             TStrings *qty = TextOf(S, "item_qty");
-             TStrings *twice = TextOf(S, "item_twice");
-             if (qty)
-                 qty->SetText(QStringLiteral("CREATE VIEW item_qty AS\n SELECT item.id\n"
-                                             "   FROM item"));
-             if (twice)
-                 twice->SetText(QStringLiteral(
-                     "CREATE VIEW item_twice AS\n SELECT item.id,\n    item.qty,\n"
-                     "    twice(item.qty) AS two\n   FROM item"));
-             return qty && twice;
+             return TextSet(S, "item_qty", "CREATE VIEW item_qty AS\n SELECT item.id\n   FROM item") &&
+                    TextSet(S, "item_twice",
+                            "CREATE VIEW item_twice AS\n SELECT item.id,\n    item.qty,\n"
+                            "    twice(item.qty) AS two\n   FROM item");
          },
      .Query = POSTGRESQL_VIEW_CALLS_ROWS("two"), .Found = "18;9;1:8,2:10"},
     {.Engine = "PostgreSQL", .Name = "AddViewThatReadsAViewMadeAnew",
      .Script = PostgreSQLViewCalls,
      .Change =
          [](TDatabaseSchema &S) {
-             TStrings *text = TextOf(S, "item_qty");
-             if (text)
-                 text->SetText(QStringLiteral("CREATE VIEW item_qty AS\n SELECT item.id,\n"
-                                              "    item.qty\n   FROM item"));
-             return text &&
+             return TextSet(S, "item_qty",
+                            "CREATE VIEW item_qty AS\n SELECT item.id,\n    item.qty\n   FROM item") &&
                     AddedWithText(S, true, "big_twice",
                                   "CREATE VIEW big_twice AS\n SELECT item_twice.id\n"
                                   "   FROM item_twice\n  WHERE (item_twice.two > 8)");
