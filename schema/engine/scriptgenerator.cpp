@@ -1075,16 +1075,14 @@ bool TScriptGenerator::ExpandChildKinds(TCompareItem *Node, QList<TChildInfo> &C
     // Copies: the children's own lists may add to the generator's table.
     const QList<TKindStatements> kinds = ChildStatements(List, Pass);
     // In an update of a whole schema, kinds joined by "+" write their added
-    // and altered children in one run, with the added ones.
-    const bool schemaUpdate =
-        (Pass == TChildPass::Add || Pass == TChildPass::Alter) && IsSchemaNode(Node);
-    const QList<TKindStatements> others =
-        schemaUpdate
-            ? ChildStatements(List, Pass == TChildPass::Add ? TChildPass::Alter : TChildPass::Add)
-            : QList<TKindStatements>();
-    const auto othersOf = [&](int Group) {
+    // and altered children in one run, with the added ones; kinds that only
+    // take objects away write their altered children with the dropped ones,
+    // so that an object that a changed one no longer names is dropped after
+    // the changed one lets it go.
+    const bool schemaUpdate = Pass != TChildPass::Create && IsSchemaNode(Node);
+    const auto othersOf = [&](TChildPass Other, int Group) {
         QList<TKindStatements> found;
-        for (const TKindStatements &kind : others)
+        for (const TKindStatements &kind : ChildStatements(List, Other))
             if (kind.Group == Group)
                 found.append(kind);
         return found;
@@ -1099,28 +1097,32 @@ bool TScriptGenerator::ExpandChildKinds(TCompareItem *Node, QList<TChildInfo> &C
         // update gets a list of its own.
         std::span<const TKindStatements> group(kinds.constData() + start, size_t(end - start));
         QList<TKindStatements> joined;
-        if (schemaUpdate && group.front().Joined) {
-            const QList<TKindStatements> other = othersOf(group.front().Group);
-            // The altered children went with the added ones.
-            if (Pass == TChildPass::Alter && !other.isEmpty())
+        const bool takesAway = std::all_of(group.begin(), group.end(), [](const TKindStatements &Kind) {
+            return Kind.TakesAway;
+        });
+        if (schemaUpdate && group.front().Joined && (Pass != TChildPass::Drop || takesAway)) {
+            const int groupIndex = group.front().Group;
+            // The altered children went with the added or the dropped ones.
+            if (Pass == TChildPass::Alter &&
+                !othersOf(takesAway ? TChildPass::Drop : TChildPass::Add, groupIndex).isEmpty())
                 continue;
             joined = kinds.mid(start, end - start);
             if (Pass == TChildPass::Add) {
-                joined += other;
+                joined += othersOf(TChildPass::Alter, groupIndex);
                 std::stable_sort(joined.begin(), joined.end(),
                                  [](const TKindStatements &A, const TKindStatements &B) {
                                      return A.Token < B.Token;
                                  });
+            } else if (Pass == TChildPass::Drop && takesAway) {
+                // Each kind's dropped children, then each kind's altered ones.
+                joined += othersOf(TChildPass::Alter, groupIndex);
             }
             group = std::span<const TKindStatements>(joined.constData(), size_t(joined.size()));
             ArrangeJoinedChildren(Node, Children, joined);
         } else {
-            const bool takesAway =
-                Pass == TChildPass::Drop ||
-                (Pass == TChildPass::Alter &&
-                 std::all_of(group.begin(), group.end(),
-                             [](const TKindStatements &Kind) { return Kind.TakesAway; }));
-            ArrangeChildren(Node, Children, takesAway, group);
+            ArrangeChildren(Node, Children,
+                            Pass == TChildPass::Drop || (Pass == TChildPass::Alter && takesAway),
+                            group);
         }
         // Which kinds of the group a child is: the children of one class
         // share the text of their kind, so the answer for the last text met

@@ -299,9 +299,10 @@ private:
     // a whole schema (Group ordered by token, each token's added children
     // before its altered ones) first, in the order that the separate lists of
     // the kinds would write them, except where a table or view calls a
-    // routine or a routine names a table or view written after it; a group
-    // whose kinds only drop goes in the order that drops them, users first
-    // (scriptorder.cpp).
+    // routine or a routine names a table or view written after it, or an
+    // added object names an altered one of its kind; a group whose kinds only
+    // drop (Group with each kind's dropped children, then its altered ones)
+    // goes in the order that drops them, users first (scriptorder.cpp).
     void ArrangeJoinedChildren(TCompareItem *Node, QList<TChildInfo> &Children,
                                const QList<TKindStatements> &Group);
     // Gives Node's children, with their infos, the order Order.

@@ -18,6 +18,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -111,8 +112,11 @@ QString CallsText(const TTableDefinition *Table)
 // tables a view reads, the functions of an aggregate and the aggregates a
 // view calls. CrossedKinds tells whether Items hold crossed objects of more
 // than one kind.
+// Old, the old state of each item that has one is read, as the order that
+// drops objects needs: a changed view that no longer calls a routine still
+// calls it until it is dropped.
 std::vector<std::vector<qsizetype>> UsedItems(const QList<TCompareItem *> &Items,
-                                              const QStringList &Joined,
+                                              const QStringList &Joined, bool Old = false,
                                               bool *CrossedKinds = nullptr)
 {
     const qsizetype count = Items.size();
@@ -126,7 +130,9 @@ std::vector<std::vector<qsizetype>> UsedItems(const QList<TCompareItem *> &Items
     QString crossedKind;
     bool manyCrossedKinds = false;
     for (qsizetype i = 0; i < count; ++i) {
-        TSchemaCollectionItem *object = Items.at(i)->GetSchemaItem();
+        TSchemaCollectionItem *object = Old && Items.at(i)->Source()
+                                            ? qobject_cast<TSchemaCollectionItem *>(Items.at(i)->Source())
+                                            : Items.at(i)->GetSchemaItem();
         objects[size_t(i)] = object;
         if (!object)
             continue;
@@ -240,38 +246,50 @@ QList<qsizetype> DepthFirstOrder(const std::vector<std::vector<qsizetype>> &Next
     return order;
 }
 
+// For each item, the positions of the items that use it.
+std::vector<std::vector<qsizetype>> Users(const std::vector<std::vector<qsizetype>> &Used)
+{
+    std::vector<std::vector<qsizetype>> users(Used.size());
+    for (size_t i = 0; i < Used.size(); ++i)
+        for (const qsizetype j : Used[i])
+            users[size_t(j)].push_back(qsizetype(i));
+    return users;
+}
+
 } // namespace
 
 TScriptDependencyOrders ScriptDependencyOrders(const QList<TCompareItem *> &Items,
                                                const QStringList &Joined)
 {
     bool crossedKinds = false;
-    const std::vector<std::vector<qsizetype>> used = UsedItems(Items, Joined, &crossedKinds);
-    std::vector<std::vector<qsizetype>> users(used.size());
-    for (size_t i = 0; i < used.size(); ++i)
-        for (const qsizetype j : used[i])
-            users[size_t(j)].push_back(qsizetype(i));
-    return {DepthFirstOrder(used), DepthFirstOrder(users), crossedKinds};
+    const std::vector<std::vector<qsizetype>> used = UsedItems(Items, Joined, false, &crossedKinds);
+    // Objects are dropped as their old texts name each other: where the
+    // update alters some, those texts are read apart.
+    const bool altered = std::any_of(Items.cbegin(), Items.cend(), [](const TCompareItem *Item) {
+        return Item->Source() && Item->Dest();
+    });
+    const std::vector<std::vector<qsizetype>> usedBefore =
+        altered ? UsedItems(Items, Joined, true) : used;
+    return {DepthFirstOrder(used), DepthFirstOrder(Users(usedBefore)), crossedKinds};
 }
 
 QList<qsizetype> JoinedUpdateOrder(const QList<TCompareItem *> &Items, const QStringList &Joined,
                                    bool Dropping)
 {
-    std::vector<std::vector<qsizetype>> next = UsedItems(Items, Joined);
-    if (Dropping) {
-        std::vector<std::vector<qsizetype>> users(next.size());
-        for (size_t i = 0; i < next.size(); ++i)
-            for (const qsizetype j : next[i])
-                users[size_t(j)].push_back(qsizetype(i));
-        next = std::move(users);
-    }
-    const auto kindOf = [&](qsizetype Position) {
-        const TSchemaCollectionItem *item = Items.at(Position)->GetSchemaItem();
-        return item ? item->GetSchemaClassName() : QString();
+    std::vector<std::vector<qsizetype>> next = UsedItems(Items, Joined, Dropping);
+    if (Dropping)
+        next = Users(next);
+    // The kind of an item and whether it is added, dropped or altered: the
+    // items of one such round come in the order of their own list.
+    const auto roundOf = [&](qsizetype Position) {
+        const TCompareItem *item = Items.at(Position);
+        const TSchemaCollectionItem *object = item->GetSchemaItem();
+        return std::tuple(object ? object->GetSchemaClassName() : QString(), !item->Source(),
+                          !item->Dest());
     };
     for (size_t i = 0; i < next.size(); ++i)
         std::erase_if(next[i], [&](qsizetype j) {
-            return j > qsizetype(i) && kindOf(j) == kindOf(qsizetype(i));
+            return j > qsizetype(i) && roundOf(j) == roundOf(qsizetype(i));
         });
     return DepthFirstOrder(next);
 }

@@ -19,7 +19,8 @@ class TCompareItem;
 
 // The positions of Items (the children of a whole-schema comparison node) in
 // the orders a script writes them: UsedFirst puts used objects before their
-// users (creating), UsersFirst users before the objects they use (dropping).
+// users (creating), UsersFirst users before the objects they use (dropping),
+// as the old states of the objects an update alters name them.
 // Only objects of one kind are put in order (the profile's templates order
 // the kinds), and crossing, for the kinds Joined that one list writes
 // together (none: no crossing), tables and views with routines, and the
@@ -41,9 +42,12 @@ TScriptDependencyOrders ScriptDependencyOrders(const QList<TCompareItem *> &Item
 // update adds or alters, in the order in which lists of one kind each would
 // write them) in the order that writes them together: the same order, except
 // that each comes after the objects of the other kinds it names, as crossing
-// for the joined kinds Joined orders them. Dropping (Items in the order that drops them), each of
-// these comes after its users instead. Between objects of one kind the given
-// order stands: one that names another of its kind written after it moves
-// neither.
+// for the joined kinds Joined orders them, and after those of its kind that
+// it names and the update treats otherwise (a new view after the changed
+// view it reads). Dropping (Items, dropped and altered, in the order that
+// drops them), each of these comes after its users instead, as their old
+// texts name it. Between objects of one kind that are all added, altered or
+// dropped the given order stands: one that names another written after it
+// moves neither.
 QList<qsizetype> JoinedUpdateOrder(const QList<TCompareItem *> &Items, const QStringList &Joined,
                                    bool Dropping);

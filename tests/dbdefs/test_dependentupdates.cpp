@@ -85,6 +85,15 @@ bool ReplacedIn(TDatabaseSchema &Schema, const char *Name, const char *Old, cons
     return Replaced(TextOf(Schema, Name), Old, New);
 }
 
+// Gives a view or routine a new text; false when there is none of that name.
+bool TextSet(TDatabaseSchema &Schema, const char *Name, const char *Text)
+{
+    TStrings *text = TextOf(Schema, Name);
+    if (text)
+        text->SetText(QString::fromUtf8(Text));
+    return text != nullptr;
+}
+
 bool ReplacedInTrigger(TDatabaseSchema &Schema, const char *Table, const char *Trigger,
                        const char *Old, const char *New)
 {
@@ -858,6 +867,31 @@ bool AddedWithText(TDatabaseSchema &Schema, bool View, const char *Name, const c
     text->SetText(QString::fromUtf8(Text));
     return true;
 }
+
+// Removes a routine of the schema; false when there is none of that name.
+bool RoutineRemoved(TDatabaseSchema &Schema, const char *Name)
+{
+    TStoredProcDefinition *routine = Schema.GetStoredProcs()->Find(QString::fromUtf8(Name));
+    delete routine;
+    return routine != nullptr;
+}
+
+// A table with a serial key and a trigger that runs a function of another
+// name, read by a view and a function.
+const char PostgreSQLStamped[] =
+    "CREATE TABLE item (id serial PRIMARY KEY, qty integer, note text);\n"
+    "CREATE FUNCTION fill_note() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN NEW.note := "
+    "coalesce(NEW.note, 'none'); RETURN NEW; END $$;\n"
+    "CREATE TRIGGER item_fill BEFORE INSERT ON item FOR EACH ROW EXECUTE FUNCTION fill_note();\n"
+    "CREATE VIEW item_note AS SELECT id, note FROM item;\n"
+    "CREATE FUNCTION item_count() RETURNS bigint LANGUAGE sql STABLE AS $$ SELECT count(*) FROM "
+    "item $$;\n"
+    "INSERT INTO item (qty, note) VALUES (4, 'a'), (5, NULL);";
+
+#define POSTGRESQL_STAMPED_ROWS(Items, Notes)                                                      \
+    "SELECT item_count() || ';' || (SELECT string_agg(id || ':' || qty || ':' || note, ',' "       \
+    "ORDER BY id) FROM " Items ") || ';' || (SELECT string_agg(note, ',' ORDER BY id) FROM " Notes \
+    ")"
 
 const TDependentChange DependentChanges[] = {
     // Firebird
@@ -1664,11 +1698,8 @@ const TDependentChange DependentChanges[] = {
      .Script = PostgreSQLViewCalls,
      .Change =
          [](TDatabaseSchema &S) {
-             TStrings *text = TextOf(S, "item_qty");
-             if (text)
-                 text->SetText(QStringLiteral("CREATE VIEW item_qty AS\n SELECT item.id,\n"
-                                              "    item.qty\n   FROM item"));
-             return text != nullptr;
+             return TextSet(S, "item_qty",
+                            "CREATE VIEW item_qty AS\n SELECT item.id,\n    item.qty\n   FROM item");
          },
      .Query = POSTGRESQL_VIEW_CALLS_ROWS("two"), .Found = "18;9;1:8,2:10"},
     {.Engine = "PostgreSQL", .Name = "AddViewAndAFunctionThatReadsIt",
@@ -1878,6 +1909,81 @@ const TDependentChange DependentChanges[] = {
                     DomainRenamed(S, "code", "product_code");
          },
      .Query = PostgreSQLCodeRows, .Found = "1:A-1:bolt,2:B-2:nut;A-1:shelf:5,B-2:bin:7"},
+    // Views and routines that an update changes, adds and removes together.
+    {.Engine = "PostgreSQL", .Name = "RemoveFunctionThatAChangedViewNoLongerCalls",
+     .Script = PostgreSQLViewCalls,
+     .Change =
+         [](TDatabaseSchema &S) {
+             return ReplacedIn(S, "item_twice", "twice(item_qty.qty)", "(item_qty.qty * 2)") &&
+                    RoutineRemoved(S, "twice");
+         },
+     .Query = POSTGRESQL_VIEW_CALLS_ROWS("two"), .Found = "18;9;1:8,2:10"},
+    {.Engine = "PostgreSQL", .Name = "RemakeAViewAndTheViewThatReadItBefore",
+     .Script = PostgreSQLViewCalls,
+     .Change =
+         [](TDatabaseSchema &S) {
+             return TextSet(S, "item_qty", "CREATE VIEW item_qty AS\n SELECT item.id\n   FROM item") &&
+                    TextSet(S, "item_twice",
+                            "CREATE VIEW item_twice AS\n SELECT item.id,\n    item.qty,\n"
+                            "    twice(item.qty) AS two\n   FROM item");
+         },
+     .Query = POSTGRESQL_VIEW_CALLS_ROWS("two"), .Found = "18;9;1:8,2:10"},
+    {.Engine = "PostgreSQL", .Name = "AddViewThatReadsAViewMadeAnew",
+     .Script = PostgreSQLViewCalls,
+     .Change =
+         [](TDatabaseSchema &S) {
+             return TextSet(S, "item_qty",
+                            "CREATE VIEW item_qty AS\n SELECT item.id,\n    item.qty\n   FROM item") &&
+                    AddedWithText(S, true, "big_twice",
+                                  "CREATE VIEW big_twice AS\n SELECT item_twice.id\n"
+                                  "   FROM item_twice\n  WHERE (item_twice.two > 8)");
+         },
+     .Query = "SELECT (SELECT string_agg(id::text, ',') FROM big_twice) || ';' || item_sum()",
+     .Found = "2;18"},
+    {.Engine = "PostgreSQL", .Name = "ChangeViewAndTheSignatureOfAFunctionItCalls",
+     .Script = PostgreSQLViewCalls,
+     .Change =
+         [](TDatabaseSchema &S) {
+             return ReplacedIn(S, "twice", "n integer", "n bigint") &&
+                    ReplacedIn(S, "item_twice", "twice(item_qty.qty)",
+                               "twice((item_qty.qty)::bigint)");
+         },
+     .Query = POSTGRESQL_VIEW_CALLS_ROWS("two"), .Found = "18;9;1:8,2:10"},
+    {.Engine = "PostgreSQL", .Name = "RenameTableThatAViewAndAFunctionRead",
+     .Script = PostgreSQLStamped,
+     .Change =
+         [](TDatabaseSchema &S) {
+             return TableRenamed(S, "item", "stock") &&
+                    ReplacedIn(S, "item_note", "FROM item", "FROM stock") &&
+                    ReplacedIn(S, "item_note", "item.", "stock.") &&
+                    ReplacedIn(S, "item_count", "FROM item", "FROM stock");
+         },
+     .Query = POSTGRESQL_STAMPED_ROWS("stock", "item_note"), .Found = "2;1:4:a,2:5:none;a,none"},
+    // A serial column of another width: its sequence follows it, and counts
+    // on from the rows.
+    {.Engine = "PostgreSQL", .Name = "WidenSerialKeyOfATableAViewReads",
+     .Script = PostgreSQLStamped,
+     .Change = [](TDatabaseSchema &S) { return Retyped(S, "item", "id", "BIGSERIAL"); },
+     .Query = POSTGRESQL_STAMPED_ROWS("item", "item_note"),
+     .Found = "3;1:4:a,2:5:none,3:6:none;a,none,none", .Then = "INSERT INTO item (qty) VALUES (6)"},
+    {.Engine = "PostgreSQL", .Name = "NarrowSerialKeyOfATableAViewReads",
+     .Script = PostgreSQLStamped,
+     .Change = [](TDatabaseSchema &S) { return Retyped(S, "item", "id", "SMALLSERIAL"); },
+     .Query = POSTGRESQL_STAMPED_ROWS("item", "item_note"),
+     .Found = "3;1:4:a,2:5:none,3:6:none;a,none,none", .Then = "INSERT INTO item (qty) VALUES (6)"},
+    {.Engine = "PostgreSQL", .Name = "TriggerMovedToANewFunctionAndItsOldOneRemoved",
+     .Script = PostgreSQLStamped,
+     .Change =
+         [](TDatabaseSchema &S) {
+             return AddedWithText(S, false, "fill_dash",
+                                  "CREATE OR REPLACE FUNCTION fill_dash()\n RETURNS trigger\n"
+                                  " LANGUAGE plpgsql\nAS $function$ BEGIN NEW.note := "
+                                  "coalesce(NEW.note, '-'); RETURN NEW; END $function$\n") &&
+                    ReplacedInTrigger(S, "item", "item_fill", "fill_note()", "fill_dash()") &&
+                    RoutineRemoved(S, "fill_note");
+         },
+     .Query = POSTGRESQL_STAMPED_ROWS("item", "item_note"), .Found = "3;1:4:a,2:5:none,3:6:-;a,none,-",
+     .Then = "INSERT INTO item (qty) VALUES (6)"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Engines, DependentChange, testing::ValuesIn(DependentChanges),

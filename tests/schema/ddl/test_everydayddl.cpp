@@ -1091,4 +1091,26 @@ CREATE TABLE bucket_0 PARTITION OF bucket FOR VALUES WITH (MODULUS 2, REMAINDER 
     EXPECT_EQ(schema.FindTable(QStringLiteral("pay_2020"))->GetIndexDefs()->Count(), 0);
 }
 
+// Column defaults set and dropped by ALTER TABLE, as dumps write those of
+// serial columns and as people write them, read into the columns.
+TEST(EverydayDDL, PostgreSQLDefaultsSetAndDroppedByAlterTable)
+{
+    TDatabaseSchema schema;
+    const TParseRun run = ParseWith(QStringLiteral("PostgreSQL"), QStringLiteral(R"(
+CREATE SEQUENCE public.item_id_seq AS integer START WITH 1 INCREMENT BY 1 NO MINVALUE NO MAXVALUE CACHE 1;
+CREATE TABLE public.item (id integer NOT NULL, qty integer DEFAULT 1, note text DEFAULT 'x');
+ALTER TABLE ONLY public.item ALTER COLUMN id SET DEFAULT nextval('public.item_id_seq'::regclass);
+ALTER TABLE item ALTER qty DROP DEFAULT, ALTER COLUMN note SET DEFAULT 'none';
+)"),
+                                    schema);
+    EXPECT_EQ(run.Errors, QStringList());
+    const auto defaultOf = [&](const char *Field) {
+        TFieldDefinition *field = FieldOf(schema, QStringLiteral("item"), QString::fromUtf8(Field));
+        return field ? field->GetDefaultExpression() : QStringLiteral("<none>");
+    };
+    EXPECT_EQ(defaultOf("id"), QStringLiteral("nextval('item_id_seq'::regclass)"));
+    EXPECT_EQ(defaultOf("qty"), QString());
+    EXPECT_EQ(defaultOf("note"), QStringLiteral("'none'"));
+}
+
 } // namespace
