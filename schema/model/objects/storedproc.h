@@ -93,4 +93,14 @@ public:
     {
         return static_cast<TStoredProcDefinition *>(TSchemaItemsCollection::Find(Name));
     }
+    // The routine of that name whose parameters are of the types of the
+    // parameter list Arguments ("(x integer)", read as each routine's kind
+    // reads it: a function's OUT parameters are no part of it); none when no
+    // routine of the name has them, or gives its parameters.
+    TStoredProcDefinition *FindOverload(const QString &Name, const QString &Arguments) const;
+    // The routine of Item's name with Item's argument types; failing that,
+    // when neither this collection nor Item's holds another routine of the
+    // name, the one of this collection (the same routine with other
+    // parameters).
+    TSchemaCollectionItem *FindCounterpart(const TSchemaCollectionItem *Item) const override;
 };
