@@ -90,6 +90,15 @@ QString TStoredProcDefinition::GetMatchName()
     return name + u'(' + ArgumentTypesKey(GetArguments()) + u')';
 }
 
+QString TStoredProcDefinition::GetDisplayName() const
+{
+    const QString name = TSchemaCollectionItem::GetDisplayName();
+    const TSchemaItemsCollection *routines = SchemaCollection();
+    if (!routines || !routines->HasOtherNamed(GetName(), this))
+        return name;
+    return name + GetArguments();
+}
+
 QString TStoredProcDefinition::GetReplacingDefinition() const
 {
     return ReplacingRoutineText(FDefinition->Text());

@@ -40,6 +40,10 @@ public:
     // The name, and for a routine of a name that others in the schema share
     // (overloads) the types of its parameters too.
     QString GetMatchName() override;
+    // The name, and for a routine of a name that others in the schema share
+    // (overloads) its parameter list too, "f(x integer)": what the schema
+    // tree and the routine's editor show.
+    QString GetDisplayName() const override;
     // The definition written to replace the routine in place (CREATE OR
     // REPLACE).
     QString GetReplacingDefinition() const;
