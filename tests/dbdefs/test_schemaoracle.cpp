@@ -764,8 +764,6 @@ const TOracleCase UpdateCases[] = {
     {"PostgreSQL", "TableKeyAndDefaults",
      "CREATE TABLE t (a integer, b int, c decimal(10,2), d text DEFAULT NULL,\n"
      "    e varchar(20) DEFAULT NULL, PRIMARY KEY (a, b));"},
-    // --- Overloads named by their argument types.
-    {"PostgreSQL", "OverloadsNamedByTheirArgumentTypes", PostgreSQLOverloadScript},
 };
 
 INSTANTIATE_TEST_SUITE_P(Engines, UpdateToCatalog, testing::ValuesIn(UpdateCases),

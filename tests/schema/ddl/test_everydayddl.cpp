@@ -906,9 +906,7 @@ void PrintTo(const TOverloadCase &Case, std::ostream *Out)
     *Out << Case.Script;
 }
 
-class ReadOverloads : public testing::TestWithParam<TOverloadCase>
-{
-};
+using ReadOverloads = testing::TestWithParam<TOverloadCase>;
 
 TEST_P(ReadOverloads, NameEachRoutineByItsArgumentTypes)
 {
