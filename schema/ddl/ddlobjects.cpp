@@ -793,8 +793,7 @@ void BuildObject(TDDLBuildState &State, QPointer<TSchemaCollectionItem> &Object,
     // types: a create statement's routine waits for its text, and the routine
     // that another statement names for what follows its name (the parameter
     // list).
-    const bool overloads =
-        Kind == TDDLObjectKind::StoredProc && State.Profile->RoutinesOverload();
+    const bool overloads = Kind == TDDLObjectKind::StoredProc && State.Profile->RoutinesOverload();
     if (overloads && (Action == TDDLAction::Create ? !Variable.Sets(TDDLProperty::Definition)
                                                    : Variable.Property == TDDLProperty::Name))
         return;

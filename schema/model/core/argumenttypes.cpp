@@ -193,4 +193,3 @@ QString ParameterTypeKey(const QString &Parameter)
         rest.append(words.at(w).Word + words.at(w).Modifiers);
     return rest.join(u' ');
 }
-

@@ -186,16 +186,15 @@ TStoredProcDefinition *TStoredProcDefinitions::FindOverload(const QString &Name,
     for (TSchemaCollectionItem *item : FindAll(Name)) {
         auto *routine = static_cast<TStoredProcDefinition *>(item);
         const QString own = routine->GetArguments();
-        if (!own.isEmpty() &&
-            ArgumentTypesKey(RoutineArguments(Arguments, routine->GetIsFunction())) ==
-                ArgumentTypesKey(own))
+        if (!own.isEmpty() && ArgumentTypesKey(RoutineArguments(
+                                  Arguments, routine->GetIsFunction())) == ArgumentTypesKey(own))
             return routine;
     }
     return nullptr;
 }
 
-TSchemaCollectionItem *TStoredProcDefinitions::FindCounterpart(
-    const TSchemaCollectionItem *Item) const
+TSchemaCollectionItem *
+TStoredProcDefinitions::FindCounterpart(const TSchemaCollectionItem *Item) const
 {
     const auto *routine = qobject_cast<const TStoredProcDefinition *>(Item);
     const QString arguments = routine ? routine->GetArguments() : QString();

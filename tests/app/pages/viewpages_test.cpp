@@ -403,10 +403,12 @@ TEST_F(TViewPages, AnOverloadedRoutineIsNamedWithItsParameters)
 {
     ASSERT_TRUE(FModule->SetTargetDB(QStringLiteral("PostgreSQL")));
     const QString body = QStringLiteral(" RETURNS integer LANGUAGE sql AS $$ SELECT 1 $$");
-    TStoredProcDefinition *integer = AddProcedure(
-        *Schema(), QStringLiteral("scaled"), QStringLiteral("CREATE FUNCTION scaled(x integer)") + body);
-    TStoredProcDefinition *text = AddProcedure(
-        *Schema(), QStringLiteral("scaled"), QStringLiteral("CREATE FUNCTION scaled(x text)") + body);
+    TStoredProcDefinition *integer =
+        AddProcedure(*Schema(), QStringLiteral("scaled"),
+                     QStringLiteral("CREATE FUNCTION scaled(x integer)") + body);
+    TStoredProcDefinition *text =
+        AddProcedure(*Schema(), QStringLiteral("scaled"),
+                     QStringLiteral("CREATE FUNCTION scaled(x text)") + body);
     OpenFromTree(text);
     ASSERT_NE(ProcPage(), nullptr);
     EXPECT_EQ(Host()->GetCaption(), QStringLiteral("Procedure: scaled(x text)"));

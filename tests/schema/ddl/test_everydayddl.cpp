@@ -922,8 +922,9 @@ TEST_P(ReadOverloads, NameEachRoutineByItsArgumentTypes)
     for (int i = 0; i < schema.GetStoredProcs()->Count(); ++i) {
         const TStoredProcDefinition *routine = schema.GetStoredProcs()->GetItem(i);
         const QString description = routine->GetDescription();
-        routines.append(routine->GetName() + routine->GetArguments() +
-                        (description.isEmpty() ? QString() : QStringLiteral(" '%1'").arg(description)));
+        routines.append(
+            routine->GetName() + routine->GetArguments() +
+            (description.isEmpty() ? QString() : QStringLiteral(" '%1'").arg(description)));
     }
     QStringList expected;
     for (const char *routine : c.Routines)
@@ -956,8 +957,8 @@ const TOverloadCase OverloadCases[] = {
     {FUNCTION_F("x integer") "COMMENT ON FUNCTION f IS 'only';", {"f(x integer) 'only'"}},
     {FUNCTION_F("x integer") "DROP FUNCTION f;", {}},
     {FUNCTION_F("") FUNCTION_F("x integer") "DROP FUNCTION f();", {"f(x integer)"}},
-    {FUNCTION_F("OUT y integer, x boolean") FUNCTION_F("x integer")
-     "DROP FUNCTION f(OUT integer, boolean);",
+    {FUNCTION_F("OUT y integer, x boolean")
+         FUNCTION_F("x integer") "DROP FUNCTION f(OUT integer, boolean);",
      {"f(x integer)"}},
     // A plain CREATE of a routine the script made already keeps the first.
     {FUNCTION_F("x integer") FUNCTION_F("y int"),

@@ -356,10 +356,9 @@ TEST(SchemaObjects, MergeMatchesOverloadsByTheirArgumentTypes)
     QStringList merged;
     for (int i = 0; i < schema.GetStoredProcs()->Count(); ++i)
         merged.append(schema.GetStoredProcs()->GetItem(i)->GetDefinition()->Text().trimmed());
-    EXPECT_EQ(merged,
-              QStringList({u"CREATE FUNCTION f(y int4) RETURNS integer AS 'new int'"_s,
-                           u"CREATE FUNCTION g(x text) RETURNS integer AS 'new g'"_s,
-                           u"CREATE FUNCTION f(x text) RETURNS integer AS 'new text'"_s}));
+    EXPECT_EQ(merged, QStringList({u"CREATE FUNCTION f(y int4) RETURNS integer AS 'new int'"_s,
+                                   u"CREATE FUNCTION g(x text) RETURNS integer AS 'new g'"_s,
+                                   u"CREATE FUNCTION f(x text) RETURNS integer AS 'new text'"_s}));
 }
 
 // --- domains ---
