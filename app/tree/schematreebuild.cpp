@@ -349,6 +349,12 @@ void TSchemaTree::UpdateNode(QObject *Obj)
     if (!node)
         return;
     SetNodeCaption(node, CaptionOf(Obj));
+    // A routine that takes or leaves a name of others shows their parameter
+    // lists, or no longer (TStoredProcDefinition::GetDisplayName).
+    if (const auto *routine = qobject_cast<const TStoredProcDefinition *>(Obj))
+        for (TCollectionItem *other : routine->Collection()->ItemList())
+            if (TSchemaTreeNode *otherNode = other != Obj ? FindNode(other) : nullptr)
+                SetNodeCaption(otherNode, CaptionOf(other));
     if (!(FOptions & stoByCategory) || !IsTopLevel(Obj) || !FRoot)
         return;
     TSchemaTreeNode *parent = node->Parent;

@@ -269,8 +269,12 @@ bool TfrmSchemaTreeView::SchemaTreeNotify(QObject *Obj, TObjectNotifyKind Kind,
             return node != nullptr;
         }
     case nkChanged:
+        // A routine's parameters are part of its caption where others share
+        // its name.
         if (PropName.compare(QLatin1String("Name"), Qt::CaseInsensitive) != 0 &&
-            PropName.compare(QLatin1String("Category"), Qt::CaseInsensitive) != 0)
+            PropName.compare(QLatin1String("Category"), Qt::CaseInsensitive) != 0 &&
+            !(PropName.compare(QLatin1String("Definition"), Qt::CaseInsensitive) == 0 &&
+              qobject_cast<TStoredProcDefinition *>(Obj)))
             return true;
         if (Obj == schema) {
             if (FModel->RootNode())

@@ -6,6 +6,7 @@
 #include "schema/ddl/ddltriggeralter.h"
 #include "schema/engine/engineprofile.h"
 #include "schema/model/core/databaseschema.h"
+#include "schema/model/core/routinetext.h"
 #include "schema/model/core/schemaobjects.h"
 
 #include <QRegularExpression>
@@ -58,6 +59,7 @@ const TPropertyName PropertyNames[] = {
     {u"name", TDDLProperty::Name},
     {u"definition", TDDLProperty::Definition},
     {u"alterdefinition", TDDLProperty::AlterDefinition},
+    {u"arguments", TDDLProperty::Arguments},
     {u"sqlfieldtype", TDDLProperty::SQLFieldType},
     {u"size", TDDLProperty::Size},
     {u"isprimarykey", TDDLProperty::IsPrimaryKey},
@@ -216,6 +218,8 @@ bool ApplyRoutingValue(const TDDLBuildState &State, TSchemaCollectionItem *Objec
     case TDDLProperty::AlterDefinition:
         if (auto *trigger = qobject_cast<TTriggerDefinition *>(Object))
             trigger->SetDefinition(AlteredTriggerDefinition(trigger->GetDefinition(), Value));
+        return true;
+    case TDDLProperty::Arguments:
         return true;
     default:
         return false;
@@ -693,6 +697,42 @@ TSchemaCollectionItem *RedefinedObject(const TDDLBuildState &State, TDDLRedefini
     return table ? table->GetTriggers()->Find(Name) : nullptr;
 }
 
+// The routine that an alter or drop statement names where routines overload:
+// the one of the name with the types of the parameter list after it, or the
+// only routine of the name when the statement gives no list (several raise
+// the engine's error).
+TSchemaCollectionItem *NamedRoutine(const TDDLBuildState &State, TSchemaItemsCollection *Routines,
+                                    const QString &Name)
+{
+    const auto *routines = static_cast<TStoredProcDefinitions *>(Routines);
+    const QString arguments = State.PendingValue(TDDLProperty::Arguments);
+    if (!arguments.isEmpty())
+        return routines->FindOverload(Name, arguments);
+    const QList<TSchemaCollectionItem *> named = routines->FindAll(Name);
+    if (named.size() < 2)
+        return named.isEmpty() ? nullptr : named.constFirst();
+    const auto functions =
+        std::count_if(named.cbegin(), named.cend(), [](const TSchemaCollectionItem *Item) {
+            return static_cast<const TStoredProcDefinition *>(Item)->GetIsFunction();
+        });
+    const QString kind = functions == named.size() ? QStringLiteral("function")
+                         : functions == 0          ? QStringLiteral("procedure")
+                                                   : QStringLiteral("routine");
+    throw EDDLParserError(SRoutineNameNotUnique.arg(kind, Name));
+}
+
+// The routine of the name with the argument types of the routine text that a
+// create statement redefines; none when it redefines nothing.
+TSchemaCollectionItem *RedefinedRoutine(TDDLRedefinition Redefinition,
+                                        TSchemaItemsCollection *Routines, const QString &Name,
+                                        const QString &Text)
+{
+    if (Redefinition == TDDLRedefinition::None)
+        return nullptr;
+    return static_cast<TStoredProcDefinitions *>(Routines)->FindOverload(
+        Name, RoutineArguments(Text, true));
+}
+
 // A new object of the kind in the collection, named and with the settings a
 // new object of the kind starts with. A foreign key declared with a column
 // (Parent) has that column as its key.
@@ -749,6 +789,14 @@ void BuildObject(TDDLBuildState &State, QPointer<TSchemaCollectionItem> &Object,
     if (Action == TDDLAction::Create && State.Redefinition != TDDLRedefinition::None &&
         objectName.isEmpty())
         return;
+    // Where routines overload, a routine is known by its name and argument
+    // types: a create statement's routine waits for its text, and the routine
+    // that another statement names for what follows its name (the parameter
+    // list).
+    const bool overloads = Kind == TDDLObjectKind::StoredProc && State.Profile->RoutinesOverload();
+    if (overloads && (Action == TDDLAction::Create ? !Variable.Sets(TDDLProperty::Definition)
+                                                   : Variable.Property == TDDLProperty::Name))
+        return;
 
     TSchemaCollectionItem *created = nullptr;
     try {
@@ -756,7 +804,8 @@ void BuildObject(TDDLBuildState &State, QPointer<TSchemaCollectionItem> &Object,
             const TDDLRedefinition redefinition =
                 std::exchange(State.Redefinition, TDDLRedefinition::None);
             TSchemaCollectionItem *redefined =
-                RedefinedObject(State, redefinition, collection, objectName, Kind);
+                overloads ? RedefinedRoutine(redefinition, collection, objectName, Value)
+                          : RedefinedObject(State, redefinition, collection, objectName, Kind);
             if (redefined && redefinition == TDDLRedefinition::Replace) {
                 Object = redefined;
             } else {
@@ -767,14 +816,23 @@ void BuildObject(TDDLBuildState &State, QPointer<TSchemaCollectionItem> &Object,
                     State.FieldsReplaced->GetIndexFields()->Clear();
                     State.FieldsReplaced = nullptr;
                 }
-                created = NewObject(State, collection, objectName, Kind, Parent);
+                created =
+                    NewObject(State, collection, overloads ? QString() : objectName, Kind, Parent);
                 Object = created;
             }
-            // A trigger keeps its text as written.
+            // A trigger keeps its text as written. A routine gets its text
+            // before its name, which the name check then tells from its
+            // overloads.
             if (Kind == TDDLObjectKind::Trigger && Variable.Sets(TDDLProperty::Definition))
                 static_cast<TTriggerDefinition *>(Object.data())->SetDefinition(RawValue);
+            if (overloads) {
+                ApplyValue(State, Object, TItemClass::Other, Variable, Value);
+                if (created)
+                    created->SetName(objectName);
+            }
         } else {
-            Object = FindExisting(State, owner, collection, objectName, Kind, Action);
+            Object = overloads ? NamedRoutine(State, collection, objectName)
+                               : FindExisting(State, owner, collection, objectName, Kind, Action);
             // An altered index takes the fields the statement gives, if it
             // gives any (a comment gives none).
             if (auto *index = qobject_cast<TIndexDefinition *>(Object.data());

@@ -45,6 +45,9 @@ inline const QString STableNotFoundNear =
     QStringLiteral("Table not found: %1 near line %2 in pos %3");
 inline const QString SInvalidIndexFieldDefinition =
     QStringLiteral("Invalid index field definition near line %1 in pos %2");
+// A routine named without its parameter list where several routines have
+// that name ("function", "procedure" or "routine"; the name).
+inline const QString SRoutineNameNotUnique = QStringLiteral("%1 name \"%2\" is not unique");
 
 // The object kinds that statement names begin with, in this order.
 enum class TDDLObjectKind {
@@ -98,6 +101,10 @@ enum class TDDLProperty : quint8 {
     Name,
     Definition,
     AlterDefinition, // clauses that an ALTER TRIGGER gives (ddltriggeralter.h)
+    // The parameter list after a routine's name, with its parentheses; empty
+    // for a name without one. Where routines overload, it tells which routine
+    // a statement names, and sets nothing.
+    Arguments,
     SQLFieldType,
     Size,
     IsPrimaryKey,

@@ -68,6 +68,17 @@ TDDLStep TDDLParser::MatchPropertyValue(const TTemplateVariable &Variable, TDDLM
         hasValue = !(FLookAhead.Special && FLookAhead.Text == QLatin1String(")"));
         if (hasValue)
             value = ReadExpression();
+    } else if (variable.Property == TDDLProperty::Arguments) {
+        // The parameter list after a routine's name, if there is one, goes
+        // whole, with its parentheses: "()" names a routine without
+        // parameters, nothing the only routine of its name.
+        const qint64 start = FLookAhead.Start;
+        if (FLookAhead.Special && FLookAhead.Text == QLatin1String("("))
+            SkipParenthesis();
+        Assign(variable, Trim(FLexer->GetText(start, FLookAhead.Start)), T);
+        T.Result = true;
+        T.Count += 2;
+        return TDDLStep::Go;
     } else if (variable.Property == TDDLProperty::DefaultExpression) {
         // A default is one operand, which may go on after its first token.
         if (!ReadOperand(value))

@@ -311,6 +311,33 @@ TEST_F(TSchemaTreeFixture, AddingRenamingAndDeletingUpdateTheTree)
     EXPECT_TRUE(Captions(Group("Diagrams")).isEmpty());
 }
 
+// Routines of one name (overloads) show their parameter lists, so that each
+// entry tells which one it is; a routine whose name no other shares shows its
+// name alone, and a rename that ends the sharing shows the other's name alone
+// again.
+TEST_F(TSchemaTreeFixture, OverloadedRoutinesShowTheirParameterLists)
+{
+    const auto routine = [this](const QString &Name, const QString &Parameters) {
+        TStoredProcDefinition *added = Schema()->GetStoredProcs()->Add();
+        added->SetIsFunction(true);
+        added->GetDefinition()->SetText(QStringLiteral("CREATE FUNCTION %1(%2) RETURNS integer "
+                                                       "LANGUAGE sql AS $$ SELECT 1 $$")
+                                            .arg(Name, Parameters));
+        added->SetName(Name);
+        return added;
+    };
+    routine(QStringLiteral("scaled"), QStringLiteral("x integer"));
+    TStoredProcDefinition *text = routine(QStringLiteral("scaled"), QStringLiteral("x text"));
+    routine(QStringLiteral("single"), QStringLiteral("x integer"));
+    Window->RefreshSchemaTree();
+    EXPECT_EQ(Captions(Group("Procedures")),
+              QStringList({"scaled(x integer)", "scaled(x text)", "single"}));
+
+    text->SetName(QStringLiteral("repeated"));
+    Module->ObjectEditors()->Notify(text, nkChanged, QStringLiteral("Name"));
+    EXPECT_EQ(Captions(Group("Procedures")), QStringList({"scaled", "repeated", "single"}));
+}
+
 TEST_F(TSchemaTreeFixture, DeletingATableTakesItsRelationshipsOutOfTheTree)
 {
     TTableDefinition *customers = Table(QStringLiteral("Customers"));

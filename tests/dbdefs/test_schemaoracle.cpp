@@ -85,6 +85,25 @@ const char PostgreSQLViewTrigger[] =
     "VALUES (NEW.a); RETURN NEW; END; $$;\nCREATE TRIGGER v_ins INSTEAD OF INSERT ON v FOR EACH "
     "ROW EXECUTE FUNCTION v_insert();";
 
+// Overloads that CREATE OR REPLACE, COMMENT ON and DROP name by their
+// argument types, with a trigger function among them.
+const char PostgreSQLOverloadScript[] =
+    "CREATE TABLE item (id integer PRIMARY KEY, qty integer);\n"
+    "CREATE FUNCTION scaled(x integer) RETURNS integer LANGUAGE sql AS $$ SELECT x * 2 $$;\n"
+    "CREATE OR REPLACE FUNCTION scaled(x text, times integer DEFAULT 2) RETURNS text LANGUAGE "
+    "sql AS $$ SELECT repeat(x, times) $$;\n"
+    "COMMENT ON FUNCTION scaled(text, integer) IS 'text';\n"
+    "CREATE OR REPLACE FUNCTION scaled(x int4) RETURNS integer LANGUAGE sql AS $$ SELECT x * 3 "
+    "$$;\nCREATE FUNCTION scaled(double double precision) RETURNS double precision LANGUAGE sql "
+    "AS $$ SELECT double $$;\n"
+    "CREATE FUNCTION scaled(x numeric(10, 2)) RETURNS numeric LANGUAGE sql AS $$ SELECT x $$;\n"
+    "DROP FUNCTION scaled(numeric);\n"
+    "CREATE FUNCTION item_next(x integer) RETURNS integer LANGUAGE sql AS $$ SELECT x + 1 $$;\n"
+    "CREATE FUNCTION item_next() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN NEW.qty := "
+    "item_next(NEW.id); RETURN NEW; END $$;\n"
+    "CREATE TRIGGER item_next BEFORE INSERT ON item FOR EACH ROW EXECUTE FUNCTION "
+    "item_next();\nCOMMENT ON FUNCTION item_next() IS 'trigger';";
+
 const TOracleCase Cases[] = {
     // --- Firebird
     {"Firebird", "Corpus", "@everyday_firebird.sql"},
@@ -608,6 +627,9 @@ const TOracleCase Cases[] = {
      "count(*) FROM item_qty) > 100 THEN RAISE EXCEPTION 'full'; END IF; RETURN NEW; END $$;\n"
      "CREATE TRIGGER item_check BEFORE INSERT ON item FOR EACH ROW EXECUTE FUNCTION "
      "item_check();"},
+    // --- Routines of one name (overloads) that the script names by their
+    // argument types, written in other words than the catalog's.
+    {"PostgreSQL", "OverloadsNamedByTheirArgumentTypes", PostgreSQLOverloadScript},
 };
 
 // Everyday scripts of each engine, as a person or the engine's dump tool

@@ -163,7 +163,7 @@ int ImportObjects(TImportRun &Run)
         TSchemaItemsCollection *Collection = TargetCollection(Item, Run.Target);
         if (!Collection)
             continue;
-        TSchemaCollectionItem *Existing = Collection->Find(Item->GetName());
+        TSchemaCollectionItem *Existing = Collection->FindCounterpart(Item);
         if (Existing) {
             TOverwriteAnswer Answer = ToAll;
             if (Asking) {

@@ -1,5 +1,6 @@
 #include "schema/model/core/routinetext.h"
 
+#include "schema/model/core/argumenttypes.h"
 #include "schema/model/core/definitiontext.h"
 
 #include <QRegularExpression>
@@ -244,22 +245,11 @@ QString ArgumentTypesKey(const QString &Arguments)
     if (close < 0)
         return QString();
     commas.append(close);
-    static const QStringList modes = {QStringLiteral("IN"), QStringLiteral("OUT"),
-                                      QStringLiteral("INOUT"), QStringLiteral("VARIADIC")};
-    static const QStringList typeStarts = {QStringLiteral("DOUBLE"),    QStringLiteral("CHARACTER"),
-                                           QStringLiteral("CHAR"),      QStringLiteral("NATIONAL"),
-                                           QStringLiteral("BIT"),       QStringLiteral("TIME"),
-                                           QStringLiteral("TIMESTAMP"), QStringLiteral("INTERVAL")};
     QStringList types;
     qsizetype start = 1;
     for (const qsizetype end : std::as_const(commas)) {
-        QStringList words = SQLTextKey(Arguments.sliced(start, end - start)).split(u' ');
+        types.append(ParameterTypeKey(Arguments.sliced(start, end - start)));
         start = end + 1;
-        if (words.size() > 1 && modes.contains(words.constFirst()))
-            words.removeFirst();
-        if (words.size() > 1 && !typeStarts.contains(words.constFirst()))
-            words.removeFirst();
-        types.append(words.join(u' '));
     }
     return types.join(u',');
 }

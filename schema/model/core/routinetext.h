@@ -31,11 +31,11 @@ ORVANE_SCHEMA_MODEL_EXPORT QString RoutineSignature(const QString &Text);
 // text gives no parameter list that can be read.
 ORVANE_SCHEMA_MODEL_EXPORT QString RoutineArguments(const QString &Text, bool Function);
 
-// The types of a parameter list as RoutineArguments gives it, in upper case
-// and without the modes and names of the parameters (a first word followed by
-// others is a name, unless it starts a type of several words, as DOUBLE
-// PRECISION): what tells two routines of one name apart. Empty for an empty
-// text.
+// The types of a parameter list as RoutineArguments gives it (ParameterTypeKey
+// of each parameter, joined by commas): in upper case, without the modes and
+// names of the parameters, the types' modifiers and array bounds, each type
+// under the engine's own name of it. What tells two routines of one name
+// apart. Empty for an empty text.
 ORVANE_SCHEMA_MODEL_EXPORT QString ArgumentTypesKey(const QString &Arguments);
 
 // The text with OR REPLACE (or Words, in upper case: "OR ALTER") after the

@@ -895,13 +895,18 @@ TSchemaCollectionItem *TSchemaItemsCollection::FindMatchingItem(TSchemaCollectio
     return nullptr;
 }
 
-// Items match by name. An item without a name (a key whose name the engine
-// makes) matches none: those of this collection go, and every one of the
-// source is added.
+TSchemaCollectionItem *
+TSchemaItemsCollection::FindCounterpart(const TSchemaCollectionItem *Item) const
+{
+    return Find(Item->GetName());
+}
+
+// An item without a name (a key whose name the engine makes) matches none:
+// those of this collection go, and every one of the source is added.
 void TSchemaItemsCollection::MergeItems(TSchemaItemsCollection *Source)
 {
     const auto match = [](const TSchemaItemsCollection *Items, const TSchemaCollectionItem *Item) {
-        return Item->GetName().isEmpty() ? nullptr : Items->Find(Item->GetName());
+        return Item->GetName().isEmpty() ? nullptr : Items->FindCounterpart(Item);
     };
     int i = 0;
     while (i < Count()) {

@@ -212,7 +212,14 @@ public:
     // What FindMatchingItem matches by: the kind with the match name
     // (GetMatchName) or with the ItemID.
     static QString MatchKey(TSchemaCollectionItem *Item, bool MatchByName);
+    // Merges the items of Source into this collection: each item that one
+    // of Source stands for (FindCounterpart) takes its settings, the others
+    // go, and the items of Source that stand for none here are added. An
+    // unnamed item (a key whose name the engine makes) stands for none.
     void MergeItems(TSchemaItemsCollection *Source);
+    // The item of this collection that Item, of another collection, stands
+    // for when items are merged or copied: the one of its name.
+    virtual TSchemaCollectionItem *FindCounterpart(const TSchemaCollectionItem *Item) const;
     using TCompareItemsFunc = std::function<int(TSchemaCollectionItem *, TSchemaCollectionItem *)>;
     void Sort(const TCompareItemsFunc &Compare = {});
 

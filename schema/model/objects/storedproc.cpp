@@ -90,6 +90,15 @@ QString TStoredProcDefinition::GetMatchName()
     return name + u'(' + ArgumentTypesKey(GetArguments()) + u')';
 }
 
+QString TStoredProcDefinition::GetDisplayName() const
+{
+    const QString name = TSchemaCollectionItem::GetDisplayName();
+    const TSchemaItemsCollection *routines = SchemaCollection();
+    if (!routines || !routines->HasOtherNamed(GetName(), this))
+        return name;
+    return name + GetArguments();
+}
+
 QString TStoredProcDefinition::GetReplacingDefinition() const
 {
     return ReplacingRoutineText(FDefinition->Text());
@@ -169,4 +178,33 @@ void TStoredProcDefinitions::Compare(TSchemaItemsCollection *Other, QList<TCompa
     for (qsizetype i = List.size() - 1; i >= start; --i)
         if (List.at(i)->IsUnchanged())
             delete List.takeAt(i);
+}
+
+TStoredProcDefinition *TStoredProcDefinitions::FindOverload(const QString &Name,
+                                                            const QString &Arguments) const
+{
+    for (TSchemaCollectionItem *item : FindAll(Name)) {
+        auto *routine = static_cast<TStoredProcDefinition *>(item);
+        const QString own = routine->GetArguments();
+        if (!own.isEmpty() && ArgumentTypesKey(RoutineArguments(
+                                  Arguments, routine->GetIsFunction())) == ArgumentTypesKey(own))
+            return routine;
+    }
+    return nullptr;
+}
+
+TSchemaCollectionItem *
+TStoredProcDefinitions::FindCounterpart(const TSchemaCollectionItem *Item) const
+{
+    const auto *routine = qobject_cast<const TStoredProcDefinition *>(Item);
+    const QString arguments = routine ? routine->GetArguments() : QString();
+    if (arguments.isEmpty())
+        return TSchemaItemsCollection::FindCounterpart(Item);
+    if (TStoredProcDefinition *overload = FindOverload(Item->GetName(), arguments))
+        return overload;
+    const QList<TSchemaCollectionItem *> named = FindAll(Item->GetName());
+    const TSchemaItemsCollection *own = Item->SchemaCollection();
+    if (named.size() == 1 && (!own || own->FindAll(Item->GetName()).size() == 1))
+        return named.constFirst();
+    return nullptr;
 }

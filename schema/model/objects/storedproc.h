@@ -40,6 +40,10 @@ public:
     // The name, and for a routine of a name that others in the schema share
     // (overloads) the types of its parameters too.
     QString GetMatchName() override;
+    // The name, and for a routine of a name that others in the schema share
+    // (overloads) its parameter list too, "f(x integer)": what the schema
+    // tree and the routine's editor show.
+    QString GetDisplayName() const override;
     // The definition written to replace the routine in place (CREATE OR
     // REPLACE).
     QString GetReplacingDefinition() const;
@@ -93,4 +97,14 @@ public:
     {
         return static_cast<TStoredProcDefinition *>(TSchemaItemsCollection::Find(Name));
     }
+    // The routine of that name whose parameters are of the types of the
+    // parameter list Arguments ("(x integer)", read as each routine's kind
+    // reads it: a function's OUT parameters are no part of it); none when no
+    // routine of the name has them, or gives its parameters.
+    TStoredProcDefinition *FindOverload(const QString &Name, const QString &Arguments) const;
+    // The routine of Item's name with Item's argument types; failing that,
+    // when neither this collection nor Item's holds another routine of the
+    // name, the one of this collection (the same routine with other
+    // parameters).
+    TSchemaCollectionItem *FindCounterpart(const TSchemaCollectionItem *Item) const override;
 };

@@ -96,6 +96,11 @@ QString TTriggerDefinition::GetRoutineDefinition() const
         return QString();
     const QString quoted = match.captured(1);
     const QString name = quoted.isEmpty() ? match.captured(2) : quoted.mid(1, quoted.size() - 2);
-    const TStoredProcDefinition *routine = schema->GetStoredProcs()->Find(name);
+    // The engine runs the routine of that name without arguments; the only
+    // routine of the name stands for it where its parameters cannot be read.
+    const TStoredProcDefinitions *routines = schema->GetStoredProcs();
+    const TStoredProcDefinition *routine = routines->FindOverload(name, QStringLiteral("()"));
+    if (!routine && routines->FindAll(name).size() == 1)
+        routine = routines->Find(name);
     return routine ? routine->GetDefinition()->Text() : QString();
 }

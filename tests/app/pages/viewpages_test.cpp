@@ -396,6 +396,32 @@ TEST_F(TViewPages, AQueryBuiltInTheConsoleIsSavedAsAViewWhosePageShowsIt)
     list.Delete(list.IndexOf(entry));
 }
 
+// The page of one of two PostgreSQL routines of one name names it with its
+// parameter list, as the tree does; given a name of its own on Apply, it and
+// the other routine show their names alone.
+TEST_F(TViewPages, AnOverloadedRoutineIsNamedWithItsParameters)
+{
+    ASSERT_TRUE(FModule->SetTargetDB(QStringLiteral("PostgreSQL")));
+    const QString body = QStringLiteral(" RETURNS integer LANGUAGE sql AS $$ SELECT 1 $$");
+    TStoredProcDefinition *integer =
+        AddProcedure(*Schema(), QStringLiteral("scaled"),
+                     QStringLiteral("CREATE FUNCTION scaled(x integer)") + body);
+    TStoredProcDefinition *text =
+        AddProcedure(*Schema(), QStringLiteral("scaled"),
+                     QStringLiteral("CREATE FUNCTION scaled(x text)") + body);
+    OpenFromTree(text);
+    ASSERT_NE(ProcPage(), nullptr);
+    EXPECT_EQ(Host()->GetCaption(), QStringLiteral("Procedure: scaled(x text)"));
+    EXPECT_EQ(TreeCaption(integer), QStringLiteral("scaled(x integer)"));
+    EXPECT_EQ(TreeCaption(text), QStringLiteral("scaled(x text)"));
+
+    TypeDefinition(ProcPage()->Editor(), QStringLiteral("CREATE FUNCTION repeated(x text)") + body);
+    EXPECT_EQ(ApplyShowingErrors(), QString());
+    EXPECT_EQ(Host()->GetCaption(), QStringLiteral("Procedure: repeated"));
+    EXPECT_EQ(TreeCaption(text), QStringLiteral("repeated"));
+    EXPECT_EQ(TreeCaption(integer), QStringLiteral("scaled"));
+}
+
 TEST_F(TViewPages, AProcedureFromTheTreeIsParsedOnApply)
 {
     ASSERT_TRUE(FModule->SetTargetDB(QStringLiteral("Firebird")));

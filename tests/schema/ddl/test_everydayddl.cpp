@@ -18,6 +18,7 @@
 #include "tests/support/testpaths.h"
 #include <functional>
 #include <ostream>
+#include <vector>
 
 namespace {
 
@@ -888,6 +889,89 @@ CREATE TRIGGER tr AFTER DELETE ON t BEGIN SELECT 2; END;)",
 };
 
 INSTANTIATE_TEST_SUITE_P(Engines, RedefinedObject, testing::ValuesIn(RedefinitionCases));
+
+// A PostgreSQL script that names a routine of an overloaded name (CREATE OR
+// REPLACE, COMMENT ON, DROP) names the one of its argument types; a name
+// without a list names the only routine of that name, and where several
+// have it, the statement is the server's error and changes nothing.
+struct TOverloadCase
+{
+    const char *Script;
+    std::vector<const char *> Routines; // name, arguments and 'description'
+    const char *Error = nullptr;        // the first line of the one error
+};
+
+void PrintTo(const TOverloadCase &Case, std::ostream *Out)
+{
+    *Out << Case.Script;
+}
+
+using ReadOverloads = testing::TestWithParam<TOverloadCase>;
+
+TEST_P(ReadOverloads, NameEachRoutineByItsArgumentTypes)
+{
+    const TOverloadCase &c = GetParam();
+    TDatabaseSchema schema;
+    const TParseRun run =
+        ParseWith(QStringLiteral("PostgreSQL"), QString::fromUtf8(c.Script), schema);
+    QStringList errors;
+    for (const QString &error : run.Errors)
+        errors.append(error.section(u'\n', 0, 0));
+    EXPECT_EQ(errors, c.Error ? QStringList(QString::fromUtf8(c.Error)) : QStringList());
+    QStringList routines;
+    for (int i = 0; i < schema.GetStoredProcs()->Count(); ++i) {
+        const TStoredProcDefinition *routine = schema.GetStoredProcs()->GetItem(i);
+        const QString description = routine->GetDescription();
+        routines.append(
+            routine->GetName() + routine->GetArguments() +
+            (description.isEmpty() ? QString() : QStringLiteral(" '%1'").arg(description)));
+    }
+    QStringList expected;
+    for (const char *routine : c.Routines)
+        expected.append(QString::fromUtf8(routine));
+    EXPECT_EQ(routines, expected);
+}
+
+#define FUNCTION_F(Parameters)                                                                     \
+    "CREATE FUNCTION f(" Parameters ") RETURNS integer LANGUAGE sql AS $$ SELECT 1 $$;\n"
+#define OVERLOADS_OF_F FUNCTION_F("x integer") FUNCTION_F("t text")
+
+const TOverloadCase OverloadCases[] = {
+    {FUNCTION_F("x integer") "CREATE OR REPLACE FUNCTION f(t text) RETURNS integer LANGUAGE sql "
+                             "AS $$ SELECT 2 $$;",
+     {"f(x integer)", "f(t text)"}},
+    {OVERLOADS_OF_F "CREATE OR REPLACE FUNCTION f(y int4) RETURNS integer LANGUAGE sql AS $$ "
+                    "SELECT y $$;",
+     {"f(y int4)", "f(t text)"}},
+    {OVERLOADS_OF_F "COMMENT ON FUNCTION f(text) IS 'text';", {"f(x integer)", "f(t text) 'text'"}},
+    {OVERLOADS_OF_F "COMMENT ON ROUTINE f(IN x int) IS 'int';",
+     {"f(x integer) 'int'", "f(t text)"}},
+    {OVERLOADS_OF_F "DROP FUNCTION f(text);", {"f(x integer)"}},
+    {OVERLOADS_OF_F "DROP FUNCTION IF EXISTS f(boolean);", {"f(x integer)", "f(t text)"}},
+    {OVERLOADS_OF_F "COMMENT ON FUNCTION f IS 'which';",
+     {"f(x integer)", "f(t text)"},
+     "function name \"f\" is not unique"},
+    {OVERLOADS_OF_F "DROP FUNCTION f;",
+     {"f(x integer)", "f(t text)"},
+     "FUNCTION f could not be read: function name \"f\" is not unique"},
+    {FUNCTION_F("x integer") "COMMENT ON FUNCTION f IS 'only';", {"f(x integer) 'only'"}},
+    {FUNCTION_F("x integer") "DROP FUNCTION f;", {}},
+    {FUNCTION_F("") FUNCTION_F("x integer") "DROP FUNCTION f();", {"f(x integer)"}},
+    {FUNCTION_F("OUT y integer, x boolean")
+         FUNCTION_F("x integer") "DROP FUNCTION f(OUT integer, boolean);",
+     {"f(x integer)"}},
+    // A plain CREATE of a routine the script made already keeps the first.
+    {FUNCTION_F("x integer") FUNCTION_F("y int"),
+     {"f(x integer)"},
+     "FUNCTION f could not be read: Duplicate name for StoredProc object: f at line 2 in pos 18"},
+    {"CREATE PROCEDURE p(a integer) LANGUAGE sql AS $$ SELECT 1 $$;\n"
+     "CREATE PROCEDURE p(a integer, b integer) LANGUAGE sql AS $$ SELECT 1 $$;\n"
+     "DROP PROCEDURE p;",
+     {"p(a integer)", "p(a integer, b integer)"},
+     "PROCEDURE p could not be read: procedure name \"p\" is not unique"},
+};
+
+INSTANTIATE_TEST_SUITE_P(PostgreSQL, ReadOverloads, testing::ValuesIn(OverloadCases));
 
 // RECREATE TABLE drops the table with its indexes and triggers and makes it
 // anew.

@@ -102,13 +102,77 @@ TEST(RoutineText, ArgumentsAreTheParametersWithoutDefaultsOrAFunctionsOutputs)
 
 TEST(RoutineText, ArgumentTypesLeaveModesAndNamesOut)
 {
-    const QString key = QStringLiteral("INTEGER,DOUBLE PRECISION,NUMERIC(10,2),TEXT[]");
+    const QString key = QStringLiteral("INTEGER,DOUBLE PRECISION,NUMERIC,TEXT[]");
     for (const char *arguments :
          {"(x integer, double precision, y numeric(10, 2), VARIADIC t text[])",
           "(IN a INTEGER, b double precision, numeric(10,2), text[])"})
         EXPECT_EQ(ArgumentTypesKey(QString::fromUtf8(arguments)), key) << arguments;
     EXPECT_EQ(ArgumentTypesKey(QStringLiteral("()")), QString());
     EXPECT_EQ(ArgumentTypesKey(QString()), QString());
+}
+
+// Each form of parameter the engine takes, and the type it reads: a first
+// word is a name only where the words after it still make a whole type, so
+// a name that begins a type of several words (double, day, varying) is no
+// part of the type; modifiers, array bounds and a type's other names make
+// no other type.
+TEST(RoutineText, ArgumentTypesReadEachFormOfParameter)
+{
+    struct TCase
+    {
+        const char *Parameter;
+        const char *Type;
+    };
+    const TCase cases[] = {
+        {"integer", "INTEGER"},
+        {"x integer", "INTEGER"},
+        {"IN x integer", "INTEGER"},
+        {"x IN integer", "INTEGER"},
+        {"VARIADIC v int[]", "INTEGER[]"},
+        {"INOUT integer", "INTEGER"},
+        {"x integer DEFAULT 2", "INTEGER"},
+        {"x integer = 2", "INTEGER"},
+        {"double precision", "DOUBLE PRECISION"},
+        {"double double precision", "DOUBLE PRECISION"},
+        {"\"double\" double precision", "DOUBLE PRECISION"},
+        {"x float8", "DOUBLE PRECISION"},
+        {"x float(10)", "REAL"},
+        {"x float(40)", "DOUBLE PRECISION"},
+        {"character varying(10)", "CHARACTER VARYING"},
+        {"x varchar(10)", "CHARACTER VARYING"},
+        {"char varying", "CHARACTER VARYING"},
+        {"national character(2)", "CHARACTER"},
+        {"x nchar varying", "CHARACTER VARYING"},
+        {"\"character\" character", "CHARACTER"},
+        {"bit varying(4)", "BIT VARYING"},
+        {"varying bit", "BIT"},
+        {"\"bit\" bit(3)", "BIT"},
+        {"time", "TIME"},
+        {"time(3) with time zone", "TIME WITH TIME ZONE"},
+        {"\"time\" time without time zone", "TIME"},
+        {"t timestamp(3) without time zone", "TIMESTAMP"},
+        {"timestamptz", "TIMESTAMP WITH TIME ZONE"},
+        {"interval", "INTERVAL"},
+        {"interval day", "INTERVAL"},
+        {"interval day to hour", "INTERVAL"},
+        {"interval second(3)", "INTERVAL"},
+        {"day interval day", "INTERVAL"},
+        {"\"interval\" interval minute to second(2)", "INTERVAL"},
+        {"numeric(10, 2)", "NUMERIC"},
+        {"dec dec(4,1)", "NUMERIC"},
+        {"x int array", "INTEGER[]"},
+        {"int array[4]", "INTEGER[]"},
+        {"y int[3][]", "INTEGER[]"},
+        {"public.day", "PUBLIC.DAY"},
+        {"x public.day", "PUBLIC.DAY"},
+        {"\"My Arg\" \"char\"", "\"char\""},
+        {"x item.qty%TYPE", "ITEM.QTY%TYPE"},
+    };
+    for (const TCase &c : cases) {
+        const QString header = QStringLiteral("CREATE PROCEDURE p(%1) AS 'x'").arg(c.Parameter);
+        EXPECT_EQ(ArgumentTypesKey(RoutineArguments(header, false)), QString::fromUtf8(c.Type))
+            << c.Parameter;
+    }
 }
 
 TEST(RoutineText, ReplacingTextAddsOrReplaceOnce)

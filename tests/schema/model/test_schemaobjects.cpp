@@ -309,6 +309,58 @@ TEST(SchemaObjects, RoutinesOfOneNameWithOtherParameterTypesAreOverloads)
     EXPECT_EQ(root.Items(), nullptr);
 }
 
+// A routine of the schema with that definition, named from it.
+TStoredProcDefinition *AddRoutine(TDatabaseSchema &Schema, const QString &Name,
+                                  const QString &Definition)
+{
+    TStoredProcDefinition *added = Schema.GetStoredProcs()->Add();
+    added->SetIsFunction(Definition.contains(u"FUNCTION"_s));
+    added->GetDefinition()->SetText(Definition);
+    added->SetName(Name);
+    return added;
+}
+
+// A trigger runs the routine of its name that takes no arguments, whichever
+// other routines share the name.
+TEST(SchemaObjects, TriggerFindsTheRoutineWithoutArgumentsAmongOverloads)
+{
+    TDatabaseSchema schema;
+    AddRoutine(schema, u"touch"_s,
+               u"CREATE FUNCTION touch(x integer) RETURNS integer AS $$ SELECT x $$"_s);
+    const QString trigger = u"CREATE FUNCTION touch() RETURNS trigger AS $$ BEGIN RETURN NEW; END "
+                            u"$$"_s;
+    AddRoutine(schema, u"touch"_s, trigger);
+    TTriggerDefinition *runs = AddTable(schema, u"T"_s)->GetTriggers()->Add();
+    runs->SetName(u"t_touch"_s);
+    runs->SetDefinition(u"CREATE TRIGGER t_touch BEFORE INSERT ON T FOR EACH ROW EXECUTE "
+                        u"FUNCTION touch()"_s);
+    EXPECT_EQ(runs->GetRoutineDefinition().trimmed(), trigger);
+}
+
+// Merging routines matches each overload by its argument types: the one of
+// the same types takes the other's text, one of types the other side lacks
+// is added, and one the other side lacks goes.
+TEST(SchemaObjects, MergeMatchesOverloadsByTheirArgumentTypes)
+{
+    TDatabaseSchema schema;
+    AddRoutine(schema, u"f"_s, u"CREATE FUNCTION f(x integer) RETURNS integer AS 'old int'"_s);
+    AddRoutine(schema, u"f"_s, u"CREATE FUNCTION f(x date) RETURNS integer AS 'old date'"_s);
+    AddRoutine(schema, u"g"_s, u"CREATE FUNCTION g(x integer) RETURNS integer AS 'old g'"_s);
+    TDatabaseSchema other;
+    AddRoutine(other, u"f"_s, u"CREATE FUNCTION f(x text) RETURNS integer AS 'new text'"_s);
+    AddRoutine(other, u"f"_s, u"CREATE FUNCTION f(y int4) RETURNS integer AS 'new int'"_s);
+    // One routine of the name on each side is the same routine, whatever
+    // its parameters.
+    AddRoutine(other, u"g"_s, u"CREATE FUNCTION g(x text) RETURNS integer AS 'new g'"_s);
+    schema.GetStoredProcs()->MergeItems(other.GetStoredProcs());
+    QStringList merged;
+    for (int i = 0; i < schema.GetStoredProcs()->Count(); ++i)
+        merged.append(schema.GetStoredProcs()->GetItem(i)->GetDefinition()->Text().trimmed());
+    EXPECT_EQ(merged, QStringList({u"CREATE FUNCTION f(y int4) RETURNS integer AS 'new int'"_s,
+                                   u"CREATE FUNCTION g(x text) RETURNS integer AS 'new g'"_s,
+                                   u"CREATE FUNCTION f(x text) RETURNS integer AS 'new text'"_s}));
+}
+
 // --- domains ---
 
 TEST(SchemaObjects, DomainSQLTypeIsReducedAndReported)
