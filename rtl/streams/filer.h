@@ -25,6 +25,7 @@ struct TPropInfo;
 class TShortTextCache;
 class TClassNames;
 class TIdentValues;
+class Exception;
 
 // Value type bytes of the component stream.
 enum class TValueType : quint8 {
@@ -184,6 +185,14 @@ private:
     // object of the class whose names are Names; Next is where the name
     // after the last one read stands there.
     void ReadProperty(TPersistent *Instance, TClassNames &Names, int &Next, int Length);
+    // ReadProperty's way for a name not met before for the class (Known is
+    // -1), one not kept, a property path or a defined property.
+    void ReadOtherProperty(TPersistent *Instance, TClassNames &Names, int &Next,
+                           const char *Bytes, int Length, int Known);
+    // Offers the failure of the property whose name starts at NameStart to
+    // OnError, then skips its value; raises the read error when not handled.
+    void PropertyFailed(TPersistent *Instance, int NameStart, int ValueStart,
+                        const Exception &Failure);
     // A property of a nested object, as "Props.Strings".
     void ReadPropertyPath(TPersistent *Instance, const QString &Path);
     // Reads a published property's value. Idents, when given, keeps the
