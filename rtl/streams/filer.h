@@ -186,7 +186,8 @@ private:
     // after the last one read stands there.
     void ReadProperty(TPersistent *Instance, TClassNames &Names, int &Next, int Length);
     // ReadProperty's way for a name not met before for the class (Known is
-    // -1), one not kept, a property path or a defined property.
+    // -1), one not kept, a property path or a defined property not found
+    // before.
     void ReadOtherProperty(TPersistent *Instance, TClassNames &Names, int &Next,
                            const char *Bytes, int Length, int Known);
     // Offers the failure of the property whose name starts at NameStart to

@@ -530,8 +530,9 @@ bool TReader::HandleError(const QString &Message)
 }
 
 // Reads one property, whose name's length byte was just read. A name met
-// before for the class, of a published property, is read here at once;
-// every other goes the long way. Inlined into the property list's loop.
+// before for the class, of a published property or of a defined one found
+// before, is read here at once; every other goes the long way. Inlined into
+// the property list's loop.
 Q_ALWAYS_INLINE void TReader::ReadProperty(TPersistent *Instance, TClassNames &Names, int &Next,
                                            int Length)
 {
@@ -541,12 +542,13 @@ Q_ALWAYS_INLINE void TReader::ReadProperty(TPersistent *Instance, TClassNames &N
         // Objects of a class name the same few properties over and over: a
         // name met before for the class is known by its bytes alone.
         const int known = Names.Find(bytes, Length, Next);
-        if (known >= 0 && Names[known].Info) [[likely]] {
-            TClassNames::TName &name = Names[known];
-            ReadPropValue(Instance, *name.Info, &name.Idents);
-        } else {
+        TClassNames::TName *name = known >= 0 ? &Names[known] : nullptr;
+        if (name && name->Info) [[likely]]
+            ReadPropValue(Instance, *name->Info, &name->Idents);
+        else if (name && name->TextFromDefinition)
+            ReadDefinedProperty(Instance, name->Text);
+        else
             ReadOtherProperty(Instance, Names, Next, bytes, Length, known);
-        }
     } catch (const Exception &e) {
         PropertyFailed(Instance, nameStart, nameStart + 1 + Length, e);
     }
@@ -587,11 +589,11 @@ void TReader::ReadOtherProperty(TPersistent *Instance, TClassNames &Names, int &
         }
         Next = Known + 1;
     }
+    // A defined property is found by its name's text the first time; its
+    // definition's own text is taken then.
     TClassNames::TName &name = Names[Known];
     if (name.Info) {
         ReadPropValue(Instance, *name.Info, &name.Idents);
-    } else if (name.TextFromDefinition) {
-        ReadDefinedProperty(Instance, name.Text);
     } else {
         ReadDefinedProperty(Instance, name.Text, &name.Text);
         name.TextFromDefinition = true;

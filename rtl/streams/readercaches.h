@@ -97,7 +97,7 @@ private:
 
     // The slot of one to MaxLength bytes, from at most four words of them
     // (the first and last sixteen bytes, overlapping: all of a kept text).
-    static size_t Slot(const char *Data, int Count)
+    Q_ALWAYS_INLINE static size_t Slot(const char *Data, int Count)
     {
         using namespace ReaderCaches;
         quint64 first, last;
