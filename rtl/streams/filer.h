@@ -226,6 +226,8 @@ private:
     QString DecodeText(const char *Data, int Count);
     // The text of a short string's bytes, shared with earlier ones when short and ASCII.
     QString ShortText(const char *Data, int Count);
+    // The same without a copy: the shared text, or the text made into Made.
+    const QString &ShortText(const char *Data, int Count, QString &Made);
     QString TakeStr();
     TShortTextCache &ShortTexts();
     TClassNames &ClassNames(const QMetaObject *Class);

@@ -208,11 +208,18 @@ Q_ALWAYS_INLINE TShortTextCache &TReader::ShortTexts()
     return *FShortTexts;
 }
 
-Q_ALWAYS_INLINE QString TReader::ShortText(const char *Data, int Count)
+Q_ALWAYS_INLINE const QString &TReader::ShortText(const char *Data, int Count, QString &Made)
 {
     if (const QString *shared = ShortTexts().Find(Data, Count))
         return *shared;
-    return DecodeText(Data, Count);
+    Made = DecodeText(Data, Count);
+    return Made;
+}
+
+Q_ALWAYS_INLINE QString TReader::ShortText(const char *Data, int Count)
+{
+    QString made;
+    return ShortText(Data, Count, made);
 }
 
 Q_ALWAYS_INLINE QString TReader::TakeStr()
@@ -712,9 +719,19 @@ void TReader::ReadPropValue(TPersistent *Instance, const TPropInfo &Info, TIdent
         }
     case TTypeKind::tkString:
     case TTypeKind::tkLString:
-    case TTypeKind::tkWString:
-        SetStrProp(Instance, Info, ReadString());
+    case TTypeKind::tkWString: {
+        // A short string's shared text is handed to the setter as it is.
+        if (PeekValue() != TValueType::vaString) {
+            SetStrProp(Instance, Info, ReadString());
+            return;
+        }
+        TakeValue();
+        const int length = ReadByte();
+        const char *bytes = Take(length);
+        QString made;
+        SetStrProp(Instance, Info, ShortText(bytes, length, made));
         return;
+    }
     case TTypeKind::tkInt64:
         SetInt64Prop(Instance, Info, ReadInt64());
         return;
