@@ -416,8 +416,8 @@ qint64 GetOrdProp(const QObject *Instance, const TPropInfo &Info)
 
 namespace {
 
-// SetOrdProp's way through the property's QVariant, kept apart so that the
-// direct writes of the streams' hot path stay small.
+// The setters' ways through the property's QVariant, kept apart so that
+// their direct writes, which streams make for every property read, stay small.
 Q_NEVER_INLINE void SetOrdPropVariant(QObject *Instance, const TPropInfo &Info, qint64 Value)
 {
     QVariant v;
