@@ -414,21 +414,12 @@ qint64 GetOrdProp(const QObject *Instance, const TPropInfo &Info)
     return v.toLongLong();
 }
 
-void SetOrdProp(QObject *Instance, const TPropInfo &Info, qint64 Value)
+namespace {
+
+// The setters' ways through the property's QVariant, kept apart so that
+// their direct writes, which streams make for every property read, stay small.
+Q_NEVER_INLINE void SetOrdPropVariant(QObject *Instance, const TPropInfo &Info, qint64 Value)
 {
-    switch (Info.Storage) {
-    case TPropStorage::Int:
-        WriteDirect(Instance, Info, int(Value));
-        return;
-    case TPropStorage::Bool:
-        WriteDirect(Instance, Info, Value != 0);
-        return;
-    case TPropStorage::Raw:
-        WriteDirect(Instance, Info, Value);
-        return;
-    default:
-        break;
-    }
     QVariant v;
     if (Info.Kind == TTypeKind::tkWChar)
         v = QVariant::fromValue(QChar(char16_t(Value)));
@@ -443,6 +434,32 @@ void SetOrdProp(QObject *Instance, const TPropInfo &Info, qint64 Value)
     if (Info.Kind == TTypeKind::tkInteger)
         v.convert(Info.Prop.metaType());
     Info.Prop.write(Instance, v);
+}
+
+Q_NEVER_INLINE void SetStrPropVariant(QObject *Instance, const TPropInfo &Info,
+                                      const QString &Value)
+{
+    Info.Prop.write(Instance, QVariant(Value));
+}
+
+} // namespace
+
+void SetOrdProp(QObject *Instance, const TPropInfo &Info, qint64 Value)
+{
+    switch (Info.Storage) {
+    case TPropStorage::Int:
+        WriteDirect(Instance, Info, int(Value));
+        return;
+    case TPropStorage::Bool:
+        WriteDirect(Instance, Info, Value != 0);
+        return;
+    case TPropStorage::Raw:
+        WriteDirect(Instance, Info, Value);
+        return;
+    default:
+        SetOrdPropVariant(Instance, Info, Value);
+        return;
+    }
 }
 
 qint64 GetInt64Prop(const QObject *Instance, const TPropInfo &Info)
@@ -491,11 +508,10 @@ QString GetStrProp(const QObject *Instance, const TPropInfo &Info)
 
 void SetStrProp(QObject *Instance, const TPropInfo &Info, const QString &Value)
 {
-    if (Info.Storage == TPropStorage::String) {
+    if (Info.Storage == TPropStorage::String)
         WriteDirect(Instance, Info, Value);
-        return;
-    }
-    Info.Prop.write(Instance, QVariant(Value));
+    else
+        SetStrPropVariant(Instance, Info, Value);
 }
 
 QObject *GetObjectProp(const QObject *Instance, const TPropInfo &Info)

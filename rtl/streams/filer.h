@@ -25,6 +25,7 @@ struct TPropInfo;
 class TShortTextCache;
 class TClassNames;
 class TIdentValues;
+class Exception;
 
 // Value type bytes of the component stream.
 enum class TValueType : quint8 {
@@ -184,6 +185,15 @@ private:
     // object of the class whose names are Names; Next is where the name
     // after the last one read stands there.
     void ReadProperty(TPersistent *Instance, TClassNames &Names, int &Next, int Length);
+    // ReadProperty's way for a name not met before for the class (Known is
+    // -1), one not kept, a property path or a defined property not found
+    // before.
+    void ReadOtherProperty(TPersistent *Instance, TClassNames &Names, int &Next,
+                           const char *Bytes, int Length, int Known);
+    // Offers the failure of the property whose name starts at NameStart to
+    // OnError, then skips its value; raises the read error when not handled.
+    void PropertyFailed(TPersistent *Instance, int NameStart, int ValueStart,
+                        const Exception &Failure);
     // A property of a nested object, as "Props.Strings".
     void ReadPropertyPath(TPersistent *Instance, const QString &Path);
     // Reads a published property's value. Idents, when given, keeps the
@@ -216,6 +226,8 @@ private:
     QString DecodeText(const char *Data, int Count);
     // The text of a short string's bytes, shared with earlier ones when short and ASCII.
     QString ShortText(const char *Data, int Count);
+    // The same without a copy: the shared text, or the text made into Made.
+    const QString &ShortText(const char *Data, int Count, QString &Made);
     QString TakeStr();
     TShortTextCache &ShortTexts();
     TClassNames &ClassNames(const QMetaObject *Class);

@@ -208,11 +208,18 @@ Q_ALWAYS_INLINE TShortTextCache &TReader::ShortTexts()
     return *FShortTexts;
 }
 
-Q_ALWAYS_INLINE QString TReader::ShortText(const char *Data, int Count)
+Q_ALWAYS_INLINE const QString &TReader::ShortText(const char *Data, int Count, QString &Made)
 {
     if (const QString *shared = ShortTexts().Find(Data, Count))
         return *shared;
-    return DecodeText(Data, Count);
+    Made = DecodeText(Data, Count);
+    return Made;
+}
+
+Q_ALWAYS_INLINE QString TReader::ShortText(const char *Data, int Count)
+{
+    QString made;
+    return ShortText(Data, Count, made);
 }
 
 Q_ALWAYS_INLINE QString TReader::TakeStr()
@@ -529,6 +536,31 @@ bool TReader::HandleError(const QString &Message)
     return handled;
 }
 
+// Reads one property, whose name's length byte was just read. A name met
+// before for the class, of a published property or of a defined one found
+// before, is read here at once; every other goes the long way. Inlined into
+// the property list's loop.
+Q_ALWAYS_INLINE void TReader::ReadProperty(TPersistent *Instance, TClassNames &Names, int &Next,
+                                           int Length)
+{
+    const int nameStart = FPos - 1;
+    const char *bytes = Take(Length);
+    try {
+        // Objects of a class name the same few properties over and over: a
+        // name met before for the class is known by its bytes alone.
+        const int known = Names.Find(bytes, Length, Next);
+        TClassNames::TName *name = known >= 0 ? &Names[known] : nullptr;
+        if (name && name->Info) [[likely]]
+            ReadPropValue(Instance, *name->Info, &name->Idents);
+        else if (name && name->TextFromDefinition)
+            ReadDefinedProperty(Instance, name->Text);
+        else
+            ReadOtherProperty(Instance, Names, Next, bytes, Length, known);
+    } catch (const Exception &e) {
+        PropertyFailed(Instance, nameStart, nameStart + 1 + Length, e);
+    }
+}
+
 void TReader::ReadPropertyList(TPersistent *Instance)
 {
     TClassNames &names = ClassNames(Instance->metaObject());
@@ -544,54 +576,51 @@ void TReader::ReadProperty(TPersistent *Instance)
     ReadProperty(Instance, ClassNames(Instance->metaObject()), next, ReadByte());
 }
 
-void TReader::ReadProperty(TPersistent *Instance, TClassNames &Names, int &Next, int Length)
+void TReader::ReadOtherProperty(TPersistent *Instance, TClassNames &Names, int &Next,
+                                const char *Bytes, int Length, int Known)
 {
-    const int nameStart = FPos - 1;
-    const char *bytes = Take(Length);
-    const int valueStart = FPos;
-    try {
-        // Objects of a class name the same few properties over and over: a
-        // name met before for the class is known by its bytes alone.
-        int known = Names.Find(bytes, Length, Next);
-        if (known < 0) {
-            const QString path = ShortText(bytes, Length);
-            if (std::find(path.cbegin(), path.cend(), QLatin1Char('.')) != path.cend()) {
-                ReadPropertyPath(Instance, path);
-                return;
-            }
-            const TPropInfo *info = GetPropInfo(Instance->metaObject(), path);
-            known = Names.Add(bytes, Length, info, path);
-            if (known < 0) {
-                if (info)
-                    ReadPropValue(Instance, *info);
-                else
-                    ReadDefinedProperty(Instance, path);
-                return;
-            }
-            Next = known + 1;
+    if (Known < 0) {
+        const QString path = ShortText(Bytes, Length);
+        if (std::find(path.cbegin(), path.cend(), QLatin1Char('.')) != path.cend()) {
+            ReadPropertyPath(Instance, path);
+            return;
         }
-        TClassNames::TName &name = Names[known];
-        if (name.Info) {
-            ReadPropValue(Instance, *name.Info, &name.Idents);
-        } else if (name.TextFromDefinition) {
-            ReadDefinedProperty(Instance, name.Text);
-        } else {
-            ReadDefinedProperty(Instance, name.Text, &name.Text);
-            name.TextFromDefinition = true;
+        const TPropInfo *info = GetPropInfo(Instance->metaObject(), path);
+        Known = Names.Add(Bytes, Length, info, path);
+        if (Known < 0) {
+            if (info)
+                ReadPropValue(Instance, *info);
+            else
+                ReadDefinedProperty(Instance, path);
+            return;
         }
-    } catch (const Exception &e) {
-        FPropName.clear();
-        FPropSpelling = nullptr;
-        FPos = nameStart;
-        const QString message = QStringLiteral("Error reading %1.%2: %3")
-                                    .arg(Instance->GetNamePath(), ReadStr(), e.Message());
-        if (!HandleError(message))
-            throw EReadError(message);
-        // Skip the whole value from its start; a value cut off by the end of
-        // the data raises again from here.
-        FPos = valueStart;
-        SkipValue();
+        Next = Known + 1;
     }
+    // A defined property is found by its name's text the first time; its
+    // definition's own text is taken then.
+    TClassNames::TName &name = Names[Known];
+    if (name.Info) {
+        ReadPropValue(Instance, *name.Info, &name.Idents);
+    } else {
+        ReadDefinedProperty(Instance, name.Text, &name.Text);
+        name.TextFromDefinition = true;
+    }
+}
+
+void TReader::PropertyFailed(TPersistent *Instance, int NameStart, int ValueStart,
+                             const Exception &Failure)
+{
+    FPropName.clear();
+    FPropSpelling = nullptr;
+    FPos = NameStart;
+    const QString message = QStringLiteral("Error reading %1.%2: %3")
+                                .arg(Instance->GetNamePath(), ReadStr(), Failure.Message());
+    if (!HandleError(message))
+        throw EReadError(message);
+    // Skip the whole value from its start; a value cut off by the end of
+    // the data raises again from here.
+    FPos = ValueStart;
+    SkipValue();
 }
 
 void TReader::ReadPropertyPath(TPersistent *Instance, const QString &Path)
@@ -690,9 +719,19 @@ void TReader::ReadPropValue(TPersistent *Instance, const TPropInfo &Info, TIdent
         }
     case TTypeKind::tkString:
     case TTypeKind::tkLString:
-    case TTypeKind::tkWString:
-        SetStrProp(Instance, Info, ReadString());
+    case TTypeKind::tkWString: {
+        // A short string's shared text is handed to the setter as it is.
+        if (PeekValue() != TValueType::vaString) {
+            SetStrProp(Instance, Info, ReadString());
+            return;
+        }
+        TakeValue();
+        const int length = ReadByte();
+        const char *bytes = Take(length);
+        QString made;
+        SetStrProp(Instance, Info, ShortText(bytes, length, made));
         return;
+    }
     case TTypeKind::tkInt64:
         SetInt64Prop(Instance, Info, ReadInt64());
         return;

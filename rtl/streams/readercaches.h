@@ -4,7 +4,6 @@
 // by its bytes.
 #pragma once
 
-#include <QByteArray>
 #include <QString>
 #include <QtGlobal>
 
@@ -63,19 +62,16 @@ public:
 
     // The shared text of the bytes, when they are kept; else null (empty,
     // long or not ASCII).
-    const QString *Find(const char *Data, int Count)
+    // A text met before is found where it is read; one met for the first
+    // time is kept out of line.
+    Q_ALWAYS_INLINE const QString *Find(const char *Data, int Count)
     {
         if (Count <= 0 || Count > MaxLength)
             return nullptr;
         TEntry &entry = FSlots[Slot(Data, Count)];
         if (entry.Length == Count && ReaderCaches::SameBytes(entry.Bytes, Data, Count))
             return &entry.Text;
-        if (!IsAscii(Data, Count))
-            return nullptr;
-        entry.Length = Count;
-        std::memcpy(entry.Bytes, Data, size_t(Count));
-        entry.Text = QString::fromLatin1(Data, Count);
-        return &entry.Text;
+        return Keep(entry, Data, Count);
     }
 
 private:
@@ -88,9 +84,20 @@ private:
         QString Text;
     };
 
+    // Puts the text of the bytes in their slot, when they are ASCII.
+    Q_NEVER_INLINE const QString *Keep(TEntry &Entry, const char *Data, int Count)
+    {
+        if (!IsAscii(Data, Count))
+            return nullptr;
+        Entry.Length = Count;
+        std::memcpy(Entry.Bytes, Data, size_t(Count));
+        Entry.Text = QString::fromLatin1(Data, Count);
+        return &Entry.Text;
+    }
+
     // The slot of one to MaxLength bytes, from at most four words of them
     // (the first and last sixteen bytes, overlapping: all of a kept text).
-    static size_t Slot(const char *Data, int Count)
+    Q_ALWAYS_INLINE static size_t Slot(const char *Data, int Count)
     {
         using namespace ReaderCaches;
         quint64 first, last;
@@ -173,13 +180,15 @@ private:
 class TClassNames
 {
 public:
-    // A class has a few dozen names; a damaged or hostile stream with more
-    // is read without keeping the rest.
+    // A class has a few dozen names, each a few words long; a damaged or
+    // hostile stream with more, or longer ones, is read without keeping them.
     static constexpr int MaxCount = 64;
+    static constexpr int MaxLength = 48;
 
     struct TName
     {
-        QByteArray Bytes;
+        int Length = 0;
+        char Bytes[MaxLength] = {};
         const TPropInfo *Info = nullptr;
         // The name as text. For a defined property, once it is found, the
         // definition's own text when that is the same: the next definition
@@ -190,14 +199,9 @@ public:
 
         bool Is(const char *Data, int Count) const
         {
-            return Bytes.size() == Count &&
-                   ReaderCaches::SameBytes(Bytes.constData(), Data, Count);
+            return Length == Count && ReaderCaches::SameBytes(Bytes, Data, Count);
         }
     };
-
-    // Names never move: what a read holds of one stays valid while the
-    // value's own reading (a collection of the same class) adds others.
-    TClassNames() { FNames.reserve(MaxCount); }
 
     // The index of the name, looked for first at Next, then after it (an
     // object leaves out the properties it has at their defaults), then
@@ -205,9 +209,8 @@ public:
     // name's.
     int Find(const char *Data, int Count, int &Next) const
     {
-        const int size = int(FNames.size());
-        const int start = std::min(Next, size);
-        for (int i = start; i < size; ++i)
+        const int start = std::min(Next, FCount);
+        for (int i = start; i < FCount; ++i)
             if (FNames[size_t(i)].Is(Data, Count)) {
                 Next = i + 1;
                 return i;
@@ -221,18 +224,21 @@ public:
     }
 
     // Keeps a name met for the first time: its index, or -1 when the class
-    // has as many as are kept.
+    // has as many as are kept or the name is too long to keep.
     int Add(const char *Data, int Count, const TPropInfo *Info, const QString &Text)
     {
-        if (FNames.size() >= size_t(MaxCount))
+        if (FCount >= MaxCount || Count > MaxLength)
             return -1;
-        TName &name = FNames.emplace_back();
-        name.Bytes = QByteArray(Data, Count);
+        TName &name = FNames[size_t(FCount)];
+        name.Length = Count;
+        std::memcpy(name.Bytes, Data, size_t(Count));
         name.Info = Info;
         name.Text = Text;
-        return int(FNames.size()) - 1;
+        return FCount++;
     }
 
+    // Names never move: what a read holds of one stays valid while the
+    // value's own reading (a collection of the same class) adds others.
     TName &operator[](int Index) { return FNames[size_t(Index)]; }
 
     // The items the collection of objects of the class read last held: the
@@ -240,5 +246,6 @@ public:
     int CollectionCount = 0;
 
 private:
-    std::vector<TName> FNames;
+    int FCount = 0;
+    std::array<TName, MaxCount> FNames;
 };

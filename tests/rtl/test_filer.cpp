@@ -519,6 +519,42 @@ TEST(Filer, ObjectsWithHundredsOfNamesReadAsWithAFew)
     }
 }
 
+// Names of any length up to the 255 a name byte allows read alike, the
+// first time and every time after, beside short ones.
+TEST(Filer, LongPropertyNamesReadAsShortOnes)
+{
+    const QString longName = QStringLiteral("Unknown") + QString(200, QLatin1Char('x'));
+    const QByteArray data = ProbeStream([&](TWriter &writer) {
+        writer.WritePropName(QStringLiteral("Items"));
+        writer.WriteValue(TValueType::vaCollection);
+        for (int i = 0; i < 3; ++i) {
+            writer.WriteListBegin();
+            writer.WritePropName(QStringLiteral("Value"));
+            writer.WriteInteger(i);
+            writer.WritePropName(longName);
+            writer.WriteInteger(i);
+            writer.WritePropName(QStringLiteral("Extra"));
+            writer.WriteInteger(10 + i);
+            writer.WriteListEnd();
+        }
+        writer.WriteListEnd();
+        writer.WriteListEnd();
+    });
+
+    TProbe probe;
+    const QString unknown = QStringLiteral("Property %1 does not exist").arg(longName);
+    EXPECT_EQ(ReadLeniently(data, probe),
+              QStringList({QStringLiteral("Error reading TCollection[0].%1: %2").arg(longName, unknown),
+                           QStringLiteral("Error reading TCollection[1].%1: %2").arg(longName, unknown),
+                           QStringLiteral("Error reading TCollection[2].%1: %2").arg(longName, unknown)}));
+    ASSERT_EQ(probe.Items.Count(), 3);
+    for (int i = 0; i < 3; ++i) {
+        const auto *item = static_cast<TProbeItem *>(probe.Items.Items(i));
+        EXPECT_EQ(item->Value, i);
+        EXPECT_EQ(item->Extra, 10 + i);
+    }
+}
+
 TEST(Filer, ValueOfTheWrongTypeIsSkippedWhenHandled)
 {
     TProbe probe;
