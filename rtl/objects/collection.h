@@ -57,7 +57,13 @@ public:
 
     const QMetaObject *ItemClass() const { return FItemClass; }
     int Count() const { return int(FItems.size()); }
-    TCollectionItem *Items(int Index) const;
+    // Raises the list's index error for an index out of bounds.
+    TCollectionItem *Items(int Index) const
+    {
+        if (uint(Index) >= uint(FItems.size()))
+            RaiseIndexError(Index);
+        return FItems.at(Index);
+    }
     TCollectionItem *operator[](int Index) const { return Items(Index); }
     const QList<TCollectionItem *> &ItemList() const { return FItems; }
 
@@ -118,6 +124,7 @@ protected:
 
 private:
     friend class TCollectionItem;
+    [[noreturn]] static void RaiseIndexError(int Index);
     void InsertItem(TCollectionItem *Item);
     void RemoveItem(TCollectionItem *Item);
 

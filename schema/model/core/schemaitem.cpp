@@ -383,9 +383,9 @@ bool TSchemaCollectionItem::IsDefinedPropName(const QString &Name, const QString
 {
     // Files mostly spell the name as it is written: that is told by the
     // text, without folding the case.
-    return (Name.size() == Defined.size() &&
-            std::memcmp(Name.constData(), Defined.constData(), Name.size() * sizeof(QChar)) == 0) ||
-           AnsiSameText(Name, Defined);
+    return Name.size() == Defined.size() &&
+           (std::memcmp(Name.constData(), Defined.constData(), Name.size() * sizeof(QChar)) == 0 ||
+            AnsiSameText(Name, Defined));
 }
 
 void TSchemaCollectionItem::ReadItemID(TReader *Reader)
@@ -700,7 +700,8 @@ void TSchemaItemsCollection::Notify(TCollectionItem *Item, TCollectionNotificati
     auto *item = static_cast<TSchemaCollectionItem *>(Item);
     IDsChanged();
     if (Action == TCollectionNotification::cnAdded) {
-        if (FSchemaKeyNames)
+        // An item joins mostly unnamed, as it is made: no key name then.
+        if (FSchemaKeyNames && !item->GetName().isEmpty())
             KeyNameStored(item, QString(), item->GetName());
         // The summary starts again with the first item.
         if (Count() == 1)
@@ -710,7 +711,7 @@ void TSchemaItemsCollection::Notify(TCollectionItem *Item, TCollectionNotificati
         else
             FNameBits |= NameBit(item->GetName());
     } else if (Action == TCollectionNotification::cnExtracting) {
-        if (FSchemaKeyNames)
+        if (FSchemaKeyNames && !item->GetName().isEmpty())
             KeyNameStored(item, item->GetName(), QString());
         UnindexName(item, item->GetName());
     }
