@@ -79,11 +79,9 @@ TCollection::~TCollection()
     Clear();
 }
 
-TCollectionItem *TCollection::Items(int Index) const
+void TCollection::RaiseIndexError(int Index)
 {
-    if (Index < 0 || Index >= FItems.size())
-        throw EListError(QStringLiteral("List index out of bounds (%1)").arg(Index));
-    return FItems.at(Index);
+    throw EListError(QStringLiteral("List index out of bounds (%1)").arg(Index));
 }
 
 namespace {

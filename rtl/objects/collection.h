@@ -57,7 +57,13 @@ public:
 
     const QMetaObject *ItemClass() const { return FItemClass; }
     int Count() const { return int(FItems.size()); }
-    TCollectionItem *Items(int Index) const;
+    // Raises the list's index error for an index out of bounds.
+    TCollectionItem *Items(int Index) const
+    {
+        if (uint(Index) >= uint(FItems.size()))
+            RaiseIndexError(Index);
+        return FItems.at(Index);
+    }
     TCollectionItem *operator[](int Index) const { return Items(Index); }
     const QList<TCollectionItem *> &ItemList() const { return FItems; }
 
@@ -88,7 +94,17 @@ public:
     // Optional listener for item changes (GUI views use it).
     std::function<void(TCollection *, TCollectionItem *)> OnUpdate;
 
+    // Bits that a family of derived collections sets on its collections, so
+    // that an item can tell what holds it without asking the class of its
+    // collection, as items that ask at every name and ID they take do.
+    quint8 Marks() const { return FMarks; }
+
 protected:
+    // A class adds its marks in its constructor and removes them in its
+    // destructor: the items that go after it (in the base destructors) are
+    // held by a collection of a base class by then.
+    void AddMarks(quint8 Marks) { FMarks |= Marks; }
+    void RemoveMarks(quint8 Marks) { FMarks &= quint8(~Marks); }
     // Creates one item of the item class inside this collection.
     virtual TCollectionItem *CreateItem();
     // Has CreateItem call T's constructor directly, T being the item class:
@@ -108,12 +124,14 @@ protected:
 
 private:
     friend class TCollectionItem;
+    [[noreturn]] static void RaiseIndexError(int Index);
     void InsertItem(TCollectionItem *Item);
     void RemoveItem(TCollectionItem *Item);
 
     const QMetaObject *FItemClass;
     TCollectionItem *(*FItemMaker)(TCollection *Collection) = nullptr;
     int FItemConstructor = -1;
+    quint8 FMarks = 0;
     QList<TCollectionItem *> FItems;
     int FUpdateCount = 0;
     int FNextID = 0;

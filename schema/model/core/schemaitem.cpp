@@ -21,24 +21,14 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
-#include <iterator>
+#include <utility>
 
 namespace {
 
 std::atomic<quint64> NameChangeCount{0};
 
 // The defined property of every schema item.
-constexpr char16_t ItemIDText[] = u"ItemID";
-constexpr qsizetype ItemIDLength = std::size(ItemIDText) - 1;
-const QString SItemIDName =
-    QString::fromRawData(reinterpret_cast<const QChar *>(ItemIDText), ItemIDLength);
-
-// Whether Name is the ItemID's name as it is written, told without a call.
-bool IsItemIDAsWritten(const QString &Name)
-{
-    return Name.size() == ItemIDLength &&
-           std::memcmp(Name.constData(), ItemIDText, sizeof ItemIDText - sizeof(char16_t)) == 0;
-}
+const QString SItemIDName = QStringLiteral("ItemID");
 
 // A text that starts with a single quote is a quoted literal: up to the
 // closing quote, doubled quotes reduced to one. Empty when it yields nothing.
@@ -155,10 +145,9 @@ void TSchemaCollectionItem::SetName(const QString &Value)
 {
     if (Value == FName)
         return;
-    const QString oldName = FName;
     const QString newName = Trim(Value);
     ValidateName(newName);
-    SetNameDirect(newName);
+    const QString oldName = newName == FName ? FName : ExchangeName(newName);
     NameChanged(oldName);
 }
 
@@ -169,13 +158,17 @@ quint64 TSchemaCollectionItem::NameChanges()
 
 void TSchemaCollectionItem::SetNameDirect(const QString &Value)
 {
-    if (FName == Value)
-        return;
-    const QString oldName = FName;
-    FName = Value;
+    if (FName != Value)
+        ExchangeName(Value);
+}
+
+QString TSchemaCollectionItem::ExchangeName(const QString &Value)
+{
+    QString oldName = std::exchange(FName, Value);
     NameChangeCount.fetch_add(1, std::memory_order_relaxed);
     if (TSchemaItemsCollection *collection = SchemaCollection())
         collection->NameStored(this, oldName);
+    return oldName;
 }
 
 const TSchemaCollectionItem::TExtra &TSchemaCollectionItem::Extra() const
@@ -231,12 +224,6 @@ QString TSchemaCollectionItem::GetFullName() const
     return FName;
 }
 
-TSchemaItemsCollection *TSchemaCollectionItem::SchemaCollection() const
-{
-    static TCachedCast<TSchemaItemsCollection> cast;
-    return cast(Collection());
-}
-
 TDatabaseSchema *TSchemaCollectionItem::GetSchema() const
 {
     TSchemaItemsCollection *collection = SchemaCollection();
@@ -257,20 +244,26 @@ void TSchemaCollectionItem::EndUpdate()
 
 void TSchemaCollectionItem::ValidateName(const QString &NewName)
 {
-    TDatabaseSchema *schema = GetSchema();
-    if (schema && schema->IsVersionCheckpoint())
+    // A name that is given and free passes without a look at the schema,
+    // which a refusal asks first: a version checkpoint takes any name.
+    if (!NewName.isEmpty() && IsNameFree(NewName))
+        return;
+    if (TDatabaseSchema *schema = GetSchema(); schema && schema->IsVersionCheckpoint())
         return;
     if (NewName.isEmpty())
         throw EDatabaseError(SNameMustNotBeEmpty.arg(GetSchemaClassName()));
-    bool unique;
-    if (TDatabaseSchema::IsTopLevelObject(this))
-        unique = !schema || schema->IsTopLevelNameUnique(this, NewName);
-    else if (const TSchemaItemsCollection *collection = SchemaCollection())
-        unique = !collection->HasOtherNamed(NewName, this);
-    else
-        unique = IsPropValueUnique(this, NewName, QStringLiteral("Name"));
-    if (!unique)
-        throw EDatabaseError(SDuplicateName.arg(GetSchemaClassName(), NewName));
+    throw EDatabaseError(SDuplicateName.arg(GetSchemaClassName(), NewName));
+}
+
+bool TSchemaCollectionItem::IsNameFree(const QString &Name)
+{
+    if (TDatabaseSchema::IsTopLevelObject(this)) {
+        const TDatabaseSchema *schema = GetSchema();
+        return !schema || schema->IsTopLevelNameUnique(this, Name);
+    }
+    if (const TSchemaItemsCollection *collection = SchemaCollection())
+        return !collection->HasOtherNamed(Name, this);
+    return IsPropValueUnique(this, Name, QStringLiteral("Name"));
 }
 
 void TSchemaCollectionItem::NameChanged(const QString &) {}
@@ -380,11 +373,19 @@ void TSchemaCollectionItem::DefineProperties(TFiler *Filer)
 bool TSchemaCollectionItem::ReadDefinedProperty(TReader *Reader, const QString &Name)
 {
     // As DefineProperties finds it: the ItemID comes before the class's own.
-    // Files mostly spell it as it is written.
-    if (!IsItemIDAsWritten(Name) && !AnsiSameText(Name, SItemIDName))
+    if (!IsDefinedPropName(Name, SItemIDName))
         return false;
     ReadItemID(Reader);
     return true;
+}
+
+bool TSchemaCollectionItem::IsDefinedPropName(const QString &Name, const QString &Defined)
+{
+    // Files mostly spell the name as it is written: that is told by the
+    // text, without folding the case.
+    return Name.size() == Defined.size() &&
+           (std::memcmp(Name.constData(), Defined.constData(), Name.size() * sizeof(QChar)) == 0 ||
+            AnsiSameText(Name, Defined));
 }
 
 void TSchemaCollectionItem::ReadItemID(TReader *Reader)
@@ -576,9 +577,10 @@ TTableCollectionItem::TTableCollectionItem(TCollection *Collection)
 
 TTableDefinition *TTableCollectionItem::GetTableDef() const
 {
-    static TCachedCast<TTableDefItemsCollection> cast;
-    auto *collection = cast(Collection());
-    return collection ? collection->GetTableDef() : nullptr;
+    TCollection *collection = Collection();
+    if (!collection || !(collection->Marks() & TSchemaItemsCollection::cmTableItems))
+        return nullptr;
+    return static_cast<TTableDefItemsCollection *>(collection)->GetTableDef();
 }
 
 QString TTableCollectionItem::GetTableName() const
@@ -609,8 +611,8 @@ QString TTableCollectionItem::SchemaUniqueName(const QString &BaseName, const QS
     // numbers go on where the last name made from the pattern left them.
     int *next = GetName().isEmpty() ? &names.NextNumber(pattern) : nullptr;
     return MakeUniqueName(
-        pattern, [this, &names](const QString &Candidate) { return names.IsTaken(Candidate, this); },
-        next);
+        pattern,
+        [this, &names](const QString &Candidate) { return names.IsTaken(Candidate, this); }, next);
 }
 
 // --- TSchemaItemsCollection ---
@@ -618,10 +620,14 @@ QString TTableCollectionItem::SchemaUniqueName(const QString &BaseName, const QS
 TSchemaItemsCollection::TSchemaItemsCollection(TPersistent *AOwner, const QMetaObject *ItemClass)
     : TOwnedCollection(AOwner, ItemClass)
 {
+    AddMarks(cmSchemaItems);
     ForgetDestroyedSchemaItem(this);
 }
 
-TSchemaItemsCollection::~TSchemaItemsCollection() = default;
+TSchemaItemsCollection::~TSchemaItemsCollection()
+{
+    RemoveMarks(cmSchemaItems);
+}
 
 TSchemaCollectionItem *TSchemaItemsCollection::GetItem(int Index) const
 {
@@ -694,7 +700,8 @@ void TSchemaItemsCollection::Notify(TCollectionItem *Item, TCollectionNotificati
     auto *item = static_cast<TSchemaCollectionItem *>(Item);
     IDsChanged();
     if (Action == TCollectionNotification::cnAdded) {
-        if (FSchemaKeyNames)
+        // An item joins mostly unnamed, as it is made: no key name then.
+        if (FSchemaKeyNames && !item->GetName().isEmpty())
             KeyNameStored(item, QString(), item->GetName());
         // The summary starts again with the first item.
         if (Count() == 1)
@@ -704,7 +711,7 @@ void TSchemaItemsCollection::Notify(TCollectionItem *Item, TCollectionNotificati
         else
             FNameBits |= NameBit(item->GetName());
     } else if (Action == TCollectionNotification::cnExtracting) {
-        if (FSchemaKeyNames)
+        if (FSchemaKeyNames && !item->GetName().isEmpty())
             KeyNameStored(item, item->GetName(), QString());
         UnindexName(item, item->GetName());
     }
@@ -736,14 +743,36 @@ void TSchemaItemsCollection::NameStored(TSchemaCollectionItem *Item, const QStri
 void TSchemaItemsCollection::IndexName(TSchemaCollectionItem *Item, const QString &Name) const
 {
     FNameBits |= NameBit(Name);
-    if (FNameIndex && !Name.isEmpty())
-        FNameIndex->insert(TNameKey{Name}, Item);
+    if (!FNameIndex || Name.isEmpty())
+        return;
+    // One look-up: an entry made now takes the item, one there before
+    // becomes shared.
+    const qsizetype before = FNameIndex->size();
+    TSchemaCollectionItem *&entry = (*FNameIndex)[TNameKey{Name}];
+    entry = FNameIndex->size() != before ? Item : nullptr;
 }
 
 void TSchemaItemsCollection::UnindexName(TSchemaCollectionItem *Item, const QString &Name) const
 {
-    if (FNameIndex && !Name.isEmpty())
-        FNameIndex->remove(TNameKey{Name}, Item);
+    if (!FNameIndex || Name.isEmpty())
+        return;
+    const auto entry = FNameIndex->find(TNameKey{Name});
+    if (entry == FNameIndex->end() || (entry.value() && entry.value() != Item))
+        return;
+    // The name was shared: it stays with the others that have it.
+    TSchemaCollectionItem *left = nullptr;
+    int count = 0;
+    if (!entry.value())
+        for (TCollectionItem *item : ItemList())
+            if (item != Item && IsNamed(item, Name)) {
+                left = static_cast<TSchemaCollectionItem *>(item);
+                if (++count > 1)
+                    return;
+            }
+    if (count == 0)
+        FNameIndex->erase(entry);
+    else
+        entry.value() = left;
 }
 
 const TSchemaItemsCollection::TIDIndex *TSchemaItemsCollection::IDIndex() const
@@ -772,7 +801,8 @@ bool TSchemaItemsCollection::MayHaveName(const QString &Name) const
     return (FNameBits & NameBit(Name)) != 0;
 }
 
-const TSchemaItemsCollection::TNameIndex *TSchemaItemsCollection::NameIndex(const QString &Name) const
+const TSchemaItemsCollection::TNameIndex *
+TSchemaItemsCollection::NameIndex(const QString &Name) const
 {
     if (Name.isEmpty())
         return nullptr;
@@ -792,11 +822,9 @@ bool TSchemaItemsCollection::HasOtherNamed(const QString &Name,
     if (!MayHaveName(Name))
         return false;
     if (const TNameIndex *index = NameIndex(Name)) {
-        const TNameKey key{Name};
-        for (auto it = index->constFind(key); it != index->cend() && it.key() == key; ++it)
-            if (it.value() != Except)
-                return true;
-        return false;
+        // A shared name (null) is had by some item other than Except.
+        const auto entry = index->constFind(TNameKey{Name});
+        return entry != index->cend() && entry.value() != Except;
     }
     for (TCollectionItem *item : ItemList())
         if (item != Except && IsNamed(item, Name))
@@ -809,14 +837,11 @@ TSchemaCollectionItem *TSchemaItemsCollection::Find(const QString &Name) const
     if (!MayHaveName(Name))
         return nullptr;
     if (const TNameIndex *index = NameIndex(Name)) {
-        const TNameKey key{Name};
-        const auto first = index->constFind(key);
-        if (first == index->cend())
+        const auto entry = index->constFind(TNameKey{Name});
+        if (entry == index->cend())
             return nullptr;
-        auto next = first;
-        ++next;
-        if (next == index->cend() || next.key() != key)
-            return first.value();
+        if (entry.value())
+            return entry.value();
     }
     // Several items share the name (or the collection is small): the first
     // in collection order wins.
@@ -832,15 +857,13 @@ QList<TSchemaCollectionItem *> TSchemaItemsCollection::FindAll(const QString &Na
     if (!MayHaveName(Name))
         return found;
     if (const TNameIndex *index = NameIndex(Name)) {
-        const TNameKey key{Name};
-        for (auto it = index->constFind(key); it != index->cend() && it.key() == key; ++it)
-            found.append(it.value());
-        if (found.size() > 1)
-            std::sort(found.begin(), found.end(),
-                      [](TSchemaCollectionItem *a, TSchemaCollectionItem *b) {
-                          return a->Index() < b->Index();
-                      });
-        return found;
+        const auto entry = index->constFind(TNameKey{Name});
+        if (entry == index->cend())
+            return found;
+        if (entry.value()) {
+            found.append(entry.value());
+            return found;
+        }
     }
     for (TCollectionItem *item : ItemList())
         if (IsNamed(item, Name))
@@ -936,6 +959,18 @@ void TSchemaItemsCollection::Sort(const TCompareItemsFunc &Compare)
 }
 
 // --- TTableDefItemsCollection ---
+
+TTableDefItemsCollection::TTableDefItemsCollection(TPersistent *AOwner,
+                                                   const QMetaObject *ItemClass)
+    : TSchemaItemsCollection(AOwner, ItemClass)
+{
+    AddMarks(cmTableItems);
+}
+
+TTableDefItemsCollection::~TTableDefItemsCollection()
+{
+    RemoveMarks(cmTableItems);
+}
 
 TTableDefinition *TTableDefItemsCollection::GetTableDef() const
 {

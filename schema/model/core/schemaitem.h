@@ -8,7 +8,7 @@
 #include "rtl/objects/collection.h"
 #include "rtl/objects/stringlist.h"
 
-#include <QMultiHash>
+#include <QHash>
 #include <QString>
 #include <memory>
 
@@ -139,6 +139,9 @@ protected:
     // custom properties, the published properties of Class
     // (AssignPublishedProps), then AssignState.
     void AssignItem(TSchemaCollectionItem *Source, const QMetaObject *Class);
+    // Whether Name, a property name read from a file, is the name of the
+    // defined property Defined (without regard to case).
+    static bool IsDefinedPropName(const QString &Name, const QString &Defined);
     // Copies what the published properties do not carry, or carry through
     // writers that an assignment must not run; runs after them.
     virtual void AssignState(TSchemaCollectionItem *) {}
@@ -162,6 +165,10 @@ private:
     TStringList *PropsList() const { return Extra().Props.get(); }
     // Reads the stored ItemID.
     void ReadItemID(TReader *Reader);
+    // Stores the name and tells the collection; returns the name before.
+    QString ExchangeName(const QString &Value);
+    // Whether no other item that the name must differ from has it.
+    bool IsNameFree(const QString &Name);
 
     int FItemID = 0;
     int FUpdateCount = 0;
@@ -202,6 +209,10 @@ class ORVANE_SCHEMA_MODEL_EXPORT TSchemaItemsCollection : public TOwnedCollectio
 public:
     TSchemaItemsCollection(TPersistent *AOwner, const QMetaObject *ItemClass);
     ~TSchemaItemsCollection() override;
+
+    // The marks (TCollection::Marks) of collections of schema items, and of
+    // those owned by a table (TTableDefItemsCollection).
+    enum : quint8 { cmSchemaItems = 1, cmTableItems = 2 };
 
     TSchemaCollectionItem *GetItem(int Index) const;
     TSchemaCollectionItem *Find(const QString &Name) const;
@@ -250,14 +261,16 @@ private:
     // A name as a key of the name index: keys are the same when the names
     // are without regard to case (AnsiSameText).
     struct TNameKey;
-    using TNameIndex = QMultiHash<TNameKey, TSchemaCollectionItem *>;
+    using TNameIndex = QHash<TNameKey, TSchemaCollectionItem *>;
     // Items by name without regard to case, so that finding a name and
-    // checking that a name is free do not scan a large collection. Made when
-    // a collection of IndexedCount items or more is first searched, and kept
-    // up to date from then on; smaller collections (most of a schema's) are
-    // scanned instead. Unnamed items are left out: an item is added unnamed
-    // and named right after (as a file is read), and a search for the empty
-    // name scans.
+    // checking that a name is free do not scan a large collection: the item
+    // of each name, or null when several items share it (which only a
+    // damaged file or an edit in progress gives), and those are scanned for.
+    // Made when a collection of IndexedCount items or more is first
+    // searched, and kept up to date from then on; smaller collections (most
+    // of a schema's) are scanned instead. Unnamed items are left out: an
+    // item is added unnamed and named right after (as a file is read), and a
+    // search for the empty name scans.
     static constexpr int IndexedCount = 32;
     mutable std::unique_ptr<TNameIndex> FNameIndex;
     // The owner as a schema, once it is found to be one: the owner never
@@ -298,7 +311,8 @@ class ORVANE_SCHEMA_MODEL_EXPORT TTableDefItemsCollection : public TSchemaItemsC
 {
     Q_OBJECT
 public:
-    using TSchemaItemsCollection::TSchemaItemsCollection;
+    TTableDefItemsCollection(TPersistent *AOwner, const QMetaObject *ItemClass);
+    ~TTableDefItemsCollection() override;
 
     TDatabaseSchema *GetSchema() const override;
     virtual TTableDefinition *GetTableDef() const;
@@ -310,6 +324,14 @@ private:
     // The owner as a table, once it is found to be one (see FSchema).
     mutable TTableDefinition *FTableDef = nullptr;
 };
+
+inline TSchemaItemsCollection *TSchemaCollectionItem::SchemaCollection() const
+{
+    TCollection *collection = Collection();
+    return collection && (collection->Marks() & TSchemaItemsCollection::cmSchemaItems)
+               ? static_cast<TSchemaItemsCollection *>(collection)
+               : nullptr;
+}
 
 // True when the reference designates a live schema item.
 ORVANE_SCHEMA_MODEL_EXPORT bool IsValidSchemaItem(const void *Object);

@@ -11,6 +11,13 @@
 
 #include <utility>
 
+namespace {
+
+// The defined property that keeps the ends' places in their tables.
+const QString SRelationIndexName = QStringLiteral("RelationIndex");
+
+} // namespace
+
 TRelationship::TRelationship(TCollection *Collection) : TSchemaCollectionItem(Collection) {}
 
 TRelationship::~TRelationship()
@@ -349,8 +356,18 @@ void TRelationship::DefineProperties(TFiler *Filer)
 {
     TSchemaCollectionItem::DefineProperties(Filer);
     Filer->DefineProperty(
-        QStringLiteral("RelationIndex"), [this](TReader *Reader) { ReadRelationIndex(Reader); },
+        SRelationIndexName, [this](TReader *Reader) { ReadRelationIndex(Reader); },
         [this](TWriter *Writer) { WriteRelationIndex(Writer); }, true);
+}
+
+bool TRelationship::ReadDefinedProperty(TReader *Reader, const QString &Name)
+{
+    if (TSchemaCollectionItem::ReadDefinedProperty(Reader, Name))
+        return true;
+    if (!IsDefinedPropName(Name, SRelationIndexName))
+        return false;
+    ReadRelationIndex(Reader);
+    return true;
 }
 
 // The list holds the master end's position, then the detail end's.

@@ -189,6 +189,9 @@ public:
     bool IsLegacy() const;
 
     void DefineProperties(TFiler *Filer) override;
+    // The relation index, which every relationship stores, is read without
+    // DefineProperties.
+    bool ReadDefinedProperty(TReader *Reader, const QString &Name) override;
     // Rebuilds the relation ends once an update block ends.
     void Updated() override;
     // Pseudo-properties "AddDetailKeyField" and "AddMasterKeyField".

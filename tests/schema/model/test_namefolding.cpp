@@ -136,6 +136,40 @@ TEST_P(NameFolding, FindsItemsMovedBetweenCollections)
     }
 }
 
+// Items of one name meet in a collection when they are moved into it (as a
+// damaged file can hold them too): the first in collection order is found,
+// and as they go or take other names the one that is left is found.
+TEST_P(NameFolding, FindsItemsThatShareANameInTheirOrder)
+{
+    TDatabaseSchema schema, second, third;
+    TSequences *sequences = schema.GetSequences();
+    TSequence *first = AddSequences(schema, QStringLiteral("Shared"));
+    TSequence *moved[] = {AddSequences(second, QStringLiteral("SHARED")),
+                          AddSequences(third, QStringLiteral("shared"))};
+    for (TSequence *sequence : moved)
+        sequence->SetCollection(sequences);
+    const QString looked = QStringLiteral("sHARED");
+    EXPECT_EQ(sequences->Find(looked), first);
+    EXPECT_EQ(sequences->FindAll(looked),
+              (QList<TSchemaCollectionItem *>{first, moved[0], moved[1]}));
+    EXPECT_TRUE(sequences->HasOtherNamed(looked, first));
+
+    delete first;
+    EXPECT_EQ(sequences->Find(looked), moved[0]);
+    EXPECT_EQ(sequences->FindAll(looked), (QList<TSchemaCollectionItem *>{moved[0], moved[1]}));
+    EXPECT_TRUE(sequences->HasOtherNamed(looked, moved[1]));
+
+    moved[1]->SetName(QStringLiteral("Apart"));
+    EXPECT_EQ(sequences->Find(looked), moved[0]);
+    EXPECT_EQ(sequences->FindAll(looked).size(), 1);
+    EXPECT_FALSE(sequences->HasOtherNamed(looked, moved[0]));
+    EXPECT_EQ(sequences->Find(QStringLiteral("APART")), moved[1]);
+
+    delete moved[0];
+    EXPECT_EQ(sequences->Find(looked), nullptr);
+    EXPECT_FALSE(sequences->HasOtherNamed(looked, nullptr));
+}
+
 // A few items are scanned; from 32 on the name index is used.
 INSTANTIATE_TEST_SUITE_P(ScannedAndIndexed, NameFolding, ::testing::Values(0, 3, 40));
 
