@@ -7,6 +7,7 @@
 #include "adapters/bde/odbcparams.h"
 #include "adapters/bde/odbcrows.h"
 #include "adapters/bde/odbcsources.h"
+#include "adapters/bde/odbcstatistics.h"
 #include "adapters/bde/sqliteconnection.h"
 #include "rtl/text/exceptions.h"
 
@@ -18,11 +19,6 @@ namespace {
 // The catalog result columns (from 0) that name the table and the column.
 constexpr int CatalogTableName = 2;
 constexpr int CatalogColumnName = 3;
-// The columns of the rows of SQLStatistics.
-constexpr int StatisticsNonUnique = 3;
-constexpr int StatisticsIndexName = 5;
-constexpr int StatisticsType = 6;
-constexpr int StatisticsColumnName = 8;
 
 // Values of column Column of the catalog rows of Statement, in the driver's
 // order; only the rows of Table when it is given, because catalog calls take
@@ -267,14 +263,5 @@ QList<TODBCIndexColumn> TODBCConnection::IndexColumns(const QString &Table)
     QByteArray name = Table.toUtf8();
     statement->Check(SQLStatistics(statement->Get(), nullptr, 0, nullptr, 0, SQLText(name),
                                    SQLSMALLINT(name.size()), SQL_INDEX_ALL, SQL_QUICK));
-    QList<TODBCIndexColumn> columns;
-    for (const QVariantList &row : ReadODBCRows(*statement, {}).Rows) {
-        if (row.value(CatalogTableName).toString() != Table ||
-            row.value(StatisticsType).toInt() == SQL_TABLE_STAT)
-            continue;
-        columns.append({row.value(StatisticsIndexName).toString(),
-                        row.value(StatisticsColumnName).toString(),
-                        row.value(StatisticsNonUnique).toInt() == 0});
-    }
-    return columns;
+    return StatisticsIndexColumns(ReadODBCRows(*statement, {}).Rows, Table);
 }
