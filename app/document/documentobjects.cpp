@@ -40,6 +40,19 @@ QList<TRelation *> RelationEnds(const TRelationship *Relationship)
     return ends;
 }
 
+// The other routines of the name of Item when it is a routine.
+QList<QPointer<TSchemaCollectionItem>> RoutineNamesakes(const TSchemaCollectionItem *Item)
+{
+    QList<QPointer<TSchemaCollectionItem>> namesakes;
+    const TSchemaItemsCollection *routines = Item->SchemaCollection();
+    if (!qobject_cast<const TStoredProcDefinition *>(Item) || !routines)
+        return namesakes;
+    for (TSchemaCollectionItem *other : routines->FindAll(Item->GetName()))
+        if (other != Item)
+            namesakes << other;
+    return namesakes;
+}
+
 } // namespace
 
 void TdmSchema::AddNewObject(TSchemaCollectionItem *Item, bool Edit)
@@ -229,6 +242,7 @@ bool TdmSchema::DeleteObject(QObject *Obj, bool Confirm, bool CloseEditors, bool
                 FObjectEditors->BroadcastChange(item, nkDeleted);
         }
         const bool highlighted = IsHighlightedObjectClass(item);
+        const QList<QPointer<TSchemaCollectionItem>> namesakes = RoutineNamesakes(item);
         {
             // The diagram's shapes let go of what goes (a table's
             // relationships too) while it goes, and the shape of what went
@@ -268,6 +282,12 @@ bool TdmSchema::DeleteObject(QObject *Obj, bool Confirm, bool CloseEditors, bool
             }
             delete item;
         }
+        // A routine left alone with its name is shown by its name again, no
+        // longer with its parameters (TStoredProcDefinition::GetDisplayName).
+        if (Notify)
+            for (const QPointer<TSchemaCollectionItem> &other : namesakes)
+                if (other)
+                    FObjectEditors->Notify(other, nkChanged, QStringLiteral("Name"));
         if (UpdateDiagram && onDiagram)
             FDiagram->Refresh();
         if (highlighted)

@@ -338,6 +338,33 @@ TEST_F(TSchemaTreeFixture, OverloadedRoutinesShowTheirParameterLists)
     EXPECT_EQ(Captions(Group("Procedures")), QStringList({"scaled", "repeated", "single"}));
 }
 
+// Deleting one of two overloads from the tree (Ctrl+Del, then OK) shows the
+// one left by its name alone at once, in the tree as in its editors.
+TEST_F(TSchemaTreeFixture, DeletingAnOverloadShowsTheOtherByItsNameAlone)
+{
+    for (const char *parameters : {"x integer", "x text"}) {
+        TStoredProcDefinition *added = Schema()->GetStoredProcs()->Add();
+        added->SetIsFunction(true);
+        added->GetDefinition()->SetText(
+            QStringLiteral("CREATE FUNCTION scaled(%1) RETURNS integer LANGUAGE sql AS $$ "
+                           "SELECT 1 $$")
+                .arg(parameters));
+        added->SetName(QStringLiteral("scaled"));
+    }
+    Window->RefreshSchemaTree();
+    Window->show();
+    Window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Window.get()));
+    QTreeView *view = Window->TreeView();
+    view->setFocus();
+    view->setCurrentIndex(Tree()->IndexOf(Group("Procedures")->Child(1)));
+    Answer = QMessageBox::Ok;
+    QTest::keyClick(view, Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(Asked.size(), 1);
+    EXPECT_EQ(Schema()->GetStoredProcs()->Count(), 1);
+    EXPECT_EQ(Captions(Group("Procedures")), QStringList({"scaled"}));
+}
+
 TEST_F(TSchemaTreeFixture, DeletingATableTakesItsRelationshipsOutOfTheTree)
 {
     TTableDefinition *customers = Table(QStringLiteral("Customers"));
