@@ -87,8 +87,10 @@ bool TTriggerDefinition::GetOwnRoutine() const
 
 QString TTriggerDefinition::GetRoutineDefinition() const
 {
+    // The routine's name, after the name of its database schema if given.
     static const QRegularExpression runs(
-        QStringLiteral(R"(\bEXECUTE\s+(?:FUNCTION|PROCEDURE)\s+(?:("[^"]+")|([\w$]+))\s*\()"),
+        QStringLiteral(R"(\bEXECUTE\s+(?:FUNCTION|PROCEDURE)\s+(?:(?:"[^"]+"|[\w$]+)\s*\.\s*)?)"
+                       R"((?:("[^"]+")|([\w$]+))\s*\()"),
         QRegularExpression::CaseInsensitiveOption);
     const TDatabaseSchema *schema = GetSchema();
     const QRegularExpressionMatch match = runs.match(FDefinition);

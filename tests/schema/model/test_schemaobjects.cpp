@@ -321,7 +321,8 @@ TStoredProcDefinition *AddRoutine(TDatabaseSchema &Schema, const QString &Name,
 }
 
 // A trigger runs the routine of its name that takes no arguments, whichever
-// other routines share the name.
+// other routines share the name, and whether or not the name comes after
+// that of its database schema.
 TEST(SchemaObjects, TriggerFindsTheRoutineWithoutArgumentsAmongOverloads)
 {
     TDatabaseSchema schema;
@@ -332,9 +333,14 @@ TEST(SchemaObjects, TriggerFindsTheRoutineWithoutArgumentsAmongOverloads)
     AddRoutine(schema, u"touch"_s, trigger);
     TTriggerDefinition *runs = AddTable(schema, u"T"_s)->GetTriggers()->Add();
     runs->SetName(u"t_touch"_s);
-    runs->SetDefinition(u"CREATE TRIGGER t_touch BEFORE INSERT ON T FOR EACH ROW EXECUTE "
-                        u"FUNCTION touch()"_s);
-    EXPECT_EQ(runs->GetRoutineDefinition().trimmed(), trigger);
+    for (const QString &routine :
+         {u"touch()"_s, u"public.touch()"_s, u"\"public\" . \"touch\" ()"_s}) {
+        SCOPED_TRACE(routine.toStdString());
+        runs->SetDefinition(u"CREATE TRIGGER t_touch BEFORE INSERT ON T FOR EACH ROW EXECUTE "
+                            u"FUNCTION "_s +
+                            routine);
+        EXPECT_EQ(runs->GetRoutineDefinition().trimmed(), trigger);
+    }
 }
 
 // Merging routines matches each overload by its argument types: the one of
@@ -894,7 +900,8 @@ TEST(SchemaObjects, RenamedRoutinesAndTriggersNameThemselvesInTheirTexts)
          u"CREATE OR REPLACE FUNCTION sales.twice(x integer)\n RETURNS integer"_s},
         {u"sales.doubled"_s, u"crm.Twice"_s, u"create function \"sales\".\"doubled\"()"_s,
          u"create function \"crm\".\"Twice\"()"_s},
-        {u"P"_s, u"Q"_s, u"RECREATE PROCEDURE p AS BEGIN END"_s, u"RECREATE PROCEDURE Q AS BEGIN END"_s},
+        {u"P"_s, u"Q"_s, u"RECREATE PROCEDURE p AS BEGIN END"_s,
+         u"RECREATE PROCEDURE Q AS BEGIN END"_s},
         {u"P"_s, u"Q"_s, u"CREATE OR ALTER PROCEDURE P AS BEGIN END"_s,
          u"CREATE OR ALTER PROCEDURE Q AS BEGIN END"_s},
         // A text that names another routine stays as it is.
@@ -907,8 +914,7 @@ TEST(SchemaObjects, RenamedRoutinesAndTriggersNameThemselvesInTheirTexts)
         routine->SetName(c.Old);
         routine->GetDefinition()->SetText(c.Text);
         routine->SetName(c.New);
-        EXPECT_EQ(routine->GetDefinition()->Text().trimmed().replace(u"\r\n"_s, u"\n"_s),
-                  c.Renamed)
+        EXPECT_EQ(routine->GetDefinition()->Text().trimmed().replace(u"\r\n"_s, u"\n"_s), c.Renamed)
             << qPrintable(c.Text);
     }
 
@@ -918,7 +924,8 @@ TEST(SchemaObjects, RenamedRoutinesAndTriggersNameThemselvesInTheirTexts)
         {u"item_fill"_s, u"Item Fill"_s,
          u"CREATE TRIGGER \"item_fill\" BEFORE INSERT ON item FOR EACH ROW EXECUTE FUNCTION item_fill()"_s,
          u"CREATE TRIGGER \"Item Fill\" BEFORE INSERT ON item FOR EACH ROW EXECUTE FUNCTION item_fill()"_s},
-        {u"x"_s, u"y"_s, u"CREATE TRIGGER IF NOT EXISTS x AFTER INSERT ON item BEGIN SELECT 1; END"_s,
+        {u"x"_s, u"y"_s,
+         u"CREATE TRIGGER IF NOT EXISTS x AFTER INSERT ON item BEGIN SELECT 1; END"_s,
          u"CREATE TRIGGER IF NOT EXISTS y AFTER INSERT ON item BEGIN SELECT 1; END"_s},
         // A trigger that makes the routine it runs, under its own name.
         {u"t"_s, u"u"_s,
