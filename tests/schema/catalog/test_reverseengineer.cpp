@@ -228,10 +228,11 @@ TEST_F(ReverseEngineer, AddedDomainsTakeTheirPropertiesByName)
     EXPECT_EQ(added->GetSize(), 12);
     EXPECT_TRUE(existing->GetSQLFieldType().isEmpty());
     // The NULL name is no domain, and is said so.
-    EXPECT_EQ(Lines.mid(1), QStringList({"-1: Importing Domains hase error:",
-                                         "-1: A row without a name was skipped",
-                                         "2: Importing Domains complete. 1 object(s) imported, 1 "
-                                         "object(s) not read."}));
+    EXPECT_EQ(
+        Lines.mid(1),
+        QStringList({"-1: Importing Domains hase error:", "-1: A row without a name was skipped",
+                     "2: Importing Domains complete. 1 object(s) imported, 1 "
+                     "object(s) not read."}));
 }
 
 TEST_F(ReverseEngineer, FieldRowsCreateMissingFieldsAndUpdateExistingOnes)
@@ -307,20 +308,24 @@ TEST_F(ReverseEngineer, RowsWithoutANameOrOwnerAreSkippedAndReported)
     Entries({"TableDefs=SELECT * FROM TABLES", "TableDefs.FieldDefs=SELECT * FROM COLUMNS",
              "TableDefs.IndexDefs=SELECT * FROM INDEXES",
              "TableDefs.Triggers=SELECT * FROM TRIGGERS"});
-    Answer("SELECT * FROM TABLES",
-           TResult{{{"Name"}, {"Description"}},
-                   {{"", "empty"}, {" \t ", "blank"}, {Null(), "null"}, {"U", "read"},
-                    {"U", "read twice"}}});
-    Answer("SELECT * FROM COLUMNS",
-           TResult{{{"_Table"}, {"Name"}, {"SQLFieldType"}},
-                   {{"T", "  ", "INTEGER"},
-                    {"GHOST", "X", "INTEGER"},
-                    {Null(), "Y", "INTEGER"},
-                    {"T", "B", "INTEGER"},
-                    {"T", "B", "INTEGER"},
-                    {"U", Null(), Null()}}});
-    Answer("SELECT * FROM INDEXES",
-           TResult{{{"_Table"}, {"Name"}}, {{"GHOST", "IX"}, {"T", "IX_T"}, {"T", Null()}}});
+    Answer("SELECT * FROM TABLES", TResult{{{"Name"}, {"Description"}},
+                                           {{"", "empty"},
+                                            {" \t ", "blank"},
+                                            {Null(), "null"},
+                                            {"U", "read"},
+                                            {"U", "read twice"}}});
+    Answer("SELECT * FROM COLUMNS", TResult{{{"_Table"}, {"Name"}, {"SQLFieldType"}},
+                                            {{"T", "  ", "INTEGER"},
+                                             {"GHOST", "X", "INTEGER"},
+                                             {Null(), "Y", "INTEGER"},
+                                             {"T", "B", "INTEGER"},
+                                             {"T", "B", "INTEGER"},
+                                             {"U", Null(), Null()}}});
+    Answer(
+        "SELECT * FROM INDEXES",
+        TResult{
+            {{"_Table"}, {"Name"}},
+            {{"GHOST", "IX"}, {"T", "IX_T"}, {"T", Null()}, {" \t ", "IX_BLANK"}, {" ", Null()}}});
     Answer("SELECT * FROM TRIGGERS",
            TResult{{{"_Table"}, {"Name"}}, {{"ghost", "TR"}, {"  ", "TR2"}, {"U", "TR_U"}}});
     Run();
@@ -354,7 +359,9 @@ TEST_F(ReverseEngineer, RowsWithoutANameOrOwnerAreSkippedAndReported)
                   "1: Importing Indices...",
                   "-1: Importing Indices hase error:",
                   "-1: IX was skipped: it belongs to GHOST, which was not read",
-                  "2: Importing Indices complete. 2 object(s) imported, 1 object(s) not read.",
+                  "-1: IX_BLANK was skipped: the object it belongs to has no name",
+                  "-1: A row was skipped: the object it belongs to has no name",
+                  "2: Importing Indices complete. 2 object(s) imported, 3 object(s) not read.",
                   "1: Importing Triggers...",
                   "-1: Importing Triggers hase error:",
                   "-1: TR was skipped: it belongs to ghost, which was not read",
