@@ -132,23 +132,46 @@ TSelectParts SelectParts(const QString &Text)
     return parts;
 }
 
+// The position of the last character of the quoted name or text that
+// begins at At in Text ('...', "..." or dollar-quoted $tag$...$tag$); At
+// itself when none begins there, -1 when it is not closed.
+qsizetype QuotedEnd(const QString &Text, qsizetype At)
+{
+    const QChar c = Text[At];
+    if (c == u'\'' || c == u'"')
+        return Text.indexOf(c, At + 1);
+    if (c != u'$' || (At > 0 && (IsWordChar(Text[At - 1]) || Text[At - 1] == u'$')))
+        return At;
+    static const QRegularExpression tag(QStringLiteral(R"(\$(?:[A-Za-z_]\w*)?\$)"));
+    const QRegularExpressionMatch opening = tag.match(
+        Text, At, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption);
+    if (!opening.hasMatch())
+        return At;
+    const qsizetype close = Text.indexOf(opening.captured(), opening.capturedEnd());
+    return close < 0 ? -1 : close + opening.capturedLength() - 1;
+}
+
 // The position of the parenthesis that closes the one at Open in Text, and
-// the positions of the commas between, outside quotes and deeper
-// parentheses; -1 when it is not closed.
+// the positions of the commas between, outside quotes, deeper parentheses
+// and brackets; -1 when it is not closed.
 qsizetype ParameterCommas(const QString &Text, qsizetype Open, QList<qsizetype> &Commas)
 {
     int depth = 0;
+    int brackets = 0;
     for (qsizetype i = Open; i < Text.size(); ++i) {
+        i = QuotedEnd(Text, i);
+        if (i < 0)
+            return -1;
         const QChar c = Text[i];
-        if (c == u'\'' || c == u'"') {
-            i = Text.indexOf(c, i + 1);
-            if (i < 0)
-                return -1;
-        } else if (c == u'(') {
+        if (c == u'(') {
             ++depth;
         } else if (c == u')' && --depth == 0) {
             return i;
-        } else if (c == u',' && depth == 1) {
+        } else if (c == u'[') {
+            ++brackets;
+        } else if (c == u']') {
+            --brackets;
+        } else if (c == u',' && depth == 1 && brackets == 0) {
             Commas.append(i);
         }
     }
@@ -164,10 +187,10 @@ QString IdentityParameter(const QString &Parameter)
     for (qsizetype i = 0; i < Parameter.size(); ++i) {
         const QChar c = Parameter[i];
         const qsizetype end = i + defaultWord.size();
-        if (c == u'\'' || c == u'"') {
-            i = Parameter.indexOf(c, i + 1);
-            if (i < 0)
+        if (const qsizetype quoted = QuotedEnd(Parameter, i); quoted != i) {
+            if (quoted < 0)
                 break;
+            i = quoted;
         } else if (c == u'(') {
             ++depth;
         } else if (c == u')') {

@@ -83,6 +83,11 @@ TEST(RoutineText, ArgumentsAreTheParametersWithoutDefaultsOrAFunctionsOutputs)
          "(\"a,b\" text)"},
         {"CREATE FUNCTION default_of(default_value integer) RETURNS integer", true,
          "(default_value integer)"},
+        // Commas in a default's array brackets or dollar-quoted text part no
+        // parameters.
+        {"CREATE FUNCTION f(x int[] DEFAULT ARRAY[1, 2], y text DEFAULT $q$a, b$q$, z "
+         "text DEFAULT $$c,)$$) RETURNS integer",
+         true, "(x int[], y text, z text)"},
         {"CREATE FUNCTION f() RETURNS integer AS 'x'", true, "()"},
         // A Firebird procedure without parameters has no list.
         {"CREATE PROCEDURE P RETURNS (X INTEGER) AS BEGIN END", false, "()"},
