@@ -336,6 +336,12 @@ TEST_F(TSchemaTreeFixture, OverloadedRoutinesShowTheirParameterLists)
     text->SetName(QStringLiteral("repeated"));
     Module->ObjectEditors()->Notify(text, nkChanged, QStringLiteral("Name"));
     EXPECT_EQ(Captions(Group("Procedures")), QStringList({"scaled", "repeated", "single"}));
+
+    // A rename that starts the sharing shows both lists again.
+    text->SetName(QStringLiteral("scaled"));
+    Module->ObjectEditors()->Notify(text, nkChanged, QStringLiteral("Name"));
+    EXPECT_EQ(Captions(Group("Procedures")),
+              QStringList({"scaled(x integer)", "scaled(x text)", "single"}));
 }
 
 // Deleting one of two overloads from the tree (Ctrl+Del, then OK) shows the
