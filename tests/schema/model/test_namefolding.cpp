@@ -153,6 +153,8 @@ TEST_P(NameFolding, FindsItemsThatShareANameInTheirOrder)
     EXPECT_EQ(sequences->FindAll(looked),
               (QList<TSchemaCollectionItem *>{first, moved[0], moved[1]}));
     EXPECT_TRUE(sequences->HasOtherNamed(looked, first));
+    // A name that several items share is taken for an item yet to come.
+    EXPECT_TRUE(sequences->HasOtherNamed(looked, nullptr));
 
     delete first;
     EXPECT_EQ(sequences->Find(looked), moved[0]);
