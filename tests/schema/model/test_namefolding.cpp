@@ -204,6 +204,10 @@ TEST_P(NameFolding, FindsItemsRenamedIntoAndOutOfASharedName)
     expectHolders({a, b, c});
     a->SetName(QStringLiteral("a"));
     expectHolders({a, b, c});
+    // A collection that grows large enough indexes the name they share.
+    for (int i = 0; i < 32; ++i)
+        sequences->Add()->SetName(QStringLiteral("MORE_%1").arg(i));
+    expectHolders({a, b, c});
     delete b;
     expectHolders({a, c});
     a->SetName(QStringLiteral("Z"));
