@@ -34,8 +34,8 @@ TStoredIndexes StoredIndexes(const TDatabaseSchema &Schema)
     const TRelationships *relationships = Schema.GetRelationships();
     for (int i = 0; i < relationships->Count(); ++i) {
         const auto *relationship = static_cast<const TRelationship *>(relationships->GetItem(i));
-        indexes.append({relationship->GetStoredIndex(rsMaster),
-                        relationship->GetStoredIndex(rsDetail)});
+        indexes.append(
+            {relationship->GetStoredIndex(rsMaster), relationship->GetStoredIndex(rsDetail)});
     }
     return indexes;
 }
@@ -103,10 +103,9 @@ TEST(RelationIndex, IsReadInAnyCaseOfLetters)
 TEST(RelationIndex, ABadValueIsReportedAndAMissingOneLeftUnset)
 {
     // A short string of the list's length stands in for it.
-    const QByteArray bad =
-        WithEachRelationIndex(ShopWithTwoKeys(), [](const QByteArray &Prop) {
-            return Prop.left(14) + QByteArray("\x06\x04") + "abcd";
-        });
+    const QByteArray bad = WithEachRelationIndex(ShopWithTwoKeys(), [](const QByteArray &Prop) {
+        return Prop.left(14) + QByteArray("\x06\x04") + "abcd";
+    });
     TDatabaseSchema strict;
     EXPECT_THROW(strict.LoadFromString(bad), EReadError);
 
@@ -120,9 +119,9 @@ TEST(RelationIndex, ABadValueIsReportedAndAMissingOneLeftUnset)
     EXPECT_EQ(StoredIndexes(lenient), TStoredIndexes({{-1, -1}, {-1, -1}}));
 
     TDatabaseSchema missing;
-    EXPECT_TRUE(LoadLeniently(missing, WithEachRelationIndex(ShopWithTwoKeys(), [](auto &) {
-                                  return QByteArray();
-                              })).isEmpty());
+    EXPECT_TRUE(LoadLeniently(missing, WithEachRelationIndex(ShopWithTwoKeys(),
+                                                             [](auto &) { return QByteArray(); }))
+                    .isEmpty());
     EXPECT_EQ(StoredIndexes(missing), TStoredIndexes({{-1, -1}, {-1, -1}}));
     EXPECT_EQ(missing.GetRelationships()->Count(), 2);
 }
