@@ -627,6 +627,31 @@ TEST(Filer, CollectionsOfOneClassReadWhateverTheirSizes)
     }
 }
 
+// Objects that read the same short text share it: each keeps its own
+// value all the same, when another's changes and when the reader goes on.
+TEST(Filer, ObjectsThatReadTheSameTextChangeItApart)
+{
+    TProbe source;
+    source.Text = QStringLiteral("same");
+    for (int i = 0; i < 2; ++i)
+        static_cast<TProbeItem *>(source.Items.Add())->Caption = QStringLiteral("same");
+    const QByteArray data = WriteProbe(source);
+
+    TProbe first, second;
+    ReadProbe(data, first);
+    auto *changed = static_cast<TProbeItem *>(first.Items.Items(0));
+    changed->Caption[0] = QLatin1Char('S');
+    changed->Caption.append(QLatin1Char('!'));
+    ReadProbe(data, second);
+    EXPECT_EQ(changed->Caption, QStringLiteral("Same!"));
+    for (const TProbe *probe : {&first, &second}) {
+        EXPECT_EQ(probe->Text, QStringLiteral("same"));
+        EXPECT_EQ(static_cast<TProbeItem *>(probe->Items.Items(1))->Caption,
+                  QStringLiteral("same"));
+    }
+    EXPECT_EQ(static_cast<TProbeItem *>(second.Items.Items(0))->Caption, QStringLiteral("same"));
+}
+
 TEST(Filer, DamagedStreamsRaiseCleanErrors)
 {
     TProbe probe;

@@ -822,9 +822,10 @@ bool TSchemaItemsCollection::HasOtherNamed(const QString &Name,
     if (!MayHaveName(Name))
         return false;
     if (const TNameIndex *index = NameIndex(Name)) {
-        // A shared name (null) is had by some item other than Except.
+        // A shared name (null) is had by some item other than Except, even
+        // when no item is excepted.
         const auto entry = index->constFind(TNameKey{Name});
-        return entry != index->cend() && entry.value() != Except;
+        return entry != index->cend() && (!entry.value() || entry.value() != Except);
     }
     for (TCollectionItem *item : ItemList())
         if (item != Except && IsNamed(item, Name))

@@ -42,6 +42,12 @@ const TNameCase NameCases[] = {
     {"x\U00010400", "X\U00010428", true},
 };
 
+class TCheckpoint : public TDatabaseSchema
+{
+public:
+    bool IsVersionCheckpoint() const override { return true; }
+};
+
 // The number of other sequences in the schema, before the one named.
 class NameFolding : public ::testing::TestWithParam<int>
 {
@@ -153,6 +159,8 @@ TEST_P(NameFolding, FindsItemsThatShareANameInTheirOrder)
     EXPECT_EQ(sequences->FindAll(looked),
               (QList<TSchemaCollectionItem *>{first, moved[0], moved[1]}));
     EXPECT_TRUE(sequences->HasOtherNamed(looked, first));
+    // A name that several items share is taken for an item yet to come.
+    EXPECT_TRUE(sequences->HasOtherNamed(looked, nullptr));
 
     delete first;
     EXPECT_EQ(sequences->Find(looked), moved[0]);
@@ -168,6 +176,49 @@ TEST_P(NameFolding, FindsItemsThatShareANameInTheirOrder)
     delete moved[0];
     EXPECT_EQ(sequences->Find(looked), nullptr);
     EXPECT_FALSE(sequences->HasOtherNamed(looked, nullptr));
+}
+
+// A version checkpoint takes any name, so items come to share one as they
+// are renamed: each step leaves every item of the name found, in order.
+TEST_P(NameFolding, FindsItemsRenamedIntoAndOutOfASharedName)
+{
+    TCheckpoint schema;
+    TSequences *sequences = schema.GetSequences();
+    TSequence *a = AddSequences(schema, QStringLiteral("A"));
+    auto *b = static_cast<TSequence *>(sequences->Add());
+    auto *c = static_cast<TSequence *>(sequences->Add());
+    b->SetName(QStringLiteral("B"));
+    c->SetName(QStringLiteral("C"));
+    const QString looked = QStringLiteral("a");
+    const auto expectHolders = [&](const QList<TSchemaCollectionItem *> &Holders) {
+        EXPECT_EQ(sequences->FindAll(looked), Holders);
+        EXPECT_EQ(sequences->Find(looked), Holders.value(0));
+        EXPECT_EQ(sequences->HasOtherNamed(looked, nullptr), !Holders.isEmpty());
+        for (TSchemaCollectionItem *holder : Holders)
+            EXPECT_EQ(sequences->HasOtherNamed(looked, holder), Holders.size() > 1);
+    };
+
+    b->SetName(QStringLiteral("a"));
+    expectHolders({a, b});
+    c->SetName(QStringLiteral("A"));
+    expectHolders({a, b, c});
+    a->SetName(QStringLiteral("a"));
+    expectHolders({a, b, c});
+    // A collection that grows large enough indexes the name they share.
+    for (int i = 0; i < 32; ++i)
+        sequences->Add()->SetName(QStringLiteral("MORE_%1").arg(i));
+    expectHolders({a, b, c});
+    delete b;
+    expectHolders({a, c});
+    a->SetName(QStringLiteral("Z"));
+    expectHolders({c});
+    EXPECT_EQ(sequences->Find(QStringLiteral("z")), a);
+    a->SetName(QStringLiteral("A"));
+    expectHolders({a, c});
+    delete a;
+    expectHolders({c});
+    delete c;
+    expectHolders({});
 }
 
 // A few items are scanned; from 32 on the name index is used.
