@@ -151,31 +151,34 @@ qsizetype QuotedEnd(const QString &Text, qsizetype At)
     return close < 0 ? -1 : close + opening.capturedLength() - 1;
 }
 
-// The position of the parenthesis that closes the one at Open in Text, and
-// the positions of the commas between, outside quotes, deeper parentheses
-// and brackets; -1 when it is not closed.
-qsizetype ParameterCommas(const QString &Text, qsizetype Open, QList<qsizetype> &Commas)
+// The pieces of the parenthesised list that opens at Open in Text, split at
+// its commas outside quotes, deeper parentheses and brackets, as they stand;
+// false when the list is not closed.
+bool ParameterPieces(const QString &Text, qsizetype Open, QStringList &Pieces)
 {
     int depth = 0;
     int brackets = 0;
+    qsizetype start = Open + 1;
     for (qsizetype i = Open; i < Text.size(); ++i) {
         i = QuotedEnd(Text, i);
         if (i < 0)
-            return -1;
+            return false;
         const QChar c = Text[i];
         if (c == u'(') {
             ++depth;
         } else if (c == u')' && --depth == 0) {
-            return i;
+            Pieces.append(Text.sliced(start, i - start));
+            return true;
         } else if (c == u'[') {
             ++brackets;
         } else if (c == u']') {
             --brackets;
         } else if (c == u',' && depth == 1 && brackets == 0) {
-            Commas.append(i);
+            Pieces.append(Text.sliced(start, i - start));
+            start = i + 1;
         }
     }
-    return -1;
+    return false;
 }
 
 // One parameter as the routine's identity names it: without its default
@@ -243,16 +246,12 @@ QString RoutineArguments(const QString &Text, bool Function)
     }
     if (open < 0)
         return QString();
-    QList<qsizetype> commas;
-    const qsizetype close = ParameterCommas(Text, open, commas);
-    if (close < 0)
+    QStringList pieces;
+    if (!ParameterPieces(Text, open, pieces))
         return QString();
-    commas.append(close);
     QStringList parameters;
-    qsizetype start = open + 1;
-    for (const qsizetype end : std::as_const(commas)) {
-        const QString parameter = IdentityParameter(Text.sliced(start, end - start));
-        start = end + 1;
+    for (const QString &piece : std::as_const(pieces)) {
+        const QString parameter = IdentityParameter(piece);
         static const QRegularExpression output(QStringLiteral(R"(^OUT\b)"),
                                                QRegularExpression::CaseInsensitiveOption);
         if (!parameter.isEmpty() && !(Function && output.match(parameter).hasMatch()))
@@ -263,17 +262,12 @@ QString RoutineArguments(const QString &Text, bool Function)
 
 QString ArgumentTypesKey(const QString &Arguments)
 {
-    QList<qsizetype> commas;
-    const qsizetype close = ParameterCommas(Arguments, 0, commas);
-    if (close < 0)
+    QStringList pieces;
+    if (!ParameterPieces(Arguments, 0, pieces))
         return QString();
-    commas.append(close);
     QStringList types;
-    qsizetype start = 1;
-    for (const qsizetype end : std::as_const(commas)) {
-        types.append(ParameterTypeKey(Arguments.sliced(start, end - start)));
-        start = end + 1;
-    }
+    for (const QString &piece : std::as_const(pieces))
+        types.append(ParameterTypeKey(piece));
     return types.join(u',');
 }
 
