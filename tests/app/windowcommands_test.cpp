@@ -157,6 +157,7 @@ TEST_F(TWindowCommands, TheCheckpointDialogsHelpReportsTheMissingHelpFile)
     QString help;
     bool stillOpen = false;
     AnswerModal([&](QWidget *Dialog) {
+        Keep(Dialog, QStringLiteral("checkpointdialog.png"));
         help = HelpMessageOf(Dialog);
         stillOpen = Dialog->isVisible();
         static_cast<QDialog *>(Dialog)->reject();

@@ -18,6 +18,7 @@
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -169,6 +170,9 @@ TEST_F(CheckpointDialog, AVersionNotAboveTheNewestCheckpointIsRefused)
             if (!c.Refusal.isEmpty())
                 AnswerModal<QMessageBox>(&answers, [&shown](QMessageBox *Box) {
                     shown = Box->text();
+                    const QString folder = qEnvironmentVariable("ORVANE_GRAB_DIR");
+                    if (!folder.isEmpty())
+                        Box->grab().save(QDir(folder).filePath("checkpoint-refused.png"));
                     QTest::keyClick(Box, Qt::Key_Escape);
                 });
             QTest::mouseClick(dialog.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok),
