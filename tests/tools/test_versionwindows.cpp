@@ -110,6 +110,7 @@ public:
     TSQLMacroExpander MacroExpander() override { return {}; }
     int TestSchema() override { return 0; }
     void ShowSchemaTest() override {}
+    void ShowHelp(QWidget *, int) override {}
     TSyntaxEditorEnvironment SyntaxEditorEnvironment() override { return {}; }
     void OpenUpdateDatabase() override {}
     void OpenSQLConsole(TDovDatabaseDescription *, const QString &) override {}
