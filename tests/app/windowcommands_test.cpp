@@ -15,13 +15,14 @@
 #include "schema/model/core/schemaobjects.h"
 #include "tools/versions/applyupdates.h"
 #include "tools/versions/checkpointdialog.h"
+#include "ui/controls/combo.h"
 #include "ui/controls/docking/dockform.h"
 #include "ui/controls/docking/dockhelper.h"
 #include "ui/controls/formhelpertabset.h"
 #include "ui/controls/toolbar.h"
 
 #include <QCheckBox>
-#include <QComboBox>
+
 #include <QDialog>
 #include <QEventLoop>
 #include <QMenu>
@@ -69,7 +70,7 @@ TEST_F(TWindowCommands, QuickSearchFocusesTheTreesFindBoxAndRefreshRebuildsTheTr
 {
     FDiagram->setFocus();
     QTest::keyClick(FWindow.get(), Qt::Key_Q, Qt::ControlModifier);
-    QComboBox *find = FWindow->SchemaTreeView()->FindBox();
+    QWidget *find = FWindow->SchemaTreeView()->FindBox();
     EXPECT_TRUE(find->isVisible());
     EXPECT_TRUE(find->hasFocus() || find->isAncestorOf(QApplication::focusWidget()));
     WaitIdle();
