@@ -17,17 +17,6 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-namespace {
-
-// The paper sizes offered, as the diagram pages know them.
-const QPageSize::PageSizeId OfferedPapers[] = {
-    QPageSize::Letter,    QPageSize::Legal,      QPageSize::ExecutiveStandard,
-    QPageSize::A3,        QPageSize::A4,         QPageSize::A5,
-    QPageSize::Envelope9, QPageSize::Envelope10, QPageSize::Envelope12,
-    QPageSize::Envelope14};
-
-} // namespace
-
 TdlgPrintSetup::TdlgPrintSetup(QPrinter *Printer, QWidget *Parent)
     : QDialog(Parent), FPrinter(Printer)
 {
@@ -39,8 +28,11 @@ TdlgPrintSetup::TdlgPrintSetup(QPrinter *Printer, QWidget *Parent)
     cbxPaper = new QComboBox(paper);
     cbxPaper->setObjectName(QStringLiteral("cbxPaper"));
     const QPageLayout current = Printer->pageLayout();
-    for (const QPageSize::PageSizeId id : OfferedPapers)
-        cbxPaper->addItem(QPageSize::name(id), QVariant::fromValue(QPageSize(id)));
+    // The paper sizes of the diagram pages' formats.
+    for (int format = 0; format < TDiagramPage::pfCustom; ++format) {
+        const QPageSize size = FormatPaperSize(format);
+        cbxPaper->addItem(size.name(), QVariant::fromValue(size));
+    }
     int index = cbxPaper->findText(current.pageSize().name());
     // A size of its own is offered as it is.
     if (index < 0) {

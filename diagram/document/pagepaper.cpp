@@ -25,11 +25,16 @@ int InchesToPageUnits(qreal Inches)
 
 } // namespace
 
+QPageSize FormatPaperSize(int Format)
+{
+    return QPageSize(PaperIds.at(Format));
+}
+
 QPageSize PagePaperSize(const TDiagramPage *Page)
 {
     const int format = Page->GetPaperFormat();
     if (format >= 0 && format < int(PaperIds.size()))
-        return QPageSize(PaperIds[format]);
+        return FormatPaperSize(format);
     // The page's size is on its side for landscape; the paper's is upright.
     QSizeF size(Page->GetWidth() / 96.0, Page->GetHeight() / 96.0);
     if (Page->GetOrientation() == TDiagramPage::poLandscape)

@@ -10,6 +10,8 @@
 class QPrinter;
 class TDiagramPage;
 
+// The printer's paper of a page's paper format other than pfCustom.
+ORVANE_DIAGRAM_DOCUMENT_EXPORT QPageSize FormatPaperSize(int Format);
 // The page's paper: its format's standard size, or its own size when custom.
 ORVANE_DIAGRAM_DOCUMENT_EXPORT QPageSize PagePaperSize(const TDiagramPage *Page);
 // The printer takes the page's paper and orientation.
