@@ -449,11 +449,15 @@ void TfrmDatabases::DeleteConnection()
     TDovDatabaseDescription *entry = SelectedDatabase();
     if (!entry || entry->IsExternal() || !Confirm(SDeleteConnection))
         return;
+    const bool wasDefault = entry == FModule->GetDefaultDatabase();
     DatabaseDescriptions().Delete(DatabaseDescriptions().IndexOf(entry));
     // The list announces the deletion when the module watches the entry.
     if (QTreeWidgetItem *node = FindNode(entry))
         DeleteDatabaseNode(node);
     FModule->SaveDatabases();
+    // The main window's caption names the default connection.
+    if (wasDefault)
+        FModule->DoChange(FModule);
 }
 
 void TfrmDatabases::CloneConnection()

@@ -3,21 +3,70 @@
 #include "app/common/fillers.h"
 #include "app/options/sqlhistory.h"
 #include "data/connections/databasedescription.h"
+#include "rtl/objects/stringlist.h"
 #include "ui/controls/combo.h"
+#include "ui/settings/formsettings.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QSplitter>
 #include <QTableWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
+TSQLTextPanel::TSQLTextPanel(QSplitter *Splitter) : QWidget(Splitter), FSplitter(Splitter)
+{
+    setObjectName(QStringLiteral("dpSQL"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    FMemo = new QPlainTextEdit(this);
+    FMemo->setObjectName(QStringLiteral("edtSQL"));
+    FMemo->setReadOnly(true);
+    layout->addWidget(FMemo);
+}
+
+int TSQLTextPanel::GetPanelHeight() const
+{
+    return FShown ? height() : FHeight;
+}
+
+void TSQLTextPanel::SetPanelHeight(int Value)
+{
+    if (Value <= 0)
+        return;
+    FHeight = Value;
+    if (FShown)
+        ApplyHeight();
+}
+
+void TSQLTextPanel::showEvent(QShowEvent *Event)
+{
+    QWidget::showEvent(Event);
+    if (!FShown) {
+        FShown = true;
+        ApplyHeight();
+    }
+}
+
+void TSQLTextPanel::ApplyHeight()
+{
+    const QList<int> sizes = FSplitter->sizes();
+    const int total = sizes.value(0) + sizes.value(1);
+    const int height = std::min(FHeight, total - FSplitter->widget(0)->minimumSizeHint().height());
+    if (sizes.size() == 2 && height > 0)
+        FSplitter->setSizes({total - height, height});
+}
+
 TdlgSQLHistory::TdlgSQLHistory(TDovSQLHistory *History, TDovDatabaseDescription *Database,
                                QWidget *parent)
     : QDialog(parent), FHistory(History), FDatabase(Database)
 {
+    setObjectName(QStringLiteral("dlgSQLHistory"));
     setWindowTitle(QStringLiteral("SQL History"));
     resize(640, 480);
     auto *layout = new QVBoxLayout(this);
@@ -55,12 +104,27 @@ TdlgSQLHistory::TdlgSQLHistory(TDovSQLHistory *History, TDovDatabaseDescription 
             accept();
     });
     connect(FGrid, &QTableWidget::currentCellChanged, this, &TdlgSQLHistory::ShowCurrent);
-    FMemo = new QPlainTextEdit(splitter);
-    FMemo->setObjectName(QStringLiteral("dpSQL"));
-    FMemo->setReadOnly(true);
-    splitter->setStretchFactor(0, 3);
-    splitter->setStretchFactor(1, 1);
+    FPopup = new QMenu(this);
+    FPopup->setObjectName(QStringLiteral("popHistory"));
+    FPopup->addActions({FSelect, close});
+    FGrid->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(FGrid, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &Point) { FPopup->popup(FGrid->viewport()->mapToGlobal(Point)); });
+    FPanel = new TSQLTextPanel(splitter);
+    splitter->setStretchFactor(0, 1);
+    splitter->setStretchFactor(1, 0);
     Fill();
+
+    // Only the SQL panel's height is kept: the dialog opens in the middle.
+    auto *settings = new TDovFormSettings(this);
+    settings->SetSettings({});
+    settings->GetCustomProps()->Add(QStringLiteral("dpSQL.Height"));
+    settings->Loaded();
+}
+
+QPlainTextEdit *TdlgSQLHistory::Memo() const
+{
+    return FPanel->Memo();
 }
 
 void TdlgSQLHistory::Fill()
@@ -98,7 +162,7 @@ TSQLHistoryItem *TdlgSQLHistory::Selected() const
 void TdlgSQLHistory::ShowCurrent()
 {
     const TSQLHistoryItem *item = Selected();
-    FMemo->setPlainText(item ? item->SQL : QString());
+    Memo()->setPlainText(item ? item->SQL : QString());
 }
 
 TSQLHistoryItem *ShowSQLHistory(TDovDatabaseDescription *Database, QWidget *Parent)

@@ -9,13 +9,41 @@
 #include <QList>
 
 class QComboBox;
+class QMenu;
 class QPlainTextEdit;
+class QSplitter;
 class QTableWidget;
 class TDovDatabaseDescription;
 class TDovSQLHistory;
 struct TSQLHistoryItem;
 
 inline const QString SAllConnections = QStringLiteral("< All >");
+
+// The panel under the list that shows the chosen record's SQL text; its
+// Height is what the dialog's form settings keep ("dpSQL.Height").
+class ORVANE_APP_CONNECTIONS_EXPORT TSQLTextPanel : public QWidget
+{
+    Q_OBJECT
+    Q_PROPERTY(int Height READ GetPanelHeight WRITE SetPanelHeight)
+public:
+    explicit TSQLTextPanel(QSplitter *Splitter);
+    // The height shown, or before the panel first shows the one it will take.
+    int GetPanelHeight() const;
+    void SetPanelHeight(int Value);
+    QPlainTextEdit *Memo() const { return FMemo; }
+
+protected:
+    void showEvent(QShowEvent *Event) override;
+
+private:
+    // Gives the panel its height in the splitter, the list the rest.
+    void ApplyHeight();
+
+    QSplitter *FSplitter;
+    QPlainTextEdit *FMemo;
+    int FHeight = 120;
+    bool FShown = false;
+};
 
 class ORVANE_APP_CONNECTIONS_EXPORT TdlgSQLHistory : public QDialog
 {
@@ -32,7 +60,10 @@ public:
 
     QComboBox *Connections() const { return FConnections; }
     QTableWidget *Grid() const { return FGrid; }
-    QPlainTextEdit *Memo() const { return FMemo; }
+    QPlainTextEdit *Memo() const;
+    TSQLTextPanel *SQLPanel() const { return FPanel; }
+    // The list's pop-up menu: "Select item" and "Close history".
+    QMenu *PopupMenu() const { return FPopup; }
 
 private:
     void ShowCurrent();
@@ -42,7 +73,8 @@ private:
     QList<TSQLHistoryItem *> FItems;
     QComboBox *FConnections;
     QTableWidget *FGrid;
-    QPlainTextEdit *FMemo;
+    TSQLTextPanel *FPanel;
+    QMenu *FPopup;
     QAction *FSelect;
 };
 

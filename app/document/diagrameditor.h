@@ -58,6 +58,13 @@ ORVANE_APP_DOCUMENT_EXPORT int ZoomFromText(const QString &Text, int Current);
 ORVANE_APP_DOCUMENT_EXPORT QString ZoomText(const TDiagramPage *Page);
 // The options for new pages take the page's settings.
 ORVANE_APP_DOCUMENT_EXPORT void StorePageDefaults(TDiagramPage *Page);
+// The page properties dialog of the program (Editor the tab showing the page,
+// or none): the object editors hear of the change, "Default" stores the
+// settings for new pages and "Help" opens the help file. True for OK.
+ORVANE_APP_DOCUMENT_EXPORT bool ShowPageProperties(TDiagramPage *Page, TDovEditor *Editor);
+// The page takes the paper and orientation chosen in a print dialog; when
+// that changes it, the document is modified and the page laid out anew.
+ORVANE_APP_DOCUMENT_EXPORT void TakeChosenPaper(TDiagramPage *Page, const QPrinter *Printer);
 
 class ORVANE_APP_DOCUMENT_EXPORT TfrmDiagram : public TDovEditorForm, public IDiagramEditorWindow
 {

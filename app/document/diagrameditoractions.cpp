@@ -8,7 +8,6 @@
 #include "app/document/schemaactions.h"
 
 #include "diagram/dialogs/addtodiagram.h"
-#include "diagram/dialogs/pagedialog.h"
 
 #include "diagram/document/diagram.h"
 #include "diagram/document/diagrampage.h"
@@ -246,9 +245,8 @@ void TfrmDiagram::CreateActions()
               [this] { AutoLayoutPage(); });
     AddAction("actDiagramObjectProperties", QStringLiteral("Properties..."), {},
               [this] { EditProperties(); });
-    AddAction("actPageProperties", QStringLiteral("Page Properties..."), {}, [this] {
-        EditPageProperties(GetPage(), GetEditor(), dmSchema()->ObjectEditors(), StorePageDefaults);
-    });
+    AddAction("actPageProperties", QStringLiteral("Page Properties..."), {},
+              [this] { ShowPageProperties(GetPage(), GetEditor()); });
     AddAction("actRenamePage", QStringLiteral("&Rename Page..."), {}, [this] { RenamePage(); });
     AddAction("actDeletePage", QStringLiteral("&Delete Page"), {}, [this] { DeletePage(); });
     AddAction("actLocateInSchema", QStringLiteral("&Locate Object In Schema"),

@@ -2,6 +2,8 @@
 // font, lock, locate and the dialogs of the selected shape.
 #include "app/document/diagrameditor.h"
 
+#include "app/common/editorcommon.h"
+#include "app/common/helpfile.h"
 #include "app/document/document.h"
 #include "app/options/filedialogs.h"
 #include "app/options/options.h"
@@ -10,6 +12,7 @@
 #include "diagram/dialogs/pagedialog.h"
 #include "diagram/document/diagram.h"
 #include "diagram/document/diagrampage.h"
+#include "diagram/document/pagepaper.h"
 #include "diagram/images/imageexport.h"
 #include "diagram/shapes/relationline.h"
 #include "diagram/shapes/tableview.h"
@@ -71,6 +74,21 @@ void StorePageDefaults(TDiagramPage *Page)
     options->FTriggerText = Page->GetTriggerText();
     options->FTextInRelation = Page->GetTextInRelation();
     options->FRelationStyle = Page->GetRelationStyle();
+}
+
+void TakeChosenPaper(TDiagramPage *Page, const QPrinter *Printer)
+{
+    if (!TakePrinterPaper(Page, Printer))
+        return;
+    dmSchema()->ObjectEditors()->Notify(Page, nkChanged, QString());
+    dmSchema()->SetModified();
+    Page->UpdateLayout(nullptr);
+}
+
+bool ShowPageProperties(TDiagramPage *Page, TDovEditor *Editor)
+{
+    return EditPageProperties(Page, Editor, dmSchema()->ObjectEditors(), StorePageDefaults,
+                              [](QWidget *Dialog) { RunCommand(Dialog, ShowHelpFile); });
 }
 
 void TfrmDiagram::SetZoom(int Zoom)
@@ -137,6 +155,8 @@ void TfrmDiagram::PrintPage()
                 .filePath(page->GetPageName() + QStringLiteral(".pdf")));
     printer->setCollateCopies(true);
     printer->setCopyCount(1);
+    // The dialogs show the page's paper, and what is chosen there is printed.
+    SetPrinterPaper(printer, page);
     bool selection = FDiagramControl->GetPrePrint() && page->HasPrintSheets();
     bool ok = false;
     if (OnPrintDialog) {
@@ -151,6 +171,7 @@ void TfrmDiagram::PrintPage()
     }
     if (!ok)
         return;
+    TakeChosenPaper(page, printer);
     // Without collation, or when the printer collates, the printer makes the copies.
     int times = 1;
     if (printer->collateCopies() && !printer->supportsMultipleCopies()) {

@@ -7,7 +7,6 @@
 #include "app/options/options.h"
 
 #include "diagram/dialogs/addrelation.h"
-#include "diagram/dialogs/pagedialog.h"
 #include "diagram/document/diagram.h"
 #include "diagram/document/diagrampage.h"
 #include "diagram/shapes/relationline.h"
@@ -166,7 +165,7 @@ void TfrmDiagram::EditProperties()
     if (!page)
         return;
     if (view->GetSelectionCount() == 0) {
-        EditPageProperties(page, GetEditor(), dmSchema()->ObjectEditors(), StorePageDefaults);
+        ShowPageProperties(page, GetEditor());
         return;
     }
     if (view->GetSelectionCount() != 1)

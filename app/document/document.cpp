@@ -327,14 +327,17 @@ void TdmSchema::RestoreEditedPages()
         FDocumentEditors->OpenEditor(FDiagram->Pages(0), true);
 }
 
+void TdmSchema::ReportReadError(const QString &FileName, const QString &Text)
+{
+    Ask(QMessageBox::Critical, SFileReadError.arg(FileName, Text), QMessageBox::Ok);
+}
+
 void TdmSchema::ReadDocument(const QString &FileName,
                              const std::function<void(TSchemaLoader &)> &Read)
 {
     const TBackingAhead backing(QFileInfo(FileName).size());
     TSchemaLoader loader(FSchema, FDiagram);
-    loader.OnError = [this, FileName](const QString &Text) {
-        Ask(QMessageBox::Critical, SFileReadError.arg(FileName, Text), QMessageBox::Ok);
-    };
+    loader.OnError = [this, FileName](const QString &Text) { ReportReadError(FileName, Text); };
     const TScopeExit rememberErrors([this, &loader] {
         if (FReportedReadErrors)
             *FReportedReadErrors = loader.ErrorMessages();

@@ -136,6 +136,8 @@ public:
     // Asks through OnAsk, else in a message box.
     QMessageBox::StandardButton Ask(QMessageBox::Icon Icon, const QString &Text,
                                     QMessageBox::StandardButtons Buttons);
+    // Shows an error met while reading FileName in an error box.
+    void ReportReadError(const QString &FileName, const QString &Text);
     TSelectFileEvent OnSelectFile;
     // Runs the copy table definition dialog for Table; true when it copied.
     std::function<bool(TTableDefinition *Table)> OnCopyTableDefinition;

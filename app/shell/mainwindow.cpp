@@ -43,6 +43,7 @@
 #include "app/shell/mainwindowversions.h"
 #include "app/shell/menulayout.h"
 #include "app/shell/optionsdialog.h"
+#include "app/shell/printsetup.h"
 #include "app/tree/schematreeview.h"
 #include "tools/querybuilder/querydialogs.h"
 
@@ -80,7 +81,6 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMouseEvent>
-#include <QPageSetupDialog>
 #include <QPlainTextEdit>
 #include <QScopeGuard>
 #include <QStatusBar>
@@ -451,10 +451,8 @@ void TfrmSchemaEditor::CreateActions()
                QStringLiteral("Revert to saved schema"), -1, QKeySequence(),
                [this] { FModule->Revert(); });
     AddCommand("actPrintSetup", QStringLiteral("Print Setup..."),
-               QStringLiteral("Change printer settings"), -1, QKeySequence(), [this] {
-                   QPageSetupDialog dialog(FModule->Printer(), this);
-                   dialog.exec();
-               });
+               QStringLiteral("Change printer settings"), -1, QKeySequence(),
+               [this] { ShowPrintSetup(FModule, this); });
     AddCommand("actExit", QStringLiteral("&Exit"), QStringLiteral("Exit"), -1, QKeySequence(),
                [this] { close(); });
     // The standard edit actions act on the focused control, the diagram

@@ -16,12 +16,13 @@
 void NewDocument(TdmSchema *Module, QWidget *Parent)
 {
     Module->QuerySaveChanges(true);
-    Module->NewSchema();
-    if (!AppOptions()->FUseNewSchemaWizard)
+    if (!AppOptions()->FUseNewSchemaWizard) {
+        Module->NewSchema();
         return;
+    }
     int importKind = TdlgNewSchema::ikEmpty;
     bool versionControl = false;
-    // Cancelled, the new empty document stays as it is.
+    // Cancelled, the open document stays as it is.
     if (!ShowNewSchemaDialog(Module, importKind, versionControl, Parent))
         return;
     Module->SetModified();

@@ -53,6 +53,10 @@ public:
     {
         return FModule->Ask(Icon, Text, Buttons);
     }
+    void ReportReadError(const QString &FileName, const QString &Text) override
+    {
+        FModule->ReportReadError(FileName, Text);
+    }
     bool Modified() override { return FModule->Modified(); }
     void SetModified() override { FModule->SetModified(); }
     void NotifyRefresh(QObject *Obj) override

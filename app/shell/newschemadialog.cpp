@@ -4,6 +4,7 @@
 #include "app/common/fillers.h"
 #include "app/common/helpfile.h"
 #include "app/document/document.h"
+#include "app/options/options.h"
 
 #include "schema/model/core/databaseschema.h"
 #include "ui/settings/formsettings.h"
@@ -33,13 +34,14 @@ TdlgNewSchema::TdlgNewSchema(TdmSchema *Module, int ImportKind, bool VersionCont
     layout->addLayout(fields, 1);
     auto *form = new QFormLayout;
     fields->addLayout(form);
-    edtSchemaName = new QLineEdit(FModule->DatabaseSchema()->GetSchemaName(), this);
+    // What a new schema is named and written for until the user changes it.
+    edtSchemaName = new QLineEdit(SNewSchemaName, this);
     edtSchemaName->setObjectName(QStringLiteral("edtSchemaName"));
     form->addRow(QStringLiteral("Schema &Name:"), edtSchemaName);
     cbxTargetDB = new QComboBox(this);
     cbxTargetDB->setObjectName(QStringLiteral("cbxTargetDB"));
     form->addRow(QStringLiteral("&Target Database:"), cbxTargetDB);
-    FillEngineProfileCombo(cbxTargetDB, FModule->DatabaseSchema()->GetTargetDB());
+    FillEngineProfileCombo(cbxTargetDB, AppOptions()->FTargetDB);
 
     auto *kinds = new QGroupBox(this);
     auto *kindLayout = new QVBoxLayout(kinds);
@@ -113,9 +115,12 @@ void TdlgNewSchema::VersionControlClicked()
 
 void TdlgNewSchema::Apply()
 {
+    const QString engine = GetSelectedEngineName(cbxTargetDB, true);
+    // Only now does the open document make way for the new one.
+    FModule->NewSchema();
     // Any name is taken, an empty one too.
     FModule->DatabaseSchema()->SetSchemaName(edtSchemaName->text());
-    FModule->SetTargetDB(GetSelectedEngineName(cbxTargetDB, true));
+    FModule->SetTargetDB(engine);
     accept();
 }
 

@@ -27,8 +27,8 @@ public:
     // Import kinds: the radio buttons' tags.
     enum TImportKind : int { ikEmpty = -1, ikSchemaFile = 0, ikScriptFile = 1, ikDatabase = 2 };
 
-    // Shows the module's schema; the kind and version-control choice start
-    // as given (the choice only for a database).
+    // Shows the name and engine a new schema gets; the kind and
+    // version-control choice start as given (the choice only for a database).
     TdlgNewSchema(TdmSchema *Module, int ImportKind, bool VersionControl,
                   QWidget *Parent = nullptr);
     ~TdlgNewSchema() override;
@@ -48,7 +48,8 @@ public:
 private:
     void KindClicked(int Kind);
     void VersionControlClicked();
-    // Names the schema and sets its target engine, then closes with OK.
+    // Starts the new schema in the module in place of the open document,
+    // names it and sets its target engine, then closes with OK.
     void Apply();
 
     TdmSchema *FModule;
@@ -56,7 +57,8 @@ private:
     bool FVersionControl;
 };
 
-// The modal dialog over the module's schema. ImportKind and VersionControl
-// take the choices made (no version control but for a database); true for OK.
+// The modal dialog that starts a new schema in the module on OK; cancelled,
+// it leaves the open document as it is. ImportKind and VersionControl take
+// the choices made (no version control but for a database); true for OK.
 ORVANE_APP_SHELL_EXPORT bool ShowNewSchemaDialog(TdmSchema *Module, int &ImportKind,
                                                  bool &VersionControl, QWidget *Parent = nullptr);

@@ -4,11 +4,11 @@
 #include "app/common/categories.h"
 #include "app/common/editorcommon.h"
 #include "app/common/objectkinds.h"
+#include "app/document/diagrameditor.h"
 #include "app/document/document.h"
 #include "app/document/schemaactions.h"
 #include "app/tree/schematree.h"
 
-#include "diagram/dialogs/pagedialog.h"
 #include "diagram/document/diagram.h"
 #include "diagram/document/diagrampage.h"
 #include "rtl/text/exceptions.h"
@@ -259,7 +259,7 @@ void TfrmSchemaTreeView::Properties()
         } else if (auto *page = qobject_cast<TDiagramPage *>(obj)) {
             TDovEditor *active = module->DocumentEditors()->GetActiveEditor();
             if (active && active->GetObj() == page) {
-                if (EditPageProperties(page, active))
+                if (ShowPageProperties(page, active))
                     module->SetModified();
             } else {
                 module->DocumentEditors()->OpenEditor(page, true);

@@ -119,6 +119,12 @@ TfrmPageProperties::TfrmPageProperties(TDiagramPage *Page, TDovEditor *Editor, Q
     bottom->addStretch();
     bottom->addWidget(buttons);
     layout->addLayout(bottom);
+    QPushButton *help = buttons->addButton(QStringLiteral("Help"), QDialogButtonBox::HelpRole);
+    help->setObjectName(QStringLiteral("btnHelp"));
+    connect(help, &QPushButton::clicked, this, [this] {
+        if (ShowHelp)
+            ShowHelp(this);
+    });
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
@@ -460,11 +466,12 @@ void TfrmPageProperties::accept()
 }
 
 bool EditPageProperties(TDiagramPage *Page, TDovEditor *Editor, TDovEditorList *ObjectEditors,
-                        const TPageDefaultsProc &StoreDefaults)
+                        const TPageDefaultsProc &StoreDefaults, const TPageHelpProc &ShowHelp)
 {
     // Centred on the window it is opened from.
     TfrmPageProperties dialog(Page, Editor, QApplication::activeWindow());
     dialog.ObjectEditors = ObjectEditors;
     dialog.StoreDefaults = StoreDefaults;
+    dialog.ShowHelp = ShowHelp;
     return dialog.exec() == QDialog::Accepted;
 }

@@ -31,6 +31,8 @@ ORVANE_DIAGRAM_DIALOGS_EXPORT int InchTextToPageUnits(const QString &Text);
 
 // Stores a page's settings as the defaults for new pages.
 using TPageDefaultsProc = std::function<void(TDiagramPage *Page)>;
+// Opens the help; what it raises is reported over the dialog.
+using TPageHelpProc = std::function<void(QWidget *Dialog)>;
 
 class ORVANE_DIAGRAM_DIALOGS_EXPORT TfrmPageProperties : public QDialog
 {
@@ -40,11 +42,13 @@ public:
     static constexpr int CustomPaper = 10;
 
     // Editor is the document tab showing the page (may be none); ObjectEditors
-    // is told that the page changed; StoreDefaults runs for "Default".
+    // is told that the page changed; StoreDefaults runs for "Default"; "Help"
+    // runs ShowHelp.
     TfrmPageProperties(TDiagramPage *Page, TDovEditor *Editor, QWidget *Parent = nullptr);
 
     TDovEditorList *ObjectEditors = nullptr;
     TPageDefaultsProc StoreDefaults;
+    TPageHelpProc ShowHelp;
     // Asks for a colour; the default opens the colour dialog.
     std::function<bool(TColor &Color)> OnSelectColor;
     // Shows an error and keeps the dialog open; the default is a message box.
@@ -105,4 +109,5 @@ private:
 // Shows the dialog for the page; True when closed with OK.
 ORVANE_DIAGRAM_DIALOGS_EXPORT bool EditPageProperties(TDiagramPage *Page, TDovEditor *Editor,
                                                       TDovEditorList *ObjectEditors = nullptr,
-                                                      const TPageDefaultsProc &StoreDefaults = {});
+                                                      const TPageDefaultsProc &StoreDefaults = {},
+                                                      const TPageHelpProc &ShowHelp = {});

@@ -10,6 +10,7 @@
 
 #include "../dbdefs/referenceschema.h"
 #include "app/common/dragobject.h"
+#include "app/common/helpfile.h"
 #include "app/common/objectkinds.h"
 #include "app/document/diagrameditor.h"
 #include "app/document/document.h"
@@ -17,6 +18,7 @@
 #include "app/options/filedialogs.h"
 #include "app/pages/tables/relationprops.h"
 #include "app/shell/mainwindow.h"
+#include "app/shell/printsetup.h"
 #include "app/tree/schematreeview.h"
 
 #include "diagram/dialogs/addrelation.h"
@@ -60,10 +62,15 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
 #include <QSet>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -142,18 +149,22 @@ protected:
         bool existed = false;
         return FForm->AddTableView(Schema()->FindTable(Table), Point, true, false, existed);
     }
-    // Chooses a command of the main window's Diagram menu with the mouse.
-    void ChooseFromDiagramMenu(const char *Action)
+    // Chooses a command of one of the main window's menus with the mouse.
+    void ChooseFromMenu(const char *Menu, QAction *Command)
     {
         QMenuBar *bar = FWindow->menuBar();
-        auto *menu = FWindow->findChild<QMenu *>(QStringLiteral("mnuDiagram"));
+        auto *menu = FWindow->findChild<QMenu *>(QString::fromLatin1(Menu));
         ASSERT_NE(menu, nullptr);
         QTest::mouseClick(bar, Qt::LeftButton, {},
                           bar->actionGeometry(menu->menuAction()).center());
         ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
-        QAction *command = FForm->Action(QString::fromLatin1(Action));
-        ASSERT_TRUE(menu->actions().contains(command));
-        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(command).center());
+        ASSERT_TRUE(menu->actions().contains(Command));
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(Command).center());
+    }
+    // Chooses a command of the diagram editor from the Diagram menu.
+    void ChooseFromDiagramMenu(const char *Action)
+    {
+        ChooseFromMenu("mnuDiagram", FForm->Action(QString::fromLatin1(Action)));
     }
     // Answers the dialog "Add to diagram" as a user does: types Filter,
     // chooses every listed table with Ctrl+A and clicks OK.
@@ -409,6 +420,135 @@ TEST_F(DiagramEditorTest, PropertiesWithoutSelectionOpenThePageAndWithTwoDoNothi
     FForm->EditProperties();
     Idle();
     EXPECT_FALSE(modal);
+}
+
+TEST_F(DiagramEditorTest, PagePropertiesHelpReportsTheMissingHelpFile)
+{
+    QString help;
+    bool stillOpen = false;
+    AnswerModal([&help, &stillOpen, this](QWidget *Modal) {
+        ASSERT_TRUE(qobject_cast<TfrmPageProperties *>(Modal));
+        Keep(Modal, QStringLiteral("pageproperties-help.png"));
+        help = HelpMessageOf(Modal);
+        stillOpen = Modal->isVisible();
+        QTest::keyClick(Modal, Qt::Key_Escape);
+    });
+    ChooseFromDiagramMenu("actPageProperties");
+    EXPECT_TRUE(help.startsWith(QStringLiteral("Help file ")) &&
+                help.endsWith(SHelpFileName + " not found."))
+        << help.toStdString();
+    EXPECT_TRUE(stillOpen);
+}
+
+namespace {
+
+// The sizes of a PDF file's pages in points, as its page boxes give them.
+QList<QSize> PdfPageSizes(const QString &FileName)
+{
+    QFile file(FileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QString text = QString::fromLatin1(file.readAll());
+    QList<QSize> sizes;
+    static const QRegularExpression box(
+        QStringLiteral("/MediaBox\\s*\\[\\s*0\\s+0\\s+([\\d.]+)\\s+([\\d.]+)\\s*\\]"));
+    for (auto match = box.globalMatch(text); match.hasNext();) {
+        const auto found = match.next();
+        sizes << QSize(qRound(found.captured(1).toDouble()), qRound(found.captured(2).toDouble()));
+    }
+    return sizes;
+}
+
+// Where a radio button takes a click: its round indicator.
+QPoint IndicatorOf(const QRadioButton *Button)
+{
+    QStyleOptionButton option;
+    option.initFrom(Button);
+    return Button->style()
+        ->subElementRect(QStyle::SE_RadioButtonIndicator, &option, Button)
+        .center();
+}
+
+// Two tables side by side on an A4 page: two sheets wide upright, one on
+// its side. Printing goes to a PDF file.
+class DiagramPrintTest : public DiagramEditorTest
+{
+protected:
+    DiagramPrintTest()
+    {
+        AddTwoTables();
+        Place(QStringLiteral("A"), {40, 40});
+        Place(QStringLiteral("B"), {700, 40});
+        Page()->SetPaperFormat(TDiagramPage::pfA4);
+        Page()->SetPageSize({794, 1122});
+        QPrinter *printer = FModule->Printer();
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(Pdf());
+    }
+    QString Pdf() const { return FTest.Path(QStringLiteral("page.pdf")); }
+    // Clicks the print dialog's Print button.
+    static void Print(QWidget *Dialog)
+    {
+        auto *buttons = Dialog->findChild<QDialogButtonBox *>();
+        ASSERT_TRUE(buttons);
+        QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    }
+    // The A4 sizes in points: upright and on its side.
+    const QSize Portrait{595, 842};
+    const QSize Landscape{842, 595};
+};
+
+} // namespace
+
+TEST_F(DiagramPrintTest, LandscapeChosenInThePrintDialogsPropertiesIsPrinted)
+{
+    AnswerModal([this](QWidget *Modal) {
+        ASSERT_TRUE(qobject_cast<QPrintDialog *>(Modal));
+        auto *properties = Modal->findChild<QPushButton *>(QStringLiteral("properties"));
+        ASSERT_TRUE(properties);
+        QObject probe;
+        ::AnswerModal(&probe, [this](QWidget *Properties) {
+            auto *landscape = Properties->findChild<QRadioButton *>(QStringLiteral("landscape"));
+            ASSERT_TRUE(landscape);
+            QTest::mouseClick(landscape, Qt::LeftButton, {}, IndicatorOf(landscape));
+            Keep(Properties, QStringLiteral("print-properties.png"));
+            auto *buttons = Properties->findChild<QDialogButtonBox *>();
+            QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        });
+        QTest::mouseClick(properties, Qt::LeftButton);
+        Print(Modal);
+    });
+    ChooseFromMenu("mnuFile", FForm->Action(QStringLiteral("actPrint")));
+    EXPECT_EQ(PdfPageSizes(Pdf()), QList<QSize>{Landscape});
+    // The page shows the sheets printed.
+    EXPECT_EQ(Page()->GetOrientation(), TDiagramPage::poLandscape);
+    EXPECT_EQ(Page()->GetWidth(), 1122);
+    EXPECT_TRUE(FModule->Modified());
+}
+
+TEST_F(DiagramPrintTest, WhatPrintSetupChoosesIsPrinted)
+{
+    const struct
+    {
+        bool Landscape;
+        QList<QSize> Pages;
+    } cases[] = {{false, {Portrait, Portrait}}, {true, {Landscape}}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Landscape);
+        AnswerModal([&c](QWidget *Modal) {
+            auto *setup = qobject_cast<TdlgPrintSetup *>(Modal);
+            ASSERT_TRUE(setup);
+            EXPECT_EQ(setup->cbxPaper->currentText(), QPageSize::name(QPageSize::A4));
+            QRadioButton *orientation = c.Landscape ? setup->rbLandscape : setup->rbPortrait;
+            QTest::mouseClick(orientation, Qt::LeftButton, {}, IndicatorOf(orientation));
+            QTest::keyClick(setup, Qt::Key_Return);
+        });
+        ChooseFromMenu("mnuFile", FWindow->FindCommand(QStringLiteral("actPrintSetup")));
+        AnswerModal([](QWidget *Modal) { Print(Modal); });
+        ChooseFromMenu("mnuFile", FForm->Action(QStringLiteral("actPrint")));
+        EXPECT_EQ(PdfPageSizes(Pdf()), c.Pages);
+        QFile::remove(Pdf());
+    }
 }
 
 TEST_F(DiagramEditorTest, PlacedTablesTakeFreePositions)

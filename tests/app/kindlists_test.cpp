@@ -6,12 +6,15 @@
 #include "pagesfixture.h"
 
 #include "app/common/objectkinds.h"
+#include "app/pages/objects/schemalistprops.h"
 #include "app/reports/schemareportform.h"
 #include "app/schematools/statistics.h"
 #include "app/shell/mainwindow.h"
 #include "app/tree/schematree.h"
 #include "app/tree/schematreeview.h"
 #include "schema/model/core/schemakinds.h"
+#include "schema/model/objects/domain.h"
+#include "schema/model/objects/sequence.h"
 #include "ui/grids/objectview.h"
 #include "ui/grids/propitems.h"
 
@@ -168,4 +171,18 @@ TEST_F(TKindLists, EachListShowsTheTablesKindsInItsOrderWithItsCaptions)
         EXPECT_EQ(row->CategoryName(), places[kind].Group);
     }
     EXPECT_EQ(shown, statCaptions);
+}
+
+TEST_F(TKindLists, TheListPagesAreCaptionedByTheirKinds)
+{
+    for (const QMetaObject *itemClass :
+         {&TDomain::staticMetaObject, &TSequence::staticMetaObject}) {
+        const TSchemaObjectKind *kind = SchemaObjectKindOf(itemClass);
+        ASSERT_TRUE(kind);
+        FModule->EditObject(kind->Collection(Schema()), true);
+        auto *page = Page<TfrmSchemaListProps>();
+        ASSERT_TRUE(page) << kind->PluralName.toStdString();
+        EXPECT_EQ(page->windowTitle(), kind->PluralName);
+        EXPECT_EQ(PageEditor()->GetCaption(), kind->PluralName);
+    }
 }

@@ -1,5 +1,6 @@
 #include "apptest.h"
 #include "tests/support/answermodal.h"
+#include "tests/support/choosefile.h"
 #include "tests/support/printers.h"
 #include "tests/support/referencepicture.h"
 #include "tests/support/shopschema.h"
@@ -14,6 +15,8 @@
 #include "app/tree/schematreeview.h"
 #include "data/connections/databasedescription.h"
 #include "data/connections/databases.h"
+#include "diagram/shapes/schemaloader.h"
+#include "tools/compare/compareschema.h"
 
 #include "rtl/objects/stringlist.h"
 #include "schema/engine/engineprofile.h"
@@ -21,6 +24,7 @@
 #include "schema/model/core/databaseschema.h"
 #include "schema/model/core/databaseupdate.h"
 #include "schema/model/core/schemaobjects.h"
+#include "schema/model/objects/tabledefinition.h"
 #include "tabforms.h"
 
 #include "ui/controls/docking/dockform.h"
@@ -40,9 +44,12 @@
 #include <QComboBox>
 #include <QDir>
 #include <QEventLoop>
+#include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScopeGuard>
 #include <QMenu>
 #include <QStatusBar>
@@ -50,6 +57,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 #include "tests/support/testpaths.h"
@@ -216,6 +224,78 @@ TEST_F(TMainWindowFixture, TheCaptionNamesTheDefaultConnection)
     Module->SetDefaultDatabase(DatabaseDescriptions().Add(std::move(entry)));
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Dovetta Orvane - Schema1 [Shop]"));
     DatabaseDescriptions().Clear();
+}
+
+TEST_F(TMainWindowFixture, DeletingTheDefaultConnectionTakesItsNameFromTheCaption)
+{
+    const auto window = Start({QStringLiteral("DovOrvane")});
+    const auto clear = qScopeGuard([] { DatabaseDescriptions().Clear(); });
+    for (const char *name : {"Shop", "Stock"}) {
+        auto entry = std::make_unique<TDovDatabaseDescription>();
+        entry->DatabaseName = QString::fromLatin1(name);
+        DatabaseDescriptions().Add(std::move(entry));
+    }
+    Module->SetDefaultDatabase(DatabaseDescriptions().Items(0));
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    QTest::keyClick(window.get(), Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
+    QTreeWidget *tree = window->Connections()->Tree();
+    ASSERT_TRUE(tree->isVisible());
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Dovetta Orvane - Schema1 [Shop]"));
+    QTreeWidgetItem *shop = tree->topLevelItem(0);
+    ASSERT_EQ(shop->text(0), QStringLiteral("Shop"));
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(shop).center());
+    AnswerModal<QMessageBox>(window.get(), [](QMessageBox *Box) {
+        QTest::mouseClick(Box->button(QMessageBox::Ok), Qt::LeftButton);
+    });
+    QTest::keyClick(tree, Qt::Key_Delete, Qt::ControlModifier);
+    ASSERT_EQ(DatabaseDescriptions().Count(), 1);
+    // The default named a connection that is gone: there is none now.
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Dovetta Orvane - Schema1"));
+}
+
+TEST_F(TMainWindowFixture, CompareShowsTheReadErrorsOfADamagedFileAsTheDocumentDoes)
+{
+    // A schema file whose root names a property no schema has.
+    TDatabaseSchema stored;
+    stored.SetDescription(QStringLiteral("d"));
+    stored.GetTableDefs()->Add()->SetName(QStringLiteral("Orders"));
+    QByteArray data = stored.SaveToString();
+    const QByteArray from = QByteArray(1, char(11)) + "Description";
+    ASSERT_GE(data.lastIndexOf(from), 0);
+    data.replace(data.lastIndexOf(from), from.size(), QByteArray(1, char(11)) + "UnknownProp");
+    const QString file = Test.Path(QStringLiteral("damaged.dbs"));
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(data);
+    out.close();
+
+    const auto window = Start({QStringLiteral("DovOrvane")});
+    QStringList errors;
+    Module->OnAsk = [&errors](QMessageBox::Icon Icon, const QString &Text,
+                              QMessageBox::StandardButtons) {
+        if (Icon == QMessageBox::Critical)
+            errors << Text;
+        return QMessageBox::Ok;
+    };
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    QTest::keyClick(window.get(), Qt::Key_F8);
+    auto *compare = qobject_cast<TfrmCompareSchema *>(
+        Module->DocumentEditors()->FindForm(EditorFormClass<TfrmCompareSchema>()));
+    ASSERT_TRUE(compare);
+    QTest::mouseClick(compare->rbKind[1][1], Qt::LeftButton);
+    AnswerModal<QFileDialog>(window.get(),
+                             [&file](QFileDialog *Dialog) { ChooseFile(Dialog, file); });
+    compare->cbxSource[1]->setFocus();
+    QTest::keyClick(compare->cbxSource[1], Qt::Key_Down);
+    ASSERT_EQ(compare->cbxSource[1]->currentText(), file);
+    EXPECT_EQ(errors, QStringList(SFileReadError.arg(
+                          file, SSchemaReadError.arg(QStringLiteral(
+                                    "Error reading .UnknownProp: Property UnknownProp does "
+                                    "not exist")))));
+    // What could be read was read.
+    EXPECT_TRUE(compare->SideSchema(1)->FindTable(QStringLiteral("Orders")));
 }
 
 TEST_F(TMainWindowFixture, TheCaptionOfANewDocumentFollowsTheNameTheWizardGives)

@@ -7,8 +7,10 @@
 #include "app/shell/mainwindow.h"
 #include "app/shell/newschemadialog.h"
 
+#include "rtl/text/exceptions.h"
 #include "schema/engine/engineprofile.h"
 #include "schema/model/core/databaseschema.h"
+#include "schema/model/objects/tabledefinition.h"
 #include "tools/import/importwindow.h"
 #include "ui/editors/editorformclass.h"
 
@@ -20,6 +22,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QTimer>
 
 #include <deque>
@@ -62,23 +65,30 @@ template <class T> T *DialogChild(QWidget *Parent, const char *Name)
 class NewSchemaTest : public TModuleFixture
 {
 protected:
-    NewSchemaTest()
+    NewSchemaTest() : FWizard(AppOptions()->FUseNewSchemaWizard), FTargetDB(AppOptions()->FTargetDB)
     {
+        AppOptions()->FTargetDB = QStringLiteral("SQLite");
         Schema()->SetTargetDB(QStringLiteral("SQLite"));
-        FWizard = AppOptions()->FUseNewSchemaWizard;
     }
-    ~NewSchemaTest() override { AppOptions()->FUseNewSchemaWizard = FWizard; }
+    ~NewSchemaTest() override
+    {
+        AppOptions()->FUseNewSchemaWizard = FWizard;
+        AppOptions()->FTargetDB = FTargetDB;
+    }
     bool FWizard;
+    QString FTargetDB;
 };
 
 } // namespace
 
-TEST_F(NewSchemaTest, TheDialogShowsTheSchemaAndItsKinds)
+TEST_F(NewSchemaTest, TheDialogShowsTheNewSchemaAndItsKinds)
 {
+    // The name and engine a new schema gets, not those of the open one.
     Schema()->SetSchemaName(QStringLiteral("Shop"));
+    Schema()->SetTargetDB(QStringLiteral("Firebird"));
     TdlgNewSchema dialog(Module.get(), -1, true);
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Create New Schema"));
-    EXPECT_EQ(dialog.edtSchemaName->text(), QStringLiteral("Shop"));
+    EXPECT_EQ(dialog.edtSchemaName->text(), QStringLiteral("Schema1"));
     EXPECT_GT(dialog.cbxTargetDB->count(), 1);
     EXPECT_EQ(dialog.cbxTargetDB->currentText(),
               FindEngineProfile(QStringLiteral("SQLite"))->GetDisplayName());
@@ -181,22 +191,36 @@ TEST_F(NewSchemaTest, NoEngineSelectedKeepsTheDialogOpen)
     EXPECT_EQ(Schema()->GetTargetDB(), QStringLiteral("SQLite"));
 }
 
-TEST_F(NewSchemaTest, NewWithTheDialogCancelledLeavesSchema1)
+TEST_F(NewSchemaTest, NewWithTheDialogCancelledKeepsTheOpenDocument)
+{
+    AppOptions()->FUseNewSchemaWizard = true;
+    Schema()->SetSchemaName(QStringLiteral("Old"));
+    Schema()->GetTableDefs()->Add()->SetName(QStringLiteral("Orders"));
+    Module->SetModified();
+    // Asked to save first; not saved.
+    Answer = QMessageBox::No;
+    TModalAnswers answers({[](QWidget *Dialog) {
+        QTest::keyClicks(DialogChild<QLineEdit>(Dialog, "edtSchemaName"), QStringLiteral("Typed"));
+        QTest::mouseClick(DialogChild<QPushButton>(Dialog, "btnCancel"), Qt::LeftButton);
+    }});
+    NewDocument(Module.get(), nullptr);
+    EXPECT_EQ(Asked, QStringList({SSchemaModified}));
+    EXPECT_EQ(answers.Shown, QStringList({"Create New Schema"}));
+    EXPECT_EQ(Schema()->GetSchemaName(), QStringLiteral("Old"));
+    EXPECT_TRUE(Schema()->FindTable(QStringLiteral("Orders")));
+    EXPECT_TRUE(Module->Modified());
+}
+
+TEST_F(NewSchemaTest, NewCancelledAtTheSavePromptShowsNoDialog)
 {
     AppOptions()->FUseNewSchemaWizard = true;
     Schema()->SetSchemaName(QStringLiteral("Old"));
     Module->SetModified();
-    Answer = QMessageBox::No;
-    TModalAnswers answers({[](QWidget *Dialog) {
-        DialogChild<QLineEdit>(Dialog, "edtSchemaName")->setText(QStringLiteral("Typed"));
-        DialogChild<QPushButton>(Dialog, "btnCancel")->click();
-    }});
-    NewDocument(Module.get(), nullptr);
-    EXPECT_EQ(answers.Shown, QStringList({"Create New Schema"}));
-    EXPECT_EQ(Schema()->GetSchemaName(), QStringLiteral("Schema1"));
-    EXPECT_EQ(Module->DocumentFileName(), QStringLiteral("Schema1"));
-    EXPECT_FALSE(Module->Modified());
-    EXPECT_TRUE(Module->IsNewSchema());
+    Answer = QMessageBox::Cancel;
+    TModalAnswers answers({[](QWidget *Dialog) { Dialog->close(); }});
+    EXPECT_THROW(NewDocument(Module.get(), nullptr), EAbort);
+    EXPECT_TRUE(answers.Shown.isEmpty());
+    EXPECT_EQ(Schema()->GetSchemaName(), QStringLiteral("Old"));
 }
 
 TEST_F(NewSchemaTest, NewWithoutTheWizardAsksNothing)
@@ -214,15 +238,20 @@ TEST_F(NewSchemaTest, NewConfirmedMarksTheDocumentAndStartsTheChosenImport)
     AppOptions()->FUseNewSchemaWizard = true;
     TModalAnswers answers(
         {[](QWidget *Dialog) {
-             DialogChild<QLineEdit>(Dialog, "edtSchemaName")->setText(QStringLiteral("Shop"));
-             DialogChild<QRadioButton>(Dialog, "rbReverse")->click();
-             DialogChild<QCheckBox>(Dialog, "cbVersionControl")->click();
-             DialogChild<QPushButton>(Dialog, "btnOK")->click();
+             auto *name = DialogChild<QLineEdit>(Dialog, "edtSchemaName");
+             name->selectAll();
+             QTest::keyClicks(name, QStringLiteral("Shop"));
+             QTest::mouseClick(DialogChild<QRadioButton>(Dialog, "rbReverse"), Qt::LeftButton);
+             QTest::mouseClick(DialogChild<QCheckBox>(Dialog, "cbVersionControl"), Qt::LeftButton);
+             QTest::mouseClick(DialogChild<QPushButton>(Dialog, "btnOK"), Qt::LeftButton);
          },
          // The import window asks for the database.
          [](QWidget *Source) { Source->close(); }});
+    Schema()->GetTableDefs()->Add()->SetName(QStringLiteral("Orders"));
     NewDocument(Module.get(), nullptr);
     ASSERT_EQ(answers.Shown.size(), 2);
+    // The new document took the open one's place.
+    EXPECT_FALSE(Schema()->FindTable(QStringLiteral("Orders")));
     EXPECT_EQ(Schema()->GetSchemaName(), QStringLiteral("Shop"));
     EXPECT_TRUE(Module->Modified());
     auto *import = qobject_cast<TfrmImport *>(

@@ -4,12 +4,21 @@
 #include "tests/support/hostilefiles.h"
 #include "tests/support/printers.h"
 
+#include "app/connections/sqlhistorydialog.h"
 #include "app/options/options.h"
 #include "app/options/sqlhistory.h"
 
 #include "rtl/text/exceptions.h"
+#include "ui/settings/appprofile.h"
+#include "ui/settings/inifile.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QFile>
+#include <QMenu>
+#include <QSplitter>
+#include <QTableWidget>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -184,4 +193,86 @@ TEST(SQLHistory, OnlyARegularFileUpToTheLimitIsRead)
                   QStringLiteral("Cannot open file \"%1\". %2").arg(name, reason));
         EXPECT_EQ(history.Count(), 0);
     }
+}
+
+namespace {
+
+// A history of two runs on connection 1, newest last.
+struct SQLHistoryDialog : ::testing::Test
+{
+    TTestProfile Test;
+    TDovSQLHistory History{Test.Path(QStringLiteral("history.sql"))};
+
+    SQLHistoryDialog()
+    {
+        Test.Profile->SetDefaultProfile(true);
+        History.AddItem(1, QStringLiteral("select 1"));
+        History.AddItem(1, QStringLiteral("select 2"));
+    }
+};
+
+} // namespace
+
+TEST_F(SQLHistoryDialog, ThePopupMenuSelectsTheRecordOrClosesTheDialog)
+{
+    for (const bool select : {true, false}) {
+        SCOPED_TRACE(select);
+        TdlgSQLHistory dialog(&History, nullptr);
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        QTableWidget *grid = dialog.Grid();
+        const QPoint second = grid->visualItemRect(grid->item(1, 0)).center();
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, second);
+        QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, second,
+                                    grid->viewport()->mapToGlobal(second));
+        QApplication::sendEvent(grid->viewport(), &menuEvent);
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        ASSERT_TRUE(menu);
+        EXPECT_EQ(menu, dialog.PopupMenu());
+        QStringList items;
+        for (const QAction *action : menu->actions())
+            items << action->text();
+        EXPECT_EQ(items, (QStringList{"Select item", "Close history"}));
+        if (select)
+            KeepPicture(&dialog, QStringLiteral("sqlhistory-popup.png"));
+        QTest::keyClick(menu, Qt::Key_Down);
+        if (!select)
+            QTest::keyClick(menu, Qt::Key_Down);
+        QTest::keyClick(menu, Qt::Key_Return);
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_EQ(dialog.result(), select ? QDialog::Accepted : QDialog::Rejected);
+        EXPECT_EQ(dialog.Selected()->SQL, QStringLiteral("select 1"));
+    }
+}
+
+TEST_F(SQLHistoryDialog, TheSQLPanelKeepsItsHeight)
+{
+    int kept = 0;
+    {
+        TdlgSQLHistory dialog(&History, nullptr);
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        TSQLTextPanel *panel = dialog.SQLPanel();
+        auto *splitter = qobject_cast<QSplitter *>(panel->parentWidget());
+        ASSERT_TRUE(splitter);
+        const int before = panel->height();
+        QSplitterHandle *handle = splitter->handle(1);
+        const QPoint grip = handle->rect().center();
+        QTest::mousePress(handle, Qt::LeftButton, {}, grip);
+        QTest::mouseMove(handle, grip - QPoint(0, 60));
+        QTest::mouseRelease(handle, Qt::LeftButton, {}, grip - QPoint(0, 60));
+        kept = panel->height();
+        EXPECT_EQ(kept, before + 60);
+        QTest::keyClick(dialog.Grid(), Qt::Key_Escape);
+        EXPECT_FALSE(dialog.isVisible());
+    }
+    const std::unique_ptr<TCustomIniFile> store = Test.Profile->CreateIniFile();
+    EXPECT_EQ(store->ReadString(QStringLiteral("dlgSQLHistory"), QStringLiteral("dpSQL.Height"),
+                                QString()),
+              QString::number(kept));
+    TdlgSQLHistory again(&History, nullptr);
+    again.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&again));
+    EXPECT_EQ(again.SQLPanel()->height(), kept);
+    KeepPicture(&again, QStringLiteral("sqlhistory.png"));
 }

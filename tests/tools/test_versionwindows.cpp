@@ -78,6 +78,10 @@ public:
         Answers.pop_front();
         return answer;
     }
+    void ReportReadError(const QString &FileName, const QString &Text) override
+    {
+        ReadErrors << FileName + QStringLiteral(": ") + Text;
+    }
     bool Modified() override { return ModifiedMark; }
     void SetModified() override { ModifiedMark = true; }
     void NotifyRefresh(QObject *) override {}
@@ -126,6 +130,7 @@ public:
     TDatabaseSchema FSchema;
     TDiagram FDiagram;
     QStringList Questions;
+    QStringList ReadErrors;
     std::deque<QMessageBox::StandardButton> Answers;
     bool ModifiedMark = false;
     QObject *Edited = nullptr;

@@ -461,6 +461,9 @@ void TfrmCompareSchema::LoadSideFile(int Side, const QString &FileName)
     ClearResult();
     FDiagrams[Side].Clear();
     TSchemaLoader loader(FDocs[Side].get(), &FDiagrams[Side]);
+    loader.OnError = [&FileName](const QString &Text) {
+        VersionsHost()->ReportReadError(FileName, Text);
+    };
     loader.LoadFromFile(FileName);
     FillVersions(Side);
     TakeSchema(Side);

@@ -32,6 +32,9 @@ public:
     virtual TDiagram *Diagram() = 0;
     virtual QMessageBox::StandardButton Ask(QMessageBox::Icon Icon, const QString &Text,
                                             QMessageBox::StandardButtons Buttons) = 0;
+    // Reports an error met while reading FileName, as the document's own
+    // load reports one.
+    virtual void ReportReadError(const QString &FileName, const QString &Text) = 0;
     // The document's modification mark.
     virtual bool Modified() = 0;
     virtual void SetModified() = 0;

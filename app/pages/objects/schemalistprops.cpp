@@ -7,6 +7,7 @@
 #include "app/pages/pagemessages.h"
 
 #include "schema/model/core/databaseschema.h"
+#include "schema/model/core/schemakinds.h"
 #include "schema/model/core/schemamessages.h"
 #include "schema/model/objects/domain.h"
 #include "schema/model/objects/sequence.h"
@@ -55,7 +56,7 @@ void LayoutColumns(TDovCollectionView *Grid, const QList<TListColumn> &Columns)
 
 TfrmSchemaListProps::TfrmSchemaListProps(const TSchemaListSetup &Setup, QWidget *Parent)
     : TDovEditorForm(Parent), FSetup(Setup),
-      FBuffer(std::make_unique<TANodeCollection>(Setup.Caption, nullptr, nullptr))
+      FBuffer(std::make_unique<TANodeCollection>(KindCaption(), nullptr, nullptr))
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -110,6 +111,11 @@ QAction *TfrmSchemaListProps::Action(const QString &Name) const
     return FindPageAction(this, Name);
 }
 
+QString TfrmSchemaListProps::KindCaption() const
+{
+    return SchemaObjectKindOf(FSetup.ItemClass)->PluralName;
+}
+
 TSchemaItemsCollection *TfrmSchemaListProps::GetCollection() const
 {
     QObject *edited = GetEditedObject();
@@ -138,7 +144,7 @@ void TfrmSchemaListProps::LoadFromObject()
     TSchemaItemsCollection *collection = GetCollection();
     if (!collection)
         return;
-    setWindowTitle(FSetup.Caption);
+    setWindowTitle(KindCaption());
     TDovProperties *props = PageProps(FSetup.PropsName);
     FGrid->SetCollection(nullptr);
     FBuffer->SetProps(props);
@@ -278,8 +284,7 @@ TfrmDomainProps::TfrmDomainProps(QWidget *Parent)
                            SDeleteSelectedDomain,
                            19,
                            aiDomain,
-                           1039,
-                           SDomainsCaption},
+                           1039},
                           Parent)
 {
     setObjectName(QStringLiteral("frmDomainProps"));
@@ -328,8 +333,7 @@ TfrmSequenceProps::TfrmSequenceProps(QWidget *Parent)
                            SDeleteSelectedSequence,
                            25,
                            aiSequence,
-                           1040,
-                           SSequencesCaption},
+                           1040},
                           Parent)
 {
     setObjectName(QStringLiteral("frmSequenceProps"));

@@ -44,7 +44,6 @@ struct TSchemaListSetup
     int MarkerImage;
     int PageImage;
     int HelpTopic;
-    QString Caption;
 };
 
 // Captions and widths of the grid's columns after it was bound.
@@ -76,6 +75,8 @@ public:
     TDovObjectView *ObjectView() const { return FView; }
     TANodeCollection *Buffer() const { return FBuffer.get(); }
     QAction *Action(const QString &Name) const;
+    // The plural of the page's kind in the schema's kinds table.
+    QString KindCaption() const;
 
 protected:
     // After the list was written to the schema.

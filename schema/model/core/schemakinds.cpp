@@ -68,6 +68,15 @@ QList<const TKind *> KindsOfList(const QList<TKind> &Kinds, TSchemaKindList List
     return result;
 }
 
+// The kind of Kinds whose items are of ItemClass exactly; null for none.
+template <class TKind> const TKind *KindOf(const QList<TKind> &Kinds, const QMetaObject *ItemClass)
+{
+    for (const TKind &kind : Kinds)
+        if (kind.ItemClass == ItemClass)
+            return &kind;
+    return nullptr;
+}
+
 // A kind's place in the lists, in TSchemaKindList's order.
 TPlaces Places(TSchemaKindPlace SchemaTree, TSchemaKindPlace KindTree,
                TSchemaKindPlace Documentation, TSchemaKindPlace Statistics)
@@ -149,6 +158,11 @@ QList<const TSchemaObjectKind *> SchemaKindsOfList(TSchemaKindList List)
     return KindsOfList(SchemaObjectKinds(), List);
 }
 
+const TSchemaObjectKind *SchemaObjectKindOf(const QMetaObject *ItemClass)
+{
+    return KindOf(SchemaObjectKinds(), ItemClass);
+}
+
 // The statistics count the parts of all tables; they have no row of
 // relation ends.
 const QList<TTablePartKind> &TablePartKinds()
@@ -185,10 +199,7 @@ QList<const TTablePartKind *> TablePartKindsOfList(TSchemaKindList List)
 
 const TTablePartKind *TablePartKindOf(const QMetaObject *ItemClass)
 {
-    for (const TTablePartKind &kind : TablePartKinds())
-        if (kind.ItemClass == ItemClass)
-            return &kind;
-    return nullptr;
+    return KindOf(TablePartKinds(), ItemClass);
 }
 
 const QList<const TSchemaObjectKind *> &ComparedSchemaKinds()

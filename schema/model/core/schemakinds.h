@@ -90,6 +90,9 @@ ORVANE_SCHEMA_MODEL_EXPORT QList<const TSchemaObjectKind *>
 SchemaKindsRelationshipsFirst(bool ComparedOnly);
 // The kinds that a list shows, in its order.
 ORVANE_SCHEMA_MODEL_EXPORT QList<const TSchemaObjectKind *> SchemaKindsOfList(TSchemaKindList List);
+// The kind whose items are of ItemClass exactly; null for none.
+ORVANE_SCHEMA_MODEL_EXPORT const TSchemaObjectKind *
+SchemaObjectKindOf(const QMetaObject *ItemClass);
 
 // Every kind of a table's parts: fields, indexes, relation ends, triggers and
 // check constraints.

@@ -14,10 +14,13 @@
 #include "ui/controls/framedpanel.h"
 
 #include <QLineEdit>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QSizeGrip>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -37,6 +40,15 @@ void DragCaption(QWidget *Caption, const QPoint &From, const QPoint &To, bool Re
 QPoint Screen(const QWidget *Widget, const QPoint &Point)
 {
     return Widget->mapToGlobal(Point);
+}
+
+// Where a floating window dropped with its top-left at Point lies: moved up as
+// far as it would reach below the screen's available area.
+QPoint KeptOnScreen(const QWidget *Window, QPoint Point)
+{
+    const QRect area = Window->screen()->availableGeometry();
+    Point.setY(std::min(Point.y(), area.bottom() + 1 - Window->height()));
+    return Point;
 }
 
 QRect ScreenRect(const QWidget *Widget, const QRect &Rect)
@@ -194,6 +206,33 @@ TEST_F(TDockDragFixture, DockingIntoATabHostFloatingOutAndTheLayoutKeepsIt)
     EXPECT_TRUE(Versions->isWindow());
 }
 
+// A docked window as tall as the panel, dragged out near the bottom of the
+// screen, floats within the screen's available area, and the frame shown
+// while dragging shows that place.
+TEST_F(TDockDragFixture, AWindowDraggedOutFloatsWithinTheScreen)
+{
+    Drag(Tree, Screen(&Window, QPoint(3, 200)));
+    ASSERT_EQ(Panel->DockClients(), QList<QWidget *>{Tree});
+    const QRect area = Window.screen()->availableGeometry();
+    const QPoint drop(Screen(&Window, QPoint(500, 0)).x(), area.bottom() - 40);
+    const QSize size = Tree->size() + QSize(0, TDovDockTree::GrabberSize);
+    ASSERT_GT(drop.y() + size.height(), area.bottom()) << "the drop reaches below the screen";
+    Drag(Tree, drop, false);
+    ASSERT_NE(TDovDockDrag::Current(), nullptr);
+    const QRect shown = TDovDockDrag::Current()->Frame()->geometry();
+    QTest::mouseRelease(CaptionOf(Tree), Qt::LeftButton, {}, CaptionOf(Tree)->mapFromGlobal(drop));
+    ASSERT_TRUE(Tree->isWindow());
+    EXPECT_TRUE(area.contains(Tree->geometry()))
+        << Tree->geometry().y() << "+" << Tree->height() << " in " << area.height();
+    EXPECT_EQ(Tree->size(), size.boundedTo(area.size()));
+    EXPECT_EQ(Tree->geometry().bottom(), area.bottom());
+    EXPECT_EQ(shown, Tree->geometry());
+
+    // Larger than the area, it is made as large as the area.
+    Tree->FloatAt(&Window, QRect(area.topLeft() - QPoint(50, 50), area.size() + QSize(100, 300)));
+    EXPECT_EQ(Tree->geometry(), area);
+}
+
 // A press that moves less than the drag distance, and a drag cancelled with
 // Esc, leave the window where it was.
 TEST_F(TDockDragFixture, AShortMoveOrEscLeavesTheWindowAlone)
@@ -288,7 +327,7 @@ TEST_F(TPaneDragFixture, APaneMovesBetweenAreasAndFloats)
     EXPECT_FALSE(Right->Tabset()->HasPane(Tree));
     EXPECT_TRUE(Tree->isWindow());
     EXPECT_TRUE(Tree->isVisible());
-    EXPECT_EQ(Tree->geometry().topLeft(), middle - QPoint(30, 8));
+    EXPECT_EQ(Tree->geometry().topLeft(), KeptOnScreen(Tree, middle - QPoint(30, 8)));
     ASSERT_NE(Tree->FloatCaption(), nullptr);
     ASSERT_NE(Tree->findChild<QSizeGrip *>(), nullptr);
     EXPECT_TRUE(Tree->findChild<QSizeGrip *>()->isVisible());
@@ -320,7 +359,8 @@ TEST_F(TDockDragFixture, APageDraggedOutByItsTabFloats)
 
     EXPECT_TRUE(Connections->isWindow());
     EXPECT_TRUE(Connections->isVisible());
-    EXPECT_EQ(Connections->geometry().topLeft(), drop - (tab.center() - tab.topLeft()));
+    EXPECT_EQ(Connections->geometry().topLeft(),
+              KeptOnScreen(Connections, drop - (tab.center() - tab.topLeft())));
     EXPECT_EQ(Panel->DockClients(), QList<QWidget *>{Tree});
     EXPECT_EQ(Tree->parentWidget(), Panel);
     EXPECT_TRUE(Window.findChildren<TDovTabDockHost *>().isEmpty());

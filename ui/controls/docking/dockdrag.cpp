@@ -166,7 +166,7 @@ TDovDockDrag::TTarget TDovDockDrag::FindTarget(const QPoint &Point) const
 
 QRect TDovDockDrag::FloatRect(const QPoint &Point) const
 {
-    return QRect(Point - FGrabOffset, FFloatSize);
+    return TDovDockForm::FloatingPlace(QRect(Point - FGrabOffset, FFloatSize), FOwner);
 }
 
 void TDovDockDrag::Move(const QPoint &Point)

@@ -8,11 +8,15 @@
 #include "ui/controls/formhelpertabset.h"
 #include "ui/controls/tabcontrol.h"
 
+#include <QGuiApplication>
 #include <QHideEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScopedValueRollback>
+#include <QScreen>
 #include <QSizeGrip>
+
+#include <algorithm>
 
 namespace {
 
@@ -114,13 +118,27 @@ void TDovDockForm::Undock()
     }
 }
 
+QRect TDovDockForm::FloatingPlace(const QRect &Rect, const QWidget *Owner)
+{
+    const QScreen *screen = QGuiApplication::screenAt(Rect.center());
+    if (!screen)
+        screen = Owner ? Owner->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return Rect;
+    const QRect area = screen->availableGeometry();
+    QRect place(Rect.topLeft(), Rect.size().boundedTo(area.size()));
+    place.moveLeft(std::clamp(place.left(), area.left(), area.right() - place.width() + 1));
+    place.moveTop(std::clamp(place.top(), area.top(), area.bottom() - place.height() + 1));
+    return place;
+}
+
 void TDovDockForm::FloatAt(QWidget *Owner, const QRect &Rect)
 {
     if (!isWindow()) {
         Undock();
         setParent(Owner, Qt::Tool | Qt::FramelessWindowHint);
     }
-    setGeometry(Rect);
+    setGeometry(FloatingPlace(Rect, Owner));
     UpdateFloatCaption();
     show();
     raise();

@@ -44,8 +44,13 @@ public:
     void Undock();
     // Floats the form at a screen rectangle as a tool window of Owner, with
     // a caption bar of its own by which it is dragged and a grip at its
-    // bottom-right corner by which it is sized.
+    // bottom-right corner by which it is sized. The rectangle is brought
+    // within the available area of its screen first (FloatingPlace).
     void FloatAt(QWidget *Owner, const QRect &Rect);
+    // Rect moved, and where it is larger made smaller, so that it lies within
+    // the available area of the screen that holds its centre, else of
+    // Owner's screen.
+    static QRect FloatingPlace(const QRect &Rect, const QWidget *Owner);
     // The caption bar of the floating form, or nil while it is docked.
     QWidget *FloatCaption() const;
 

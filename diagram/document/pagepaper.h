@@ -1,0 +1,21 @@
+// A diagram page's paper and orientation as a printer's, and back. The print
+// dialogs open on the page's paper, and what the user chooses there becomes
+// the page's, so that the sheets the page shows are the sheets printed.
+#pragma once
+
+#include "diagram/document/export.h"
+
+#include <QPageSize>
+
+class QPrinter;
+class TDiagramPage;
+
+// The printer's paper of a page's paper format other than pfCustom.
+ORVANE_DIAGRAM_DOCUMENT_EXPORT QPageSize FormatPaperSize(int Format);
+// The page's paper: its format's standard size, or its own size when custom.
+ORVANE_DIAGRAM_DOCUMENT_EXPORT QPageSize PagePaperSize(const TDiagramPage *Page);
+// The printer takes the page's paper and orientation.
+ORVANE_DIAGRAM_DOCUMENT_EXPORT void SetPrinterPaper(QPrinter *Printer, const TDiagramPage *Page);
+// The page takes the printer's paper (a format of the page's table, else a
+// custom size) and orientation; true when that changed the page.
+ORVANE_DIAGRAM_DOCUMENT_EXPORT bool TakePrinterPaper(TDiagramPage *Page, const QPrinter *Printer);
