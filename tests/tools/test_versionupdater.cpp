@@ -151,7 +151,7 @@ TEST_P(VersionUpdates, OneScriptWithAFailingStatementIsReportedAndMarkedOnOK)
         ASSERT_EQ(questions.size(), 1);
         EXPECT_EQ(questions[0], SMarkAsUpdated);
         EXPECT_TRUE(LogText().contains(
-            QStringLiteral("Update database from version N/A to version 1.01. 0 errors\r\n")));
+            QStringLiteral("Update database from version N/A to version 1.01. 1 errors\r\n")));
     } else {
         updater.ExecuteAll();
         EXPECT_TRUE(LogText().contains(
@@ -191,8 +191,32 @@ TEST_P(VersionUpdates, CancelAtTheMarkQuestionStopsTheRunAtTheDatabasesVersion)
               2)
         << LogText().toStdString();
     EXPECT_TRUE(LogText().contains(
-        QStringLiteral("Update database from version N/A to version 1.02. %1 errors")
-            .arg(RunsScriptsItself() ? 0 : 1)));
+        QStringLiteral("Update database from version N/A to version 1.02. 1 errors")));
+}
+
+// A script with no statements (empty, blanks, comments) sends nothing: the
+// run has no errors, asks nothing and sets the version.
+TEST_P(VersionUpdates, AScriptWithoutStatementsSetsTheVersion)
+{
+    AddUpdate(1, 1, QString());
+    AddUpdate(1, 2, QStringLiteral("  \n\n"));
+    AddUpdate(1, 3, QStringLiteral("-- nothing to change\n"));
+    TVersionUpdater updater(&FSchema, &FLog);
+    QStringList questions;
+    updater.OnStatementError = [&](const QString &Message) {
+        questions << Message;
+        return TVersionUpdater::eaYes;
+    };
+    updater.OnMarkQuestion = [&](const QString &Text) {
+        questions << Text;
+        return true;
+    };
+    updater.SetDatabase(FEntry);
+    updater.ExecuteAll();
+    EXPECT_EQ(questions, QStringList());
+    EXPECT_EQ(VersionToStr(FEntry->ReadSchemaVersion()), QStringLiteral("1.03"));
+    EXPECT_EQ(LogText().count(QStringLiteral(". 0 errors")), 4) << LogText().toStdString();
+    EXPECT_FALSE(LogText().contains(QStringLiteral("failed"))) << LogText().toStdString();
 }
 
 TEST_P(VersionUpdates, ASecondScriptOfTheSameVersionIsReported)
