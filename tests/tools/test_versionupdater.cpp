@@ -110,6 +110,18 @@ protected:
         AddCheckpoint(&FDiagram, MakeVersion(1, Minor), 46000 + Minor, Description,
                       ProposeCheckpoint(&FDiagram).UpdateSQL);
     }
+    // Answers Yes to every question of the updater, and keeps them.
+    static void AnswerYes(TVersionUpdater &Updater, QStringList &Questions)
+    {
+        Updater.OnStatementError = [&Questions](const QString &Message) {
+            Questions << Message;
+            return TVersionUpdater::eaYes;
+        };
+        Updater.OnMarkQuestion = [&Questions](const QString &Text) {
+            Questions << Text;
+            return true;
+        };
+    }
     TDatabaseUpdate *AddUpdate(int Major, int Minor, const QString &SQL)
     {
         TDatabaseUpdate *update = FSchema.GetUpdates()->Add();
@@ -133,14 +145,7 @@ TEST_P(VersionUpdates, OneScriptWithAFailingStatementIsReportedAndMarkedOnOK)
               QStringLiteral("CREATE TABLE t1 (ID INTEGER);\nINSERT INTO missing VALUES (1);\n"));
     TVersionUpdater updater(&FSchema, &FLog);
     QStringList questions;
-    updater.OnStatementError = [&](const QString &Message) {
-        questions << Message;
-        return TVersionUpdater::eaYes;
-    };
-    updater.OnMarkQuestion = [&](const QString &Text) {
-        questions << Text;
-        return true;
-    };
+    AnswerYes(updater, questions);
     updater.SetDatabase(FEntry);
     EXPECT_EQ(VersionToStr(updater.CurrentVersion()), QStringLiteral("N/A"));
     ASSERT_EQ(updater.Updates().size(), 1);
@@ -203,14 +208,7 @@ TEST_P(VersionUpdates, AScriptWithoutStatementsSetsTheVersion)
     AddUpdate(1, 3, QStringLiteral("-- nothing to change\n"));
     TVersionUpdater updater(&FSchema, &FLog);
     QStringList questions;
-    updater.OnStatementError = [&](const QString &Message) {
-        questions << Message;
-        return TVersionUpdater::eaYes;
-    };
-    updater.OnMarkQuestion = [&](const QString &Text) {
-        questions << Text;
-        return true;
-    };
+    AnswerYes(updater, questions);
     updater.SetDatabase(FEntry);
     updater.ExecuteAll();
     EXPECT_EQ(questions, QStringList());
