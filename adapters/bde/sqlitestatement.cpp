@@ -12,6 +12,8 @@ namespace {
 const QString SSQLiteOneStatement = QStringLiteral("only one SQL statement allowed");
 const QString SSQLiteUnboundParameters = QStringLiteral("unbound parameters in query");
 const QString SSQLiteMarkerCount = QStringLiteral("parameter marker count incorrect");
+const QString SSQLiteNulCharacter =
+    QStringLiteral("NUL character at byte %1 of the SQL text: SQLite reads no further");
 
 // The "?" characters of Text outside quoted text and names, counted as the
 // driver counts its markers (a doubled quote stays inside).
@@ -136,6 +138,10 @@ void TSQLiteStatement::Prepare()
         FStatement = nullptr;
         RaiseSQLiteError(FDatabase, FSQL);
     }
+    // SQLite ends the text at a NUL character: a rest that starts with one
+    // gives no statement and itself back again, and would never run out.
+    if (!FStatement && rest == start && FRest < FText.size())
+        Raise(SSQLiteNulCharacter.arg(FRest), FSQL);
     FRest = rest ? rest - FText.constData() : FText.size();
     FColumns.clear();
     FKinds.clear();

@@ -49,7 +49,7 @@ private:
 std::unique_ptr<TDataSet> ResultPacketDataSet(const TVariant &Packet)
 {
     auto dataSet = std::make_unique<TDovDataSet>();
-    dataSet->LoadResultPacket(Packet, false);
+    dataSet->LoadResultPacket(Packet, true);
     dataSet->Open();
     return dataSet;
 }

@@ -362,7 +362,14 @@ void TStrings::LoadFromStream(QIODevice *Stream)
 
 void TStrings::SaveToStream(QIODevice *Stream) const
 {
-    const QByteArray bytes = Text().toUtf8();
+    // Files end their lines as the platform's text files do, whatever
+    // LineBreak the text in memory uses.
+    QString text;
+    for (int i = 0; i < Count(); ++i) {
+        text += Get(i);
+        text += u'\n';
+    }
+    const QByteArray bytes = text.toUtf8();
     if (Stream->write(bytes) != bytes.size())
         throw EWriteError(SWriteError);
 }

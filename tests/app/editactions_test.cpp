@@ -4,6 +4,7 @@
 #include "apptest.h"
 #include "tests/support/answermodal.h"
 #include "tests/support/choosefile.h"
+#include "tests/support/pgcluster.h"
 #include "tests/support/testpaths.h"
 
 #include "app/document/diagrameditor.h"
@@ -33,6 +34,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -321,6 +323,57 @@ TEST_F(EditActionsTest, SavingAsksForTheFileOnceAndWritesTheChosenName)
     Actions()->ObjFileOpen->trigger();
     EXPECT_EQ(FEditor->toPlainText(), QStringLiteral("SELECT 1;\nSELECT 2;\nSELECT 3;"));
     EXPECT_EQ(Actions()->ObjFileOpen->FileName, folder.filePath(QStringLiteral("x.txt")));
+}
+
+// A script saved from an editor ends its lines with LF alone: psql keeps no
+// CR inside the body of a function that the script makes.
+TEST_F(EditActionsTest, ASavedFunctionScriptRunsInPsqlWithoutCarriageReturns)
+{
+    Focus(FEditor);
+    for (const char *line : {"CREATE FUNCTION twice(x integer) RETURNS integer AS $$", "BEGIN",
+                             "RETURN x * 2;", "END;", "$$ LANGUAGE plpgsql;"}) {
+        QTest::keyClicks(FEditor, QString::fromLatin1(line));
+        QTest::keyClick(FEditor, Qt::Key_Return);
+    }
+    QTemporaryDir folder;
+    const QString script = folder.filePath(QStringLiteral("twice.sql"));
+    TDovseFileAction *save = Actions()->ObjFileSave;
+    save->BeforeExecute = [](TDovseFileAction *Sender) { Sender->UseLastFileName = false; };
+    QTimer::singleShot(0, [script] {
+        if (auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget()))
+            ChooseFile(dialog, script);
+    });
+    Actions()->UpdateActions();
+    save->trigger();
+    QFile file(script);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray saved = file.readAll();
+    EXPECT_TRUE(saved.contains("BEGIN\n"));
+    EXPECT_FALSE(saved.contains('\r'));
+
+    TPostgresCluster server;
+    QString problem;
+    ASSERT_TRUE(server.Start(&problem)) << problem.toStdString();
+    const auto psql = [&server](const QStringList &Arguments) {
+        QProcess process;
+        process.start(QStringLiteral("psql"),
+                      QStringList{QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-At"),
+                                  QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"),
+                                  QStringLiteral("-h"), QStringLiteral("127.0.0.1"),
+                                  QStringLiteral("-p"), QString::number(server.Port()),
+                                  QStringLiteral("-U"), QStringLiteral("postgres")} +
+                          Arguments);
+        EXPECT_TRUE(process.waitForFinished(60000));
+        EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+        return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+    };
+    psql({QStringLiteral("-f"), script});
+    EXPECT_EQ(
+        psql({QStringLiteral("-c"), QStringLiteral("SELECT strpos(prosrc, chr(13)) FROM pg_proc "
+                                                   "WHERE proname = 'twice'")}),
+        QStringLiteral("0"));
+    EXPECT_EQ(psql({QStringLiteral("-c"), QStringLiteral("SELECT twice(21)")}),
+              QStringLiteral("42"));
 }
 
 TEST_F(EditActionsTest, ATextBoxIsEditedInASyntaxEditorWithTheHTMLHighlighter)

@@ -535,8 +535,9 @@ TEST(StringList, Streams)
     list.AddStrings({"first", "\u00e4\u20ac"});
     QBuffer buffer;
     buffer.open(QIODevice::ReadWrite);
+    // Lines end with LF in a file, even with CR LF as the list's own break.
     list.SaveToStream(&buffer);
-    EXPECT_EQ(buffer.data(), QByteArray("first\r\n\xC3\xA4\xE2\x82\xAC\r\n"));
+    EXPECT_EQ(buffer.data(), QByteArray("first\n\xC3\xA4\xE2\x82\xAC\n"));
 
     const struct
     {
@@ -579,7 +580,7 @@ TEST(StringList, Files)
     list.SaveToFile(path);
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), QByteArray("alpha\r\n\xC3\xA4\r\n"));
+    EXPECT_EQ(file.readAll(), QByteArray("alpha\n\xC3\xA4\n"));
     file.close();
 
     TStringList read;

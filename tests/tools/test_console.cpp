@@ -294,6 +294,26 @@ TEST_P(Console, AResultStillFetchingIsReadWholeBeforeTheConnectionCloses)
     EXPECT_EQ(result->Fields(0)->AsInteger(), 5050);
 }
 
+// A NUL character after a statement that changes the schema ends the run:
+// SQLite reads no further than it, and the statement before it stays done.
+TEST_P(Console, ANulCharacterInACommandEndsItsRun)
+{
+    const QChar nul(0);
+    const QStringList commands = {QStringLiteral("vacuum") + nul + u'E',
+                                  QStringLiteral("CREATE TABLE T (A INTEGER)") + nul + u';'};
+    for (const QString &command : commands) {
+        const QString error = Run(command);
+        if (FEngine == QStringLiteral("SQLite")) {
+            EXPECT_TRUE(error.contains(QStringLiteral("NUL character at byte")))
+                << error.toStdString();
+        }
+    }
+    if (FEngine == QStringLiteral("SQLite")) {
+        EXPECT_EQ(Run(QStringLiteral("SELECT COUNT(*) FROM T")), QString());
+        EXPECT_EQ(FStatus.left(12), SConsoleExecutedIn);
+    }
+}
+
 TEST_P(Console, ConnectionFailuresAreClearMessages)
 {
     // The failure is logged as the error, the run ends, the console carries on.

@@ -33,6 +33,7 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -40,6 +41,7 @@
 #include <QToolBar>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace {
 
@@ -146,6 +148,44 @@ TEST_F(ConsoleWindow, PreviousAndNextWalkTheRunsOfThisConsole)
     EXPECT_EQ(FConsole->StatementIndex(), 1);
 }
 
+// The keys that the editor's pop-up menu shows work while the editor has the
+// focus: a command, a script, then back and forth through the runs.
+TEST_F(ConsoleWindow, TheMenusKeysWorkInTheEditor)
+{
+    FConsole->resize(640, 480);
+    FConsole->show();
+    FConsole->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(FConsole.get()));
+    QPlainTextEdit *editor = FConsole->Editor();
+    editor->setFocus();
+    const auto typeAndPress = [editor](const QString &SQL, Qt::Key Key) {
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, SQL);
+        QTest::keyClick(editor, Key, Qt::ControlModifier);
+    };
+    const QStringList runs = {QStringLiteral("CREATE TABLE K (A INTEGER)"),
+                              QStringLiteral("INSERT INTO K VALUES (1); INSERT INTO K VALUES (2);"),
+                              QStringLiteral("SELECT COUNT(*) FROM K")};
+    typeAndPress(runs[0], Qt::Key_Return);
+    typeAndPress(runs[1], Qt::Key_E);
+    typeAndPress(runs[2], Qt::Key_Return);
+    EXPECT_EQ(FConsole->Statements(), runs);
+    EXPECT_EQ(FConsole->StatementIndex(), 0);
+    EXPECT_EQ(ShownRows(), 1);
+    EXPECT_EQ(Cell(0, 0), QStringLiteral("2"));
+    const struct
+    {
+        Qt::Key Key;
+        int Run;
+    } walk[] = {{Qt::Key_BracketRight, 1}, {Qt::Key_BracketRight, 2}, {Qt::Key_BracketLeft, 1}};
+    for (const auto &step : walk) {
+        QTest::keyClick(editor, step.Key, Qt::ControlModifier);
+        EXPECT_EQ(editor->toPlainText(), runs[step.Run]);
+    }
+    EXPECT_TRUE(editor->hasFocus());
+    FConsole->grab().save(QDir::temp().filePath(QStringLiteral("orvane-console-keys.png")));
+}
+
 TEST_F(ConsoleWindow, RunsAreRecordedWithTheirResult)
 {
     QStringList recorded;
@@ -239,6 +279,37 @@ TEST_F(ConsoleWindow, ToAllAnswersHoldForOneScriptRun)
         << FConsole->LogView()->toPlainText().toStdString();
 }
 
+// An import script stopped at a failing row leaves no transaction open: the
+// rows it inserted are rolled back and another program can write at once.
+TEST_F(ConsoleWindow, AStoppedScriptRollsBackTheTransactionItBegan)
+{
+    Command(QStringLiteral("CREATE TABLE C (A INTEGER NOT NULL)"));
+    FConsole->SetCommandLines(QStringLiteral("BEGIN;\n"
+                                             "INSERT INTO C VALUES (1);\n"
+                                             "INSERT INTO C VALUES (NULL);\n"
+                                             "INSERT INTO C VALUES (3);\n"
+                                             "COMMIT;\n"));
+    FAnswer = QMessageBox::No;
+    FConsole->ExecuteScript();
+    EXPECT_EQ(FAsked.size(), 1);
+    EXPECT_TRUE(FConsole->LogView()->toPlainText().contains(SScriptRolledBack))
+        << FConsole->LogView()->toPlainText().toStdString();
+
+    sqlite3 *other = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(FFolder.filePath(QStringLiteral("console.db")).toUtf8().constData(),
+                              &other, SQLITE_OPEN_READWRITE, nullptr),
+              SQLITE_OK);
+    const auto closeOther = qScopeGuard([other] { sqlite3_close(other); });
+    char *message = nullptr;
+    EXPECT_EQ(sqlite3_exec(other, "INSERT INTO C VALUES (9)", nullptr, nullptr, &message),
+              SQLITE_OK)
+        << (message ? message : "");
+    sqlite3_free(message);
+    Command(QStringLiteral("SELECT COUNT(*), MIN(A) FROM C"));
+    EXPECT_EQ(Cell(0, 0), QStringLiteral("1"));
+    EXPECT_EQ(Cell(0, 1), QStringLiteral("9"));
+}
+
 TEST_F(ConsoleWindow, TheLogIsSavedAndCleared)
 {
     Command(QStringLiteral("SELEC 1"));
@@ -249,8 +320,7 @@ TEST_F(ConsoleWindow, TheLogIsSavedAndCleared)
     FConsole->Action(QStringLiteral("actSaveLogAs"))->trigger();
     QFile saved(file);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
-    EXPECT_EQ(QString::fromUtf8(saved.readAll()),
-              QString(log).replace(QStringLiteral("\n"), QStringLiteral("\r\n")));
+    EXPECT_EQ(QString::fromUtf8(saved.readAll()), log);
     FConsole->Action(QStringLiteral("actClearLog"))->trigger();
     EXPECT_TRUE(FConsole->LogView()->toPlainText().isEmpty());
     Command(QStringLiteral("help"));

@@ -110,6 +110,18 @@ protected:
         AddCheckpoint(&FDiagram, MakeVersion(1, Minor), 46000 + Minor, Description,
                       ProposeCheckpoint(&FDiagram).UpdateSQL);
     }
+    // Answers Yes to every question of the updater, and keeps them.
+    static void AnswerYes(TVersionUpdater &Updater, QStringList &Questions)
+    {
+        Updater.OnStatementError = [&Questions](const QString &Message) {
+            Questions << Message;
+            return TVersionUpdater::eaYes;
+        };
+        Updater.OnMarkQuestion = [&Questions](const QString &Text) {
+            Questions << Text;
+            return true;
+        };
+    }
     TDatabaseUpdate *AddUpdate(int Major, int Minor, const QString &SQL)
     {
         TDatabaseUpdate *update = FSchema.GetUpdates()->Add();
@@ -133,14 +145,7 @@ TEST_P(VersionUpdates, OneScriptWithAFailingStatementIsReportedAndMarkedOnOK)
               QStringLiteral("CREATE TABLE t1 (ID INTEGER);\nINSERT INTO missing VALUES (1);\n"));
     TVersionUpdater updater(&FSchema, &FLog);
     QStringList questions;
-    updater.OnStatementError = [&](const QString &Message) {
-        questions << Message;
-        return TVersionUpdater::eaYes;
-    };
-    updater.OnMarkQuestion = [&](const QString &Text) {
-        questions << Text;
-        return true;
-    };
+    AnswerYes(updater, questions);
     updater.SetDatabase(FEntry);
     EXPECT_EQ(VersionToStr(updater.CurrentVersion()), QStringLiteral("N/A"));
     ASSERT_EQ(updater.Updates().size(), 1);
@@ -151,7 +156,7 @@ TEST_P(VersionUpdates, OneScriptWithAFailingStatementIsReportedAndMarkedOnOK)
         ASSERT_EQ(questions.size(), 1);
         EXPECT_EQ(questions[0], SMarkAsUpdated);
         EXPECT_TRUE(LogText().contains(
-            QStringLiteral("Update database from version N/A to version 1.01. 0 errors\r\n")));
+            QStringLiteral("Update database from version N/A to version 1.01. 1 errors\r\n")));
     } else {
         updater.ExecuteAll();
         EXPECT_TRUE(LogText().contains(
@@ -191,8 +196,25 @@ TEST_P(VersionUpdates, CancelAtTheMarkQuestionStopsTheRunAtTheDatabasesVersion)
               2)
         << LogText().toStdString();
     EXPECT_TRUE(LogText().contains(
-        QStringLiteral("Update database from version N/A to version 1.02. %1 errors")
-            .arg(RunsScriptsItself() ? 0 : 1)));
+        QStringLiteral("Update database from version N/A to version 1.02. 1 errors")));
+}
+
+// A script with no statements (empty, blanks, comments) sends nothing: the
+// run has no errors, asks nothing and sets the version.
+TEST_P(VersionUpdates, AScriptWithoutStatementsSetsTheVersion)
+{
+    AddUpdate(1, 1, QString());
+    AddUpdate(1, 2, QStringLiteral("  \n\n"));
+    AddUpdate(1, 3, QStringLiteral("-- nothing to change\n"));
+    TVersionUpdater updater(&FSchema, &FLog);
+    QStringList questions;
+    AnswerYes(updater, questions);
+    updater.SetDatabase(FEntry);
+    updater.ExecuteAll();
+    EXPECT_EQ(questions, QStringList());
+    EXPECT_EQ(VersionToStr(FEntry->ReadSchemaVersion()), QStringLiteral("1.03"));
+    EXPECT_EQ(LogText().count(QStringLiteral(". 0 errors")), 4) << LogText().toStdString();
+    EXPECT_FALSE(LogText().contains(QStringLiteral("failed"))) << LogText().toStdString();
 }
 
 TEST_P(VersionUpdates, ASecondScriptOfTheSameVersionIsReported)

@@ -108,7 +108,6 @@ TfrmSQLConsole::TfrmSQLConsole(TDovDatabaseDescription *Database, QWidget *paren
                   &TfrmSQLConsole::ExportData);
     // The export is a command of the menus, not of the tool bar.
     FToolBar->removeAction(exportData);
-    addAction(exportData);
     for (QAction *action :
          {AddAction(QStringLiteral("actSaveLogAs"), QStringLiteral("Save &Log As..."),
                     QKeySequence(), &TfrmSQLConsole::SaveLogAs),
@@ -120,7 +119,6 @@ TfrmSQLConsole::TfrmSQLConsole(TDovDatabaseDescription *Database, QWidget *paren
     // Commands of the editor's pop-up menu only.
     const auto menuOnly = [this](QAction *Action) {
         FToolBar->removeAction(Action);
-        addAction(Action);
         return Action;
     };
     menuOnly(AddAction(QStringLiteral("actAssist"), QStringLiteral("Assist"), QKeySequence(),
@@ -228,7 +226,10 @@ QAction *TfrmSQLConsole::AddAction(const QString &Name, const QString &Caption,
         Caption, this, [this, Method] { RunCommand([this, Method] { (this->*Method)(); }); });
     action->setObjectName(Name);
     action->setShortcut(Key);
+    // The key works anywhere in the console, its editor first of all, and
+    // not in another console.
     action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(action);
     return action;
 }
 
@@ -696,10 +697,7 @@ void TfrmSQLConsole::SaveLogAs()
                   QStringLiteral("Log Files (*.log);;Text Files (*.txt);;All Files (*)"));
     if (name.isEmpty())
         return;
-    QSaveFile file(name);
-    if (!file.open(QIODevice::WriteOnly))
-        throw EInOutError(file.errorString());
-    file.write(FLogView->toPlainText().replace(u'\n', QStringLiteral("\r\n")).toUtf8());
-    if (!file.commit())
-        throw EInOutError(file.errorString());
+    TStringList lines;
+    lines.SetText(FLogView->toPlainText());
+    lines.SaveToFile(name);
 }

@@ -10,6 +10,8 @@
 #include "sql/sqllexer.h"
 #include "ui/log/log.h"
 
+#include <QRegularExpression>
+
 namespace {
 
 // Sends SQL and keeps the program's own copy of what it returned, which
@@ -35,6 +37,54 @@ void EndFailed(QString &Status, TDovLog *Log)
     Status = SConsoleError;
     if (Log)
         Log->EndOperation(SStatementExecutionFailed, TDovLog::tmNone, true);
+}
+
+// Whether the script holds a statement to send (one of more than one
+// character, as the statement loop sends them). A script the lexer cannot
+// read is left to the engine to report.
+bool HasStatement(const QString &TargetDB, const QString &Script)
+{
+    std::unique_ptr<TSQLLexer> lexer;
+    PrepareSQLLexer(lexer, TargetDB, Script);
+    QString statement;
+    try {
+        while (lexer->NextStatement(statement))
+            if (statement.length() > 1)
+                return true;
+    } catch (const Exception &) {
+        return true;
+    }
+    return false;
+}
+
+// How a statement that went through leaves the transaction a script opened:
+// BEGIN and START TRANSACTION open one, COMMIT, END, ABORT and ROLLBACK
+// (other than to a savepoint) end it.
+void FollowTransaction(const QString &Statement, bool &Open)
+{
+    static const QRegularExpression begins(QStringLiteral("^(BEGIN|START\\s+TRANSACTION)\\b"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression ends(
+        QStringLiteral("^(COMMIT|END|ABORT|ROLLBACK)\\b(?!\\s+(TRANSACTION\\s+|WORK\\s+)?TO\\b)"),
+        QRegularExpression::CaseInsensitiveOption);
+    if (begins.match(Statement).hasMatch())
+        Open = true;
+    else if (ends.match(Statement).hasMatch())
+        Open = false;
+}
+
+// A run that stops leaves no transaction of its own behind, which would hold
+// the database's locks until the connection closes.
+void RollBackOpenTransaction(TDovDatabaseDescription *Database, TDovLog *Log)
+{
+    try {
+        Database->ExecuteSQL(QStringLiteral("ROLLBACK"));
+        if (Log)
+            Log->AddMessage(SScriptRolledBack, TDovLog::lkResult, false);
+    } catch (const Exception &e) {
+        if (Log)
+            Log->AddMessage(Format(SScriptRollbackFailed, {e.Message()}), TDovLog::lkError, false);
+    }
 }
 
 // The statement with ">" in front of each of its lines.
@@ -109,8 +159,10 @@ void ExecuteSQLStatements(TDovDatabaseDescription *Database, const QString &Scri
                           std::unique_ptr<TDataSet> &ResultSet, QString &Status,
                           const TSQLErrorEvent &OnError, TDovLog *Log)
 {
+    // An engine that runs scripts itself gets the whole text, unless there is
+    // nothing to send: a script without statements sends nothing at all.
     const TEngineProfilePtr profile = FindEngineProfile(Database->TargetDB);
-    if (profile && profile->SupportsScripts()) {
+    if (profile && profile->SupportsScripts() && HasStatement(Database->TargetDB, Script)) {
         ExecuteSQLCommand(Database, Script, ResultSet, Status, Log);
         return;
     }
@@ -123,6 +175,7 @@ void ExecuteSQLStatements(TDovDatabaseDescription *Database, const QString &Scri
     if (Log)
         Log->BeginOperation(SExecuteScript, TDovLog::tmDuration, false);
     int errors = 0;
+    bool transactionOpen = false;
     try {
         QString statement;
         for (;;) {
@@ -134,6 +187,7 @@ void ExecuteSQLStatements(TDovDatabaseDescription *Database, const QString &Scri
                     continue;
                 ResultSet.reset();
                 SendSQL(Database, statement, ResultSet);
+                FollowTransaction(statement, transactionOpen);
             } catch (EAbort &) {
                 throw;
             } catch (Exception &e) {
@@ -149,6 +203,8 @@ void ExecuteSQLStatements(TDovDatabaseDescription *Database, const QString &Scri
                     OnError(Database, Format(SContinueAfterError, {e.Message()}), lexer->Line())) {
                     if (Log)
                         Log->AddMessage(STerminatedByUser, TDovLog::lkResult, false);
+                    if (transactionOpen)
+                        RollBackOpenTransaction(Database, Log);
                     Abort();
                 }
                 // A lexer that could not move on has nothing more to give.

@@ -38,6 +38,10 @@ inline const QString SErrorAtRow = QStringLiteral("Error at row:%d, col:%d:");
 inline const QString SContinueAfterError =
     QStringLiteral("Error occured while performing command: %s. Continue?");
 inline const QString STerminatedByUser = QStringLiteral("Statment execution terminated by user");
+inline const QString SScriptRolledBack =
+    QStringLiteral("The transaction that the script began was rolled back");
+inline const QString SScriptRollbackFailed =
+    QStringLiteral("The transaction that the script began is still open: %s");
 inline const QString SScriptErrorCount = QStringLiteral("%d errors");
 inline const QString SScriptOneError = QStringLiteral("1 error");
 inline const QString SConsoleHelp =
@@ -66,9 +70,11 @@ ORVANE_TOOLS_CONSOLE_EXPORT void ExecuteSQLCommand(TDovDatabaseDescription *Data
                                                    std::unique_ptr<TDataSet> &ResultSet,
                                                    QString &Status, TDovLog *Log);
 
-// Runs a script: as one command when the engine runs scripts itself, else
-// statement by statement. A failing statement is logged and OnError asked
-// whether to stop (a silent abort then); without OnError the run goes on and
+// Runs a script: as one command when the engine runs scripts itself and the
+// script holds a statement, else statement by statement (a script without
+// statements sends nothing). A failing statement is logged and OnError asked
+// whether to stop (a silent abort then, after rolling back a transaction
+// that the script began and left open); without OnError the run goes on and
 // ends with the number of errors in the status and the log. The result set
 // of the last statement sent stays in ResultSet.
 ORVANE_TOOLS_CONSOLE_EXPORT void ExecuteSQLStatements(TDovDatabaseDescription *Database,

@@ -70,8 +70,15 @@ void TVersionUpdater::RunScript(TDatabaseUpdate *Update)
                              return StatementFailed(Message);
                          });
         ExecuteSchemaScripts(FSchema, FDatabase, spAfterUpdate);
-    } catch (...) {
+    } catch (const EAbort &) {
+        // A stop at a failing statement, which counted it already.
         failure = std::current_exception();
+    } catch (...) {
+        // A failure outside the statements' own question (a script that the
+        // engine runs whole, a phase script, the connection) is an error too.
+        failure = std::current_exception();
+        ++FUpdateErrors;
+        ++FTotalErrors;
     }
     FLog->AddMessage(SUpdateFromToErrors.arg(from, to).arg(FUpdateErrors), TDovLog::lkInformation,
                      false);

@@ -285,6 +285,30 @@ TEST_F(Connections, ExternalEntriesUseTheDatabaseVerb)
     EXPECT_EQ(Calls(), "");
 }
 
+// A join's two columns of one name keep their own values.
+TEST_F(Connections, AClientsResultPacketFillsColumnsOfOneNameInTheirOrder)
+{
+    auto *external = DatabaseDescriptions().Add(std::make_unique<TDovDatabaseDescription>(true));
+    external->Handle = 3;
+    DatabaseDescriptions().OnDatabaseVerb = [](int, int, TDovCommandData &Data) {
+        TVariant packet = VarArrayCreate({0, 1, 0, 3}, varVariant);
+        for (int c = 0; c < 2; ++c) {
+            packet.PutElement({c, 0}, TVariant(QStringLiteral("ID")));
+            packet.PutElement({c, 1}, TVariant(int(DB::TFieldType::ftInteger)));
+            packet.PutElement({c, 2}, TVariant(0));
+            packet.PutElement({c, 3}, TVariant(c == 0 ? 7 : 9));
+        }
+        Data.Value = packet;
+        return 0;
+    };
+    std::unique_ptr<TDataSet> rows;
+    external->ExecuteSQL("select a.ID, b.ID from a join b on b.A = a.ID", &rows);
+    ASSERT_TRUE(rows);
+    ASSERT_EQ(rows->FieldCount(), 2);
+    EXPECT_EQ(rows->Fields(0)->AsInteger(), 7);
+    EXPECT_EQ(rows->Fields(1)->AsInteger(), 9);
+}
+
 TEST_F(Connections, AssertPragma)
 {
     FEntry->HandlePragma(nullptr, "ASSERT: select 3");
