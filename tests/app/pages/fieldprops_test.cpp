@@ -437,11 +437,12 @@ TEST_F(TFieldPages, AFirebirdCharacterSetOrCollationThatIsTheDefaultReadsAsNone)
             << c.Property << ' ' << c.Typed;
         EXPECT_EQ(field()->PropsValue(QStringLiteral("Collation")), QLatin1String(c.Collation))
             << c.Property << ' ' << c.Typed;
-        if (!*c.CharacterSet)
+        if (!*c.CharacterSet) {
             EXPECT_EQ(FindEngineProfile(QStringLiteral("Firebird"))
                           ->GetUpdateSchemaSQL(&before, Schema()),
                       QString())
                 << c.Property << ' ' << c.Typed;
+        }
     }
 }
 
