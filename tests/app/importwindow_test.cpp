@@ -339,11 +339,10 @@ TEST_F(ImportWindowInProgram, PanesJoinTheMainWindowsPaneTabsWhileTheWindowIsInF
     EXPECT_EQ(Panes->GetActivePane(), Import->SqlPane());
     EXPECT_FALSE(Import->isAncestorOf(Import->SqlPane()));
     EXPECT_TRUE(Import->SqlEditor()->isVisible());
+    // The pane starts with the open schema's engine.
     auto *Engines = Import->SqlPane()->findChild<QComboBox *>(QStringLiteral("cbxTargetDB"));
     ASSERT_NE(Engines, nullptr);
-    Engines->setFocus();
-    QTest::keyClicks(Engines, QStringLiteral("SQLite"));
-    EXPECT_EQ(Import->Engine, QStringLiteral("SQLite"));
+    EXPECT_EQ(Engines->currentText(), FModule->DatabaseSchema()->GetTargetDB());
     EXPECT_EQ(DroppedListWidth(Engines), AutomaticListWidth(Engines));
     QTest::keyClicks(Import->SqlEditor(), QStringLiteral("CREATE TABLE t (id INTEGER);"));
     QTest::keyClick(Import->SqlEditor(), Qt::Key_Return, Qt::ControlModifier);

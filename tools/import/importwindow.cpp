@@ -319,9 +319,16 @@ void TfrmImport::ShowProperties(QTreeWidgetItem *Node)
     ovProps->ShowObject(Object, Props);
 }
 
+void TfrmImport::TakeOpenSchemasEngine()
+{
+    if (Engine.isEmpty() && Host.Schema)
+        Engine = Host.Schema()->GetTargetDB();
+}
+
 void TfrmImport::ShowSqlPane(bool Show)
 {
     if (Show) {
+        TakeOpenSchemasEngine();
         cbxTargetDB->clear();
         TStringList Names;
         GetEngineProfileNames(&Names, false);
@@ -374,8 +381,7 @@ bool TfrmImport::RunImport(int Kind, const QString &AEngine, const QString &ADat
 {
     if (!AEngine.isEmpty())
         Engine = AEngine;
-    if (Engine.isEmpty() && Host.Schema)
-        Engine = Host.Schema()->GetTargetDB();
+    TakeOpenSchemasEngine();
     FKind = Kind;
     MarkVersion = AMarkVersion;
     DatabaseName = ADatabaseName;

@@ -128,6 +128,8 @@ private:
     QMessageBox::StandardButton Ask(QMessageBox::Icon Icon, const QString &Text,
                                     QMessageBox::StandardButtons Buttons);
     void LoadSource(int Kind);
+    // Without an engine of its own the window takes the open schema's.
+    void TakeOpenSchemasEngine();
     // Shows or hides a pane: among the pane tabs while the window is active
     // there, else in the window's own splitter.
     void ShowPane(QWidget *Pane, const QString &Caption, int ImageIndex, bool Show);
