@@ -1,5 +1,7 @@
 // Turning a CSV file of 1,000,000 rows of five columns into an SQL script
-// file, against sqlite3's own ".import" of the same file into a table.
+// file, against sqlite3's own ".import" of the same file into a table; and a
+// file of many columns, each the Source of a field of its own, to show that
+// finding the columns the Sources name grows linearly with their number.
 #include "tools/import/csvimport.h"
 #include "rtl/objects/component.h"
 #include "schema/engine/engineprofile.h"
@@ -39,11 +41,20 @@ const QString &CsvFile()
     return Name;
 }
 
-void CsvToScriptFile(benchmark::State &State)
+TEngineProfilePtr SqliteProfile()
 {
     static TComponent Owner;
-    LoadEngineProfiles(&Owner, QStringLiteral(ORVANE_DBDEFS));
-    const TEngineProfilePtr Profile = FindEngineProfile(QStringLiteral("SQLite"));
+    static const bool Loaded = [] {
+        LoadEngineProfiles(&Owner, QStringLiteral(ORVANE_DBDEFS));
+        return true;
+    }();
+    (void)Loaded;
+    return FindEngineProfile(QStringLiteral("SQLite"));
+}
+
+void CsvToScriptFile(benchmark::State &State)
+{
+    const TEngineProfilePtr Profile = SqliteProfile();
     TCsvScriptOptions Options;
     Options.FileName = CsvFile();
     Options.TableName = QStringLiteral("ROWS_TABLE");
@@ -82,5 +93,37 @@ void Sqlite3Import(benchmark::State &State)
     }
 }
 BENCHMARK(Sqlite3Import)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A names line and one row of range(0) columns, each column the Source
+// "[Cn]" of a field of its own.
+void CsvTemplateColumns(benchmark::State &State)
+{
+    const TEngineProfilePtr Profile = SqliteProfile();
+    const int Columns = int(State.range(0));
+    QTemporaryDir Dir;
+    TCsvScriptOptions Options;
+    Options.FileName = Dir.filePath(QStringLiteral("wide.csv"));
+    Options.TableName = QStringLiteral("WIDE");
+    QByteArray Names, Row;
+    for (int C = 1; C <= Columns; ++C) {
+        const QString Name = QStringLiteral("C%1").arg(C);
+        Options.Columns.append({Name, ctNumeric});
+        Options.Fields.append({Name, "INTEGER", "", false, u'[' + Name + u']', ""});
+        Names += (C > 1 ? "," : "") + Name.toLatin1();
+        Row += (C > 1 ? "," : "") + QByteArray::number(C);
+    }
+    QFile In(Options.FileName);
+    In.open(QIODevice::WriteOnly);
+    In.write(Names + "\r\n" + Row + "\r\n");
+    In.close();
+    for (auto _ : State) {
+        QFile Out(Dir.filePath(QStringLiteral("wide.sql")));
+        Out.open(QIODevice::WriteOnly);
+        const TCsvScriptResult Result = GenerateCsvScript(Options, *Profile, &Out, nullptr);
+        if (Result.Rows != 1)
+            State.SkipWithError("row missing");
+    }
+}
+BENCHMARK(CsvTemplateColumns)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -19,7 +19,7 @@ void BM_MacroInsertions(benchmark::State &State)
              << QStringLiteral("-- $$INSERT_MACRO_END");
     for (auto _ : State) {
         QStringList lines = text;
-        const QStringList errors = scripting.ExpandMacros(lines, TMacroTrust::OtherDocument);
+        const QStringList errors = scripting.ExpandMacros(lines);
         if (!errors.isEmpty() || lines.size() != text.size() / 3 * 4)
             State.SkipWithError("the insertions failed");
     }
@@ -37,7 +37,7 @@ void RunawayMacro(benchmark::State &State, const char *Definition)
                               QStringLiteral("-- $$INSERT_MACRO_END")};
     for (auto _ : State) {
         QStringList lines = text;
-        if (scripting.ExpandMacros(lines, TMacroTrust::OtherDocument).size() != 1)
+        if (scripting.ExpandMacros(lines).size() != 1)
             State.SkipWithError("the macro was not ended");
     }
 }

@@ -2,7 +2,9 @@
 // one page per table, the lists of the index and diagram pages of 100
 // tables each as pictures with maps (about 2,400 by 4,200 pixels). Measured
 // at three sizes without diagrams to show that the time grows linearly with
-// the number of tables, and with ten diagram pages.
+// the number of tables, and with ten diagram pages. Also a template of many
+// sections, to show that defining and running sections grows linearly with
+// their number.
 #include "script/reports/schemareport.h"
 #include "app/document/diagrameditor.h"
 #include "app/document/document.h"
@@ -82,5 +84,35 @@ BENCHMARK(BM_SchemaDocumentation)
     ->Args({5000, 10})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
+
+// A template of range(0) sections of distinct names, each defined with the
+// drop of any earlier one of its name; with range(1) set each is also run
+// once, in the order defined.
+void BM_TemplateSections(benchmark::State &State)
+{
+    const int sections = int(State.range(0));
+    QStringList lines = {QStringLiteral("<html><head><title>Sections</title></head><body>"),
+                         QStringLiteral("<!-- #END HEADER -->")};
+    for (int s = 1; s <= sections; ++s)
+        lines << QStringLiteral("<!-- #BEGIN S%1 -->").arg(s) << QStringLiteral("<p>%1</p>").arg(s)
+              << QStringLiteral("<!-- #END -->");
+    if (State.range(1))
+        for (int s = 1; s <= sections; ++s)
+            lines << QStringLiteral("<!-- #EXEC S%1 -->").arg(s);
+    QTemporaryDir output;
+    TDovSchemaReport report;
+    for (auto _ : State) {
+        report.SetTemplateLines(lines);
+        report.OutputDir = output.path() + u'/';
+        report.MainFile = QStringLiteral("index.html");
+        report.Generate();
+    }
+}
+BENCHMARK(BM_TemplateSections)
+    ->Args({10000, 0})
+    ->Args({40000, 0})
+    ->Args({10000, 1})
+    ->Args({40000, 1})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,8 +1,10 @@
 // Connection profile lines "name=value", one per input line: read, written
-// and read back to the same entry.
+// and read back to the same entry, but for the values of its password
+// parameters, which a profile line never holds.
 #include "fuzzsupport.h"
 
 #include "data/connections/databasedescription.h"
+#include "data/connections/profileline.h"
 #include "rtl/objects/stringlist.h"
 
 namespace {
@@ -30,6 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size)
         if (!entry.SetProfileLine(line.left(equal), equal < 0 ? line : line.mid(equal + 1)))
             continue;
         const QString written = entry.GetProfileString();
+        ClearPasswordParams(entry.Params());
         TDovDatabaseDescription back;
         const qsizetype at = written.indexOf(u'=');
         if (!back.SetProfileLine(written.left(at), written.mid(at + 1)) ||

@@ -430,6 +430,8 @@ int main(int argc, char **argv)
     lines.append(QStringLiteral("Old=*IB\\FB|/db/o.fdb|Firebird||2||"));
     Seed(root + QStringLiteral("/profileline"), QStringLiteral("lines.txt"),
          lines.join(u'\n').toUtf8());
+    // An old-form line whose parameters hold a password: written without it.
+    Seed(root + QStringLiteral("/profileline"), QStringLiteral("password.txt"), "=||password=x");
 
     const QString sql = FuzzFile(QByteArray(), QStringLiteral("sql"));
     TDovSQLHistory history(sql);

@@ -13,6 +13,7 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -40,23 +41,43 @@ TfrmBDEOpenDatabase::TfrmBDEOpenDatabase(const QStringList &Aliases, const QStri
     path->setContentsMargins(0, 0, 0, 0);
     path->addWidget(edPath, 1);
     path->addWidget(browse);
+    pnlServer = new QWidget(this);
+    pnlServer->setObjectName(QStringLiteral("pnlServer"));
+    auto *server = new QFormLayout(pnlServer);
+    server->setContentsMargins(0, 0, 0, 0);
+    const auto field = [this, server](const char *Name, const QString &Caption) {
+        auto *edit = new QLineEdit(pnlServer);
+        edit->setObjectName(QLatin1String(Name));
+        server->addRow(Caption, edit);
+        return edit;
+    };
+    edServer = field("edServer", QStringLiteral("&Server:"));
+    edPort = field("edPort", QStringLiteral("P&ort:"));
+    edPort->setValidator(new QIntValidator(1, 65535, edPort));
+    edDatabase = field("edDatabase", QStringLiteral("&Database:"));
+    edUser = field("edUser", QStringLiteral("&User:"));
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    auto *form = new QFormLayout;
-    form->addRow(group);
-    form->addRow(QStringLiteral("Alias/Driver Name:"), cbxAliasDriver);
-    form->addRow(QStringLiteral("Path/ODBC DSN:"), pnlPath);
+    FForm = new QFormLayout;
+    FForm->addRow(group);
+    FForm->addRow(QStringLiteral("Alias/Driver Name:"), cbxAliasDriver);
+    FForm->addRow(QStringLiteral("Path/ODBC DSN:"), pnlPath);
+    FForm->addRow(pnlServer);
     lblSources = new QLabel(
         SBDEDataSourcesHint.arg(ODBCUserDataSourceFile(), ODBCSystemDataSourceFile()), this);
     lblSources->setObjectName(QStringLiteral("lblSources"));
     lblSources->setWordWrap(true);
     lblSources->setTextInteractionFlags(Qt::TextSelectableByMouse);
     auto *layout = new QVBoxLayout(this);
-    layout->addLayout(form);
+    layout->addLayout(FForm);
     layout->addWidget(lblSources);
     layout->addWidget(buttons);
-    setFixedSize(sizeHint().expandedTo(QSize(440, 0)));
+    // A fixed dialog that fits the fields the chosen driver shows.
+    layout->addStrut(420);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(rbAlias, &QRadioButton::toggled, this, &TfrmBDEOpenDatabase::rgConnectionTypeClick);
+    connect(cbxAliasDriver, &QComboBox::currentIndexChanged, this,
+            &TfrmBDEOpenDatabase::cbxAliasDriverChange);
     connect(browse, &QPushButton::clicked, this, &TfrmBDEOpenDatabase::btnBrowseClick);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -68,18 +89,65 @@ void TfrmBDEOpenDatabase::rgConnectionTypeClick()
     cbxAliasDriver->clear();
     cbxAliasDriver->addItems(rbDriver->isChecked() ? FDrivers : FAliases);
     pnlPath->setEnabled(rbDriver->isChecked());
+    cbxAliasDriverChange();
+}
+
+void TfrmBDEOpenDatabase::cbxAliasDriverChange()
+{
+    FServerKeys = rbDriver->isChecked() && cbxAliasDriver->currentIndex() >= 0
+                      ? ODBCServerKeys(cbxAliasDriver->currentText())
+                      : TODBCServerKeys();
+    const bool server = !FServerKeys.Server.isEmpty();
+    FForm->setRowVisible(pnlPath, !server);
+    FForm->setRowVisible(pnlServer, server);
+}
+
+bool TfrmBDEOpenDatabase::ReadServerString(const QString &Text)
+{
+    const QString driver = ODBCAttribute(Text, QStringLiteral("DRIVER"));
+    const int index = cbxAliasDriver->findText(driver, Qt::MatchFixedString);
+    if (driver.isEmpty() || index < 0 || ODBCServerKeys(driver).Server.isEmpty())
+        return false;
+    cbxAliasDriver->setCurrentIndex(index);
+    for (QLineEdit *edit : {edServer, edPort, edDatabase, edUser})
+        edit->clear();
+    for (const auto &[name, value] : ODBCAttributes(Text)) {
+        if (SameText(name, QStringLiteral("DRIVER")))
+            continue;
+        // PostgreSQL's driver also reads the host as Server.
+        if (SameText(name, FServerKeys.Server) || SameText(name, QStringLiteral("Server")))
+            edServer->setText(value);
+        else if (SameText(name, FServerKeys.Port))
+            edPort->setText(value);
+        else if (SameText(name, FServerKeys.Database))
+            edDatabase->setText(value);
+        else if (SameText(name, FServerKeys.User))
+            edUser->setText(value);
+        else
+            FOtherAttributes.append({name, value});
+    }
+    return true;
 }
 
 void TfrmBDEOpenDatabase::SetConnectionString(const QString &Text)
 {
     QString type, param, value;
     SplitDatabaseURL(Text, type, param, value);
+    FOtherAttributes.clear();
+    if (type.isEmpty()) {
+        rbDriver->setChecked(true);
+        rgConnectionTypeClick();
+        if (ReadServerString(value))
+            return;
+    }
     const bool alias = SameText(type, QStringLiteral("BDE"));
     (alias ? rbAlias : rbDriver)->setChecked(true);
     rgConnectionTypeClick();
     cbxAliasDriver->setCurrentIndex(cbxAliasDriver->findText(alias ? value : type));
-    if (!alias)
+    if (!alias) {
         edPath->setText(value);
+        edDatabase->setText(value);
+    }
 }
 
 QString TfrmBDEOpenDatabase::ComposeConnectionString() const
@@ -89,7 +157,18 @@ QString TfrmBDEOpenDatabase::ComposeConnectionString() const
     if (rbAlias->isChecked())
         return BuildDatabaseURL(QStringLiteral("BDE"), QStringLiteral("ALIAS"),
                                 cbxAliasDriver->currentText());
-    return BuildDatabaseURL(cbxAliasDriver->currentText(), SBDEDriverPathParam, edPath->text());
+    if (FServerKeys.Server.isEmpty())
+        return BuildDatabaseURL(cbxAliasDriver->currentText(), SBDEDriverPathParam, edPath->text());
+    QList<std::pair<QString, QString>> attributes{
+        {QStringLiteral("DRIVER"), cbxAliasDriver->currentText()}};
+    const std::pair<const QString &, QLineEdit *> fields[] = {{FServerKeys.Server, edServer},
+                                                              {FServerKeys.Port, edPort},
+                                                              {FServerKeys.Database, edDatabase},
+                                                              {FServerKeys.User, edUser}};
+    for (const auto &[name, edit] : fields)
+        if (!edit->text().trimmed().isEmpty())
+            attributes.append({name, edit->text().trimmed()});
+    return ODBCConnectionStringOf(attributes + FOtherAttributes);
 }
 
 void TfrmBDEOpenDatabase::done(int Result)

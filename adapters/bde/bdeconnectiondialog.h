@@ -1,14 +1,19 @@
 // The connection dialog of DovBDE: an alias (an ODBC data source) or an
 // ODBC driver with the database it opens, composed into the connection
-// strings of databaseurl.h.
+// strings of databaseurl.h. A driver that reaches a database server takes
+// the server, port, database and user, composed into an ODBC connection
+// string.
 #pragma once
 
 #include "adapters/bde/export.h"
+
+#include "adapters/bde/odbcsources.h"
 
 #include <QDialog>
 #include <QStringList>
 
 class QComboBox;
+class QFormLayout;
 class QLabel;
 class QLineEdit;
 class QRadioButton;
@@ -36,12 +41,19 @@ public:
     // The composed string; raises EDatabaseError with the check's message.
     QString ComposeConnectionString() const;
     void rgConnectionTypeClick();
+    // Shows the path, or the server's fields for a driver that has them.
+    void cbxAliasDriverChange();
 
     QRadioButton *rbAlias;
     QRadioButton *rbDriver;
     QComboBox *cbxAliasDriver;
     QWidget *pnlPath;
     QLineEdit *edPath;
+    QWidget *pnlServer;
+    QLineEdit *edServer;
+    QLineEdit *edPort;
+    QLineEdit *edDatabase;
+    QLineEdit *edUser;
     // Where the aliases (the ODBC data sources) come from and how to add one.
     QLabel *lblSources;
 
@@ -49,9 +61,17 @@ public:
 
 private:
     void btnBrowseClick();
+    // The server's fields of an ODBC connection string for a server driver;
+    // false when the string names no such driver.
+    bool ReadServerString(const QString &Text);
 
+    QFormLayout *FForm;
     QStringList FAliases;
     QStringList FDrivers;
+    // The attribute names of the selected driver's server fields.
+    TODBCServerKeys FServerKeys;
+    // Attributes of the string read that no field shows, kept as they were.
+    QList<std::pair<QString, QString>> FOtherAttributes;
 };
 
 // Shows the dialog on ConnectionString; true with the composed string on OK.

@@ -45,21 +45,39 @@ QString ODBCConnectionString(const QString &URL, const TStrings *Params)
 {
     QString type, param, value;
     SplitDatabaseURL(URL, type, param, value);
+    const QString user = Params->Values(QStringLiteral("User Name"));
+    const QString password = Params->Values(QStringLiteral("Password"));
     QString result;
-    if (type.isEmpty())
-        result = value;
-    else if (SameText(type, QStringLiteral("BDE")) || SameText(param, QStringLiteral("ODBC DSN")))
+    if (type.isEmpty()) {
+        // The connection's own login replaces the one the string names.
+        if (user.isEmpty() && password.isEmpty())
+            result = value;
+        else {
+            auto attributes = ODBCAttributes(value);
+            attributes.removeIf([&user, &password](const std::pair<QString, QString> &Attribute) {
+                return (!user.isEmpty() && SameText(Attribute.first, QStringLiteral("UID"))) ||
+                       (!password.isEmpty() && SameText(Attribute.first, QStringLiteral("PWD")));
+            });
+            result = ODBCConnectionStringOf(attributes);
+        }
+    } else if (SameText(type, QStringLiteral("BDE")) || SameText(param, QStringLiteral("ODBC DSN")))
         result = QStringLiteral("DSN=") + AttributeValue(value);
     else
         result = QStringLiteral("DRIVER=") + AttributeValue(type) + QStringLiteral(";Database=") +
                  AttributeValue(value);
-    const QString user = Params->Values(QStringLiteral("User Name"));
-    const QString password = Params->Values(QStringLiteral("Password"));
     if (!user.isEmpty())
         result += QStringLiteral(";UID=") + AttributeValue(user);
     if (!password.isEmpty())
         result += QStringLiteral(";PWD=") + AttributeValue(password);
     return result;
+}
+
+QString ODBCConnectionStringOf(const QList<std::pair<QString, QString>> &Attributes)
+{
+    QStringList parts;
+    for (const auto &[name, value] : Attributes)
+        parts.append(name + u'=' + AttributeValue(value));
+    return parts.join(u';');
 }
 
 QList<std::pair<QString, QString>> ODBCAttributes(const QString &ConnectionString)

@@ -18,9 +18,14 @@ ORVANE_ADAPTERS_BDE_EXPORT QString BuildDatabaseURL(const QString &Type, const Q
 ORVANE_ADAPTERS_BDE_EXPORT void SplitDatabaseURL(const QString &URL, QString &Type,
                                                  QString &ParamName, QString &Value);
 // The ODBC connection string of a connection string, with the user and
-// password of Params ("User Name", "Password") added when given. Values are
-// braced when they hold ";" or "}" so that they cannot add attributes.
+// password of Params ("User Name", "Password") added when given, in place
+// of the string's own UID and PWD. Values are braced when they hold ";" or
+// "}" so that they cannot add attributes.
 ORVANE_ADAPTERS_BDE_EXPORT QString ODBCConnectionString(const QString &URL, const TStrings *Params);
+// An ODBC connection string of Attributes (name and value) in order, each
+// value braced when needed.
+ORVANE_ADAPTERS_BDE_EXPORT QString
+ODBCConnectionStringOf(const QList<std::pair<QString, QString>> &Attributes);
 // The attributes (name and value, braces taken off) of an ODBC connection
 // string in order.
 ORVANE_ADAPTERS_BDE_EXPORT QList<std::pair<QString, QString>>

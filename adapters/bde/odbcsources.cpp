@@ -10,6 +10,7 @@
 #include <sql.h>
 #include <sqlext.h>
 
+#include <QFileInfo>
 #include <QList>
 
 #include <memory>
@@ -125,6 +126,16 @@ QString ODBCDriverLibrary(const QString &Driver)
                 return pair.mid(pair.indexOf(u'=') + 1);
     }
     return Driver;
+}
+
+TODBCServerKeys ODBCServerKeys(const QString &Driver)
+{
+    // PostgreSQL's drivers (psqlodbca.so, psqlodbcw.so).
+    const QString library = QFileInfo(ODBCDriverLibrary(Driver)).fileName();
+    if (library.startsWith(QStringLiteral("psqlodbc"), Qt::CaseInsensitive))
+        return {QStringLiteral("Servername"), QStringLiteral("Port"), QStringLiteral("Database"),
+                QStringLiteral("UID")};
+    return {};
 }
 
 QString ODBCDataSourceDriver(const QString &DataSource)

@@ -21,6 +21,15 @@ ORVANE_ADAPTERS_BDE_EXPORT QStringList ODBCDrivers();
 // Driver itself when no installed driver has that name (a driver may be named
 // by its library).
 ORVANE_ADAPTERS_BDE_EXPORT QString ODBCDriverLibrary(const QString &Driver);
+// The connection string attributes of a driver that reaches a database
+// server: the server's host, its port, the database and the user.
+struct ORVANE_ADAPTERS_BDE_EXPORT TODBCServerKeys
+{
+    QString Server, Port, Database, User;
+};
+// Those of the installed driver named Driver; none (empty names) for a
+// driver that opens a file, or one that is not installed.
+ORVANE_ADAPTERS_BDE_EXPORT TODBCServerKeys ODBCServerKeys(const QString &Driver);
 // The driver of a data source; empty when there is no such data source.
 ORVANE_ADAPTERS_BDE_EXPORT QString ODBCDataSourceDriver(const QString &DataSource);
 // The settings (name and value) of a data source as the driver manager

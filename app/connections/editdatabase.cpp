@@ -10,6 +10,7 @@
 #include "rtl/objects/stringlist.h"
 #include "rtl/text/exceptions.h"
 #include "rtl/text/sysutils.h"
+#include "ui/controls/combo.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -90,7 +91,7 @@ TfrmEditDatabase::TfrmEditDatabase(QWidget *parent) : QDialog(parent)
     }
     form->addRow(FAdapterBox);
     form->addRow(NewAdapterDownloadLink(general));
-    FEngine = new QComboBox(general);
+    FEngine = NewAutoWidthCombobox(general);
     form->addRow(QStringLiteral("Database:"), FEngine);
     auto *connectionRow = new QHBoxLayout();
     FConnection = new QLineEdit(general);

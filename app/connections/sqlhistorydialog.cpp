@@ -3,6 +3,7 @@
 #include "app/common/fillers.h"
 #include "app/options/sqlhistory.h"
 #include "data/connections/databasedescription.h"
+#include "ui/controls/combo.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -25,7 +26,7 @@ TdlgSQLHistory::TdlgSQLHistory(TDovSQLHistory *History, TDovDatabaseDescription 
     FSelect = toolBar->addAction(QStringLiteral("Select item"), this, &QDialog::accept);
     QAction *close = toolBar->addAction(QStringLiteral("Close history"), this, &QDialog::reject);
     close->setShortcut(QKeySequence(Qt::Key_Escape));
-    FConnections = new QComboBox(this);
+    FConnections = NewAutoWidthCombobox(this);
     FillDatabaseNameCombo(Database ? Database->DatabaseName : QString(), FConnections);
     FConnections->insertItem(0, SAllConnections, QVariant::fromValue<void *>(nullptr));
     if (!Database)

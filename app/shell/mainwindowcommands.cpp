@@ -11,6 +11,7 @@
 #include "app/pages/objecteditor.h"
 #include "app/tree/schematreeview.h"
 #include "tools/versions/versionupdates.h"
+#include "ui/controls/combo.h"
 #include "ui/controls/docking/dockform.h"
 #include "ui/editors/editorform.h"
 #include "ui/editors/editorlist.h"
@@ -18,7 +19,6 @@
 #include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QApplication>
-#include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 
@@ -28,7 +28,7 @@ void TfrmSchemaEditor::AddWindowCommands()
                QKeySequence(Qt::CTRL | Qt::Key_Q), [this] {
                    ShowToolWindow(FSchemaTree);
                    FSchemaTree->FindBox()->setFocus(Qt::ShortcutFocusReason);
-                   FSchemaTree->FindBox()->lineEdit()->selectAll();
+                   FSchemaTree->FindBox()->selectAll();
                });
     AddCommand("actRefresh", QStringLiteral("&Refresh Schema"), QString(), -1,
                QKeySequence(Qt::Key_F5), [this] { RefreshToolWindows(); });

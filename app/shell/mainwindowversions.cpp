@@ -3,6 +3,8 @@
 #include "app/shell/mainwindow.h"
 
 #include "app/common/appimages.h"
+#include "app/common/editorcommon.h"
+#include "app/common/helpfile.h"
 #include "app/common/objectkinds.h"
 #include "app/common/objecttext.h"
 #include "app/connections/databasesform.h"
@@ -89,6 +91,7 @@ public:
         if (QAction *test = FWindow->FindCommand(QStringLiteral("actToolSchemaTest")))
             test->trigger();
     }
+    void ShowHelp(QWidget *Parent, int) override { RunCommand(Parent, ShowHelpFile); }
     TSyntaxEditorEnvironment SyntaxEditorEnvironment() override
     {
         return FModule->SyntaxEditorEnvironment();

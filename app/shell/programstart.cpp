@@ -57,14 +57,9 @@ TDovProgram::TDovProgram(TDovAppProfile *Profile, const QString &ProgramFolder,
     FScripting = std::make_unique<TdmScripting>(nullptr, ProgramFolder,
                                                 GetProductFolder(TProductFolder::AppData));
     RunCommand(nullptr, [this] { FScripting->DataModuleCreate(); });
-    // SQL macros of a document read from a file run with the file, process
-    // and object-creation functions disabled: the file may come from
-    // anyone. A new document's macros are the user's own.
-    FModule->OnExpandMacros = [scripting = FScripting.get(),
-                               schema = FModule.get()](const QStringList &Lines) {
+    FModule->OnExpandMacros = [scripting = FScripting.get()](const QStringList &Lines) {
         QStringList lines = Lines;
-        scripting->ExpandMacros(lines, schema->IsNewSchema() ? TMacroTrust::OwnDocument
-                                                             : TMacroTrust::OtherDocument);
+        scripting->ExpandMacros(lines);
         return lines;
     };
     // The window measures text from its first widget on.

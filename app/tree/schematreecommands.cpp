@@ -14,12 +14,11 @@
 #include "rtl/text/exceptions.h"
 #include "schema/model/core/databaseschema.h"
 #include "schema/model/core/schemaobjects.h"
-#include "ui/controls/imagelist.h"
+#include "ui/controls/combo.h"
 #include "ui/editors/editor.h"
 #include "ui/editors/editorlist.h"
 
 #include <QAction>
-#include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -53,7 +52,7 @@ protected:
             if (key->text().isEmpty() || !key->text().at(0).isPrint())
                 return false;
         }
-        FWindow->UpdateFindList(static_cast<QComboBox *>(Watched)->currentText());
+        FWindow->UpdateFindList(static_cast<TDovCombo *>(Watched)->text());
         return false;
     }
 
@@ -113,7 +112,7 @@ void TfrmSchemaTreeView::CreateActions()
                    [this] { SortSelected(); });
     actShowFind = make(QStringLiteral("Show Find Panel"), QKeySequence(), [this] {
         FFindBox->setVisible(actShowFind->isChecked());
-        FFindBox->clearEditText();
+        FFindBox->clear();
     });
     actShowFind->setCheckable(true);
     actShowFind->setChecked(true);
@@ -154,12 +153,12 @@ void TfrmSchemaTreeView::CreateActions()
     });
     connect(FModel, &QAbstractItemModel::modelReset, this, [this] { UpdateActions(); });
 
-    // The box has the focus and hands its keys to its line edit.
     FFindBox->installEventFilter(new TFindKeys(this));
-    connect(FFindBox, qOverload<int>(&QComboBox::activated), this, [this](int Index) {
-        if (Index >= 0 && Index < FFindMatches.size() && FocusObject(FFindMatches[Index]))
+    FFindBox->OnSelect = [this](QObject *) {
+        const int index = FFindBox->GetItemIndex();
+        if (index >= 0 && index < FFindMatches.size() && FocusObject(FFindMatches[index]))
             FTree->setFocus();
-    });
+    };
     UpdateActions();
 }
 
@@ -323,15 +322,10 @@ void TfrmSchemaTreeView::UpdateFindList(const QString &Text)
                 FFindMatches << Item;
                 captions << caption;
             });
-    const QString text = FFindBox->currentText();
-    const int cursor = FFindBox->lineEdit()->cursorPosition();
-    const QSignalBlocker block(FFindBox);
-    FFindBox->clear();
-    const TDovImageList *images = dmSchema() ? dmSchema()->SchemaIcons() : nullptr;
-    for (int i = 0; i < captions.size(); ++i)
-        FFindBox->addItem(images ? QIcon(images->GetImage(GetObjectImageIndex(FFindMatches[i])))
-                                 : QIcon(),
-                          captions[i]);
-    FFindBox->setEditText(text);
-    FFindBox->lineEdit()->setCursorPosition(cursor);
+    QList<int> images;
+    images.reserve(FFindMatches.size());
+    for (QObject *match : std::as_const(FFindMatches))
+        images << GetObjectImageIndex(match);
+    FFindBox->SetImages(dmSchema() ? dmSchema()->SchemaIcons() : nullptr);
+    FFindBox->SetItems(captions, images);
 }

@@ -14,10 +14,10 @@
 #include "diagram/view/dragcursors.h"
 #include "schema/model/core/databaseschema.h"
 #include "schema/model/core/schemaobjects.h"
+#include "ui/controls/combo.h"
 #include "ui/settings/formsettings.h"
 
 #include <QApplication>
-#include <QComboBox>
 #include <QDrag>
 #include <QDragMoveEvent>
 #include <QHeaderView>
@@ -183,12 +183,11 @@ TfrmSchemaTreeView::TfrmSchemaTreeView(QWidget *Parent) : TDovDockForm(Parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
-    FFindBox = new QComboBox(this);
+    FFindBox = new TDovCombo(this);
     FFindBox->setObjectName(QStringLiteral("cbFind"));
-    FFindBox->setEditable(true);
-    FFindBox->setInsertPolicy(QComboBox::NoInsert);
-    // The typed text stays as typed; the matches are in the drop-down.
-    FFindBox->setCompleter(nullptr);
+    // The matches drop down as the user types; the typed text stays as typed.
+    FFindBox->SetAutoDropDown(true);
+    FFindBox->SetSearchOnly(true);
     FFindBox->setToolTip(QStringLiteral("Find object"));
     layout->addWidget(FFindBox);
     auto *splitter = new QSplitter(Qt::Vertical, this);

@@ -17,7 +17,7 @@
 
 class QAction;
 class QActionGroup;
-class QComboBox;
+class TDovCombo;
 class QLabel;
 class QMenu;
 class QSplitter;
@@ -41,7 +41,7 @@ public:
 
     TSchemaTree *Model() const { return FModel; }
     QTreeView *TreeView() const { return FTree; }
-    QComboBox *FindBox() const { return FFindBox; }
+    TDovCombo *FindBox() const { return FFindBox; }
     QMenu *PopupMenu() const { return FPopup; }
     QMenu *NewSchemaObjectMenu() const { return FNewSchemaObject; }
     QLabel *AssistantCaption() const { return FAssistCaption; }
@@ -107,7 +107,7 @@ private:
 
     TSchemaTree *FModel;
     QTreeView *FTree;
-    QComboBox *FFindBox;
+    TDovCombo *FFindBox;
     QMenu *FPopup;
     QMenu *FNewSchemaObject;
     QMenu *FAssistPopup;

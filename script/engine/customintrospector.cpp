@@ -174,7 +174,7 @@ bool TDovCustomIntrospector::InvokeMember(TDovScript *Script, quint8 CallKind, i
             return false;
     }
     TDovFieldInfo *member = FMembers[std::size_t(MemberId - 1)].get();
-    if (member->Guarded && Script->GetRestricted())
+    if (member->Guarded && Script->RunningCodeRestricted())
         RaiseScriptError(Format(SRestrictedMember, {member->Name}));
     if ((CallKind == ckIndexedRead || CallKind == ckIndexedAssign) && member->GetKind() != 3)
         return InvokeIndexed(Script, CallKind, ArgCount, MemberId, Name, Instance);

@@ -136,8 +136,8 @@ public:
     virtual int GetKind() const = 0;
 
     QString Name;
-    // The member reaches files, processes or makes objects: a restricted run
-    // (TDovScript::SetRestricted) may not call it.
+    // The member reaches files, processes or makes objects: in a restricted
+    // run (TDovScript::SetRestricted) only trusted code may call it.
     bool Guarded = false;
 };
 

@@ -89,6 +89,11 @@ void TDovScript::ChargeException()
         FSteps += ExceptionSteps;
 }
 
+bool TDovScript::RunningCodeRestricted() const
+{
+    return FRestricted && !(FState->Code && FState->Code->GetTrusted());
+}
+
 // ---------------------------------------------------------------------------
 // Stack
 

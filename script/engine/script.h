@@ -123,10 +123,13 @@ public:
     void SetMemoryLimit(qint64 Value) { FMemoryLimit = Value; }
     // The bytes that the values of the running script hold.
     qint64 HeldBytes() const;
-    // A restricted run may not call the members that reach files, processes
-    // or make objects (TDovFieldInfo::Guarded).
+    // In a restricted run, code that is not trusted (TDovScriptCode::GetTrusted)
+    // may not call the members that reach files, processes or make objects
+    // (TDovFieldInfo::Guarded); trusted code that it calls may.
     bool GetRestricted() const { return FRestricted; }
     void SetRestricted(bool Value) { FRestricted = Value; }
+    // Whether the running code may not call guarded members.
+    bool RunningCodeRestricted() const;
     int GetMaxDepth() const { return FMaxDepth; }
     void SetMaxDepth(int Value) { FMaxDepth = Value; }
 

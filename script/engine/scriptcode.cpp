@@ -53,6 +53,7 @@ void TDovScriptCode::SetCode(const QString &Value)
     if (FCode == Value)
         return;
     FCode = Value;
+    FTrusted = false;
     Reset();
 }
 

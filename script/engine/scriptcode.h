@@ -79,6 +79,11 @@ public:
     void SetCompiled(bool Value);
     bool GetReturnsValue() const { return FReturnsValue; }
     void SetReturnsValue(bool Value) { FReturnsValue = Value; }
+    // Code of the user's own (the methods of the macro file): a restricted
+    // run lets it call the guarded members. A new text withdraws the trust,
+    // which holds for the text it was given to.
+    bool GetTrusted() const { return FTrusted; }
+    void SetTrusted(bool Value) { FTrusted = Value; }
 
     // A code whose variables this code may use (its symbols come first).
     TDovScriptCode *ParentCode() const { return FParentCode; }
@@ -115,6 +120,7 @@ private:
     bool FCompiled = false;
     bool FRemembered = false;
     bool FReturnsValue = false;
+    bool FTrusted = false;
     QPointer<TDovScriptCode> FParentCode;
 };
 

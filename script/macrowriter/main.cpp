@@ -1,10 +1,13 @@
 // Writes a unit file (such as the macro file "Macros.dov") from method
 // sources, one method per file:
 //   dovmacrowriter <output file> <unit name> <source file>...
-// Each method takes the name of its file without the extension.
+// Each method takes the name of its file without the extension. Each source
+// is compiled first: a compile error is reported with the file and the line,
+// and no unit file is written (an old one stays as it was).
 #include "rtl/streams/fileio.h"
 #include "rtl/text/exceptions.h"
 #include "script/engine/scriptcode.h"
+#include "script/engine/scripterrors.h"
 #include "script/engine/unit.h"
 #include "script/pascal/pascalcompiler.h"
 
@@ -34,6 +37,13 @@ int main(int argc, char *argv[])
             TDovScriptCode *method = unit.AddMethod(QFileInfo(source).completeBaseName());
             method->SetLanguage(QStringLiteral("Pascal"));
             method->SetCode(code);
+            try {
+                method->Compile();
+            } catch (const EDovScriptCompileError &E) {
+                std::fprintf(stderr, "%s:%d:%d: %s\n", qPrintable(source), E.Line, E.Position,
+                             E.what());
+                return 1;
+            }
         }
         unit.SaveToFile(arguments.at(1));
     } catch (const Exception &E) {

@@ -106,17 +106,13 @@ void TDovSchemaReport::SetRootObject(const QString &Name, QObject *Schema)
 
 TDovSection *TDovSchemaReport::FindSection(const QString &Name) const
 {
-    for (const auto &Section : FSections)
-        if (Section->Name.compare(Name, Qt::CaseInsensitive) == 0)
-            return Section.get();
-    return nullptr;
+    const auto found = FSections.find(AnsiCaseFolded(Name));
+    return found == FSections.end() ? nullptr : found->second.get();
 }
 
 void TDovSchemaReport::DropSection(const QString &Name)
 {
-    std::erase_if(FSections, [&](const auto &Section) {
-        return Section->Name.compare(Name, Qt::CaseInsensitive) == 0;
-    });
+    FSections.erase(AnsiCaseFolded(Name));
 }
 
 QString TDovSchemaReport::GetValue(const QString &Name, bool *Markup)
@@ -408,9 +404,9 @@ void TDovSchemaReport::Generate()
             Section->FileTemplate = DirectiveArgument(Line, QStringLiteral("#FILE"));
             Section->TopicTemplate = DirectiveArgument(Line, QStringLiteral("#TOPIC"));
             Section->RefTemplate = DirectiveArgument(Line, QStringLiteral("#REF"));
-            DropSection(Section->Name);
             Defining = Section.get();
-            FSections.push_back(std::move(Section));
+            const QString key = AnsiCaseFolded(Section->Name);
+            FSections.insert_or_assign(key, std::move(Section));
         } else if (Line.startsWith(SEnd)) {
             if (DirectiveArgument(Line, QStringLiteral("#END"))
                     .compare(QLatin1String("HEADER"), Qt::CaseInsensitive) == 0) {

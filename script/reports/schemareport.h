@@ -20,6 +20,7 @@
 
 #include <functional>
 #include <memory>
+#include <unordered_map>
 
 class TDovSection
 {
@@ -145,7 +146,9 @@ private:
 
     QStringList FLines;
     int FHeaderEnd = 0;
-    std::vector<std::unique_ptr<TDovSection>> FSections;
+    // The sections defined so far by their names folded to one case: a
+    // section defined again replaces the earlier one of its name.
+    std::unordered_map<QString, std::unique_ptr<TDovSection>> FSections;
     QList<TScopeEntry> FScope;
     QList<TActiveSection> FActive;
     // Sections run for the current item, under the outermost section that

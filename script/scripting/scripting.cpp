@@ -1,6 +1,7 @@
 #include "script/scripting/scripting.h"
 
 #include "script/engine/script.h"
+#include "script/engine/scriptcode.h"
 #include "script/engine/unit.h"
 #include "script/packages/packages.h"
 #include "script/pascal/pascalcompiler.h"
@@ -52,19 +53,25 @@ TdmScripting::TdmScripting(TComponent *AOwner, const QString &ProgramFolder,
 
 void TdmScripting::DataModuleCreate()
 {
-    if (QFileInfo::exists(FMacroFileName))
-        DovUnit->LoadFromFile(FMacroFileName);
+    if (!QFileInfo::exists(FMacroFileName))
+        return;
+    // Also the macros read before a damaged part are the user's own.
+    const auto trust = qScopeGuard([this] {
+        for (int i = 0; i < DovUnit->GetMethodCount(); ++i)
+            DovUnit->GetMethod(i)->SetTrusted(true);
+    });
+    DovUnit->LoadFromFile(FMacroFileName);
 }
 
-QStringList TdmScripting::ExpandMacros(QStringList &Lines, TMacroTrust Trust)
+QStringList TdmScripting::ExpandMacros(QStringList &Lines)
 {
     DovScript->GlobalObject = DovUnit;
-    DovScript->SetRestricted(Trust != TMacroTrust::OwnDocument);
+    DovScript->SetRestricted(true);
     const auto unrestrict = qScopeGuard([this] { DovScript->SetRestricted(false); });
     return ExpandMacroLines(DovScript, Lines);
 }
 
-TMacroExpansion TdmScripting::ExpandMacroText(const QString &Text, TMacroTrust Trust)
+TMacroExpansion TdmScripting::ExpandMacroText(const QString &Text)
 {
     static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
     const QString separator =
@@ -75,7 +82,7 @@ TMacroExpansion TdmScripting::ExpandMacroText(const QString &Text, TMacroTrust T
     if (finalBreak)
         lines.removeLast();
     TMacroExpansion expansion;
-    expansion.Errors = ExpandMacros(lines, Trust);
+    expansion.Errors = ExpandMacros(lines);
     expansion.Text = lines.join(separator) + (finalBreak ? separator : QString());
     return expansion;
 }

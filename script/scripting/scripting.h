@@ -16,11 +16,6 @@ class TDovUnit;
 class TDovPkgSysUtils;
 class TDovPkgClasses;
 
-// Whether the text whose macros run comes from this user. The macros of a
-// text from elsewhere (a document not made on this machine, or when in
-// doubt) run restricted: no file, process or object-making functions.
-enum class TMacroTrust { OwnDocument, OtherDocument };
-
 // The expanded text and the messages of the insertions that failed (each
 // also written into the text as "Error: <message>").
 struct TMacroExpansion
@@ -46,15 +41,17 @@ public:
 
     TdmScripting(TComponent *AOwner, const QString &ProgramFolder, const QString &UserFolder);
 
-    // Reads the macro file when it exists; raises what reading raises (the
-    // module stays usable, with no user macros).
+    // Reads the macro file when it exists, its macros trusted; raises what
+    // reading raises (the module stays usable, with the macros read).
     void DataModuleCreate();
 
     // Rewrites Lines in place; returns the messages of failed insertions.
-    QStringList ExpandMacros(QStringList &Lines, TMacroTrust Trust = TMacroTrust::OwnDocument);
+    // The expressions and definitions of the text, which may come from
+    // anyone's document, run without the file, process and object-making
+    // functions; the macros of the macro file that they call run with all.
+    QStringList ExpandMacros(QStringList &Lines);
     // The expansion of a whole text, which keeps its kind of line break.
-    TMacroExpansion ExpandMacroText(const QString &Text,
-                                    TMacroTrust Trust = TMacroTrust::OwnDocument);
+    TMacroExpansion ExpandMacroText(const QString &Text);
 
     const QString &MacroFileName() const { return FMacroFileName; }
 

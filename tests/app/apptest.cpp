@@ -13,7 +13,9 @@
 #include <QContextMenuEvent>
 #include <QEventLoop>
 #include <QFont>
+#include <QMainWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QStandardPaths>
 #include <QTimer>
 
@@ -47,6 +49,29 @@ void CloseStartPage(TdmSchema *Module)
         editors->CloseEditor(start->GetEditor(), true);
 }
 
+void WaitForInput()
+{
+    QEventLoop waiting;
+    QTimer::singleShot(20, &waiting, &QEventLoop::quit);
+    waiting.exec();
+}
+
+void ChooseMenuCommand(QMainWindow *Window, const QString &Menu, const QString &Item)
+{
+    for (QAction *top : Window->menuBar()->actions()) {
+        if (top->text().remove(QLatin1Char('&')) != Menu || !top->menu())
+            continue;
+        emit top->menu()->aboutToShow();
+        for (QAction *action : top->menu()->actions())
+            if (action->text().remove(QLatin1Char('&')) == Item || action->objectName() == Item) {
+                ASSERT_TRUE(action->isEnabled()) << Item.toStdString();
+                action->trigger();
+                return;
+            }
+    }
+    FAIL() << "no menu item " << Menu.toStdString() << " > " << Item.toStdString();
+}
+
 void ChooseFromDiagramPopupMenu(TfrmDiagram *Form, QPoint At, const QString &Submenu,
                                 QAction *Command)
 {
@@ -57,9 +82,7 @@ void ChooseFromDiagramPopupMenu(TfrmDiagram *Form, QPoint At, const QString &Sub
     QMenu *menu = Form->PopupMenu();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
     // The commands follow the selection once the program waits for input.
-    QEventLoop waiting;
-    QTimer::singleShot(20, &waiting, &QEventLoop::quit);
-    waiting.exec();
+    WaitForInput();
     // Down moves on to the next item until the one wanted is active.
     const auto choose = [](QMenu *Menu, const std::function<bool(QAction *)> &Wanted) {
         for (int i = 0; i <= Menu->actions().size(); ++i) {

@@ -16,6 +16,7 @@
 #include <memory>
 
 class QAction;
+class QMainWindow;
 class TdmSchema;
 class TfrmDiagram;
 
@@ -28,6 +29,14 @@ void CloseStartPage(TdmSchema *Module);
 // pop-up menu with the keyboard.
 void ChooseFromDiagramPopupMenu(TfrmDiagram *Form, QPoint At, const QString &Submenu,
                                 QAction *Command);
+
+// Runs the event loop for a moment, as the program does while it waits for
+// input (what follows the program's state when it goes idle then follows).
+void WaitForInput();
+
+// Clicks the item Item (its text without "&", or its object name) of the menu
+// Menu of Window's menu bar; the item must be enabled.
+void ChooseMenuCommand(QMainWindow *Window, const QString &Menu, const QString &Item);
 
 struct TTestProfile
 {

@@ -19,9 +19,9 @@
 #include "diagram/document/diagrampage.h"
 #include "diagram/view/diagramcontrol.h"
 #include "tools/console/sqlconsole.h"
+#include "ui/controls/combo.h"
 #include "ui/controls/toolbar.h"
 
-#include <QComboBox>
 #include <QDialog>
 #include <QEventLoop>
 #include <QFile>
@@ -296,7 +296,7 @@ TEST_F(TMenuWalk, AKeyTheFocusedFormSharesWithTheWindowRunsTheFormsCommand)
     Prepare();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Q, Qt::ControlModifier);
     EXPECT_EQ(FWindow->Connections()->Consoles().size(), 2);
-    QComboBox *find = FWindow->SchemaTreeView()->FindBox();
+    QWidget *find = FWindow->SchemaTreeView()->FindBox();
     EXPECT_TRUE(find->hasFocus() || find->isAncestorOf(QApplication::focusWidget()));
 }
 

@@ -10,10 +10,11 @@
 #include "diagram/document/diagrampage.h"
 #include "schema/model/core/databaseschema.h"
 #include "schema/model/core/schemaobjects.h"
+#include "ui/controls/combo.h"
 #include "ui/editors/editorlist.h"
 #include "ui/grids/collectionview.h"
 
-#include <QComboBox>
+#include <QDir>
 #include <QFont>
 #include <QLabel>
 #include <QLineEdit>
@@ -409,16 +410,28 @@ TEST_F(TSchemaTreeFixture, TheFindBoxListsNamesAndTablePartsWithTheirTable)
     orders->GetFieldDefs()->Add()->SetName(QStringLiteral("Amount"));
     Table(QStringLiteral("Idle"));
     Window->RefreshSchemaTree();
-    // Keys reach the box, which hands them to its line edit.
-    QTest::keyClicks(Window->FindBox(), QStringLiteral("id"));
-    QStringList items;
-    for (int i = 0; i < Window->FindBox()->count(); ++i)
-        items << Window->FindBox()->itemText(i);
-    EXPECT_EQ(items, QStringList({"Idle", "OrderID . Orders"}));
-    EXPECT_FALSE(Window->FindBox()->itemIcon(0).isNull());
-    // Choosing a match focuses its node.
-    Window->FindBox()->activated(1);
+    TDovCombo *find = Window->FindBox();
+    find->setFocus();
+    // The matches drop down as the user types, each with its object's image.
+    QTest::keyClicks(find, QStringLiteral("id"));
+    ASSERT_TRUE(find->GetDroppedDown());
+    EXPECT_TRUE(find->List()->isVisible());
+    EXPECT_EQ(find->GetItems(), QStringList({"Idle", "OrderID . Orders"}));
+    EXPECT_EQ(find->GetImages(), Module->SchemaIcons());
+    find->List()->grab().save(QDir::temp().filePath(QStringLiteral("findbox_list.png")));
+    // Typing on narrows the list, which stays open.
+    QTest::keyClick(find, Qt::Key_L);
+    EXPECT_EQ(find->GetItems(), QStringList({"Idle"}));
+    QTest::keyClick(find, Qt::Key_Backspace);
+    EXPECT_EQ(find->GetItems().size(), 2);
+    // Choosing a match with the keys focuses its node and the tree; the
+    // typed text stays.
+    QTest::keyClick(find, Qt::Key_Down);
+    QTest::keyClick(find, Qt::Key_Return);
+    EXPECT_FALSE(find->GetDroppedDown());
+    EXPECT_EQ(find->text(), QStringLiteral("id"));
     EXPECT_EQ(Tree()->GetSelectedObject(), orders->GetFieldDefs()->Items(0));
+    EXPECT_EQ(Window->focusWidget(), Window->findChild<QTreeView *>(QStringLiteral("tvSchema")));
 }
 
 TEST_F(TSchemaTreeFixture, TheAssistantShowsPartsAndForgetsADeletedObject)

@@ -43,20 +43,8 @@ protected:
     // Clicks an item of a menu of the main window's menu bar.
     void MenuCommand(const QString &Menu, const QString &Item)
     {
-        for (QAction *top : FWindow->menuBar()->actions()) {
-            if (top->text().remove(QLatin1Char('&')) != Menu || !top->menu())
-                continue;
-            emit top->menu()->aboutToShow();
-            for (QAction *action : top->menu()->actions())
-                if (action->text().remove(QLatin1Char('&')) == Item ||
-                    action->objectName() == Item) {
-                    ASSERT_TRUE(action->isEnabled()) << Item.toStdString();
-                    action->trigger();
-                    Idle();
-                    return;
-                }
-        }
-        FAIL() << "no menu item " << Menu.toStdString() << " > " << Item.toStdString();
+        ChooseMenuCommand(FWindow.get(), Menu, Item);
+        Idle();
     }
     // Clicks a page tab of the table's page.
     void ClickTableTab(int Index)

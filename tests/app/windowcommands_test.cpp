@@ -1,10 +1,12 @@
 // The main window's own commands: Quick Search and Refresh Schema, Close All
 // Editors with its question, the script texts kept while their tab is open,
-// Create/Update Database offering a checkpoint first, the View menu's marks,
+// Create/Update Database offering a checkpoint first, the checkpoint dialog's
+// Help reporting the missing help file, the View menu's marks,
 // the Options dialog docking the tool windows again and the SQL Console
 // without any connection.
 #include "pagesfixture.h"
 
+#include "app/common/helpfile.h"
 #include "app/options/options.h"
 #include "app/pages/scripteditor.h"
 #include "app/tree/schematree.h"
@@ -13,13 +15,14 @@
 #include "schema/model/core/schemaobjects.h"
 #include "tools/versions/applyupdates.h"
 #include "tools/versions/checkpointdialog.h"
+#include "ui/controls/combo.h"
 #include "ui/controls/docking/dockform.h"
 #include "ui/controls/docking/dockhelper.h"
 #include "ui/controls/formhelpertabset.h"
 #include "ui/controls/toolbar.h"
 
 #include <QCheckBox>
-#include <QComboBox>
+
 #include <QDialog>
 #include <QEventLoop>
 #include <QMenu>
@@ -67,7 +70,7 @@ TEST_F(TWindowCommands, QuickSearchFocusesTheTreesFindBoxAndRefreshRebuildsTheTr
 {
     FDiagram->setFocus();
     QTest::keyClick(FWindow.get(), Qt::Key_Q, Qt::ControlModifier);
-    QComboBox *find = FWindow->SchemaTreeView()->FindBox();
+    QWidget *find = FWindow->SchemaTreeView()->FindBox();
     EXPECT_TRUE(find->isVisible());
     EXPECT_TRUE(find->hasFocus() || find->isAncestorOf(QApplication::focusWidget()));
     WaitIdle();
@@ -146,6 +149,26 @@ TEST_F(TWindowCommands, CreateUpdateDatabaseOffersACheckpointFirst)
     QTest::keyClick(FWindow.get(), Qt::Key_F6);
     EXPECT_EQ(Asked, QStringList{SOfferCheckpoint});
     EXPECT_TRUE(qobject_cast<TfrmApplyUpdates *>(ActiveForm()));
+}
+
+TEST_F(TWindowCommands, TheCheckpointDialogsHelpReportsTheMissingHelpFile)
+{
+    // A schema test error would be passed over.
+    Answer = QMessageBox::No;
+    QString help;
+    bool stillOpen = false;
+    AnswerModal([&](QWidget *Dialog) {
+        Keep(Dialog, QStringLiteral("checkpointdialog.png"));
+        help = HelpMessageOf(Dialog);
+        stillOpen = Dialog->isVisible();
+        static_cast<QDialog *>(Dialog)->reject();
+    });
+    QApplication::setActiveWindow(FWindow.get());
+    QTest::keyClick(FWindow.get(), Qt::Key_F7);
+    EXPECT_TRUE(help.startsWith(QStringLiteral("Help file ")) &&
+                help.endsWith(SHelpFileName + " not found."))
+        << help.toStdString();
+    EXPECT_TRUE(stillOpen);
 }
 
 TEST_F(TWindowCommands, TheUpdateLogIsAPaneOfTheMainWindowWhileTheUpdateWindowIsActive)

@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTest>
 
 extern "C" void GetDovDBAdapters(TDovAdapterList &Adapters);
 
@@ -62,6 +63,12 @@ TEST(DatabaseURL, ODBCConnectionStrings)
     // A value cannot add attributes of its own.
     EXPECT_EQ(ODBCConnectionString("SQLite3:\\\\DATABASE NAME\\/tmp/x.db;DRIVER=evil", &params),
               "DRIVER=SQLite3;Database={/tmp/x.db;DRIVER=evil};UID=me;PWD={a;b}}c}");
+    // The connection's login takes the place of the one a string names.
+    EXPECT_EQ(ODBCConnectionString("DRIVER={PostgreSQL Unicode};UID=old;Port=5;pwd=x", &params),
+              "DRIVER=PostgreSQL Unicode;Port=5;UID=me;PWD={a;b}}c}");
+    params.Clear();
+    EXPECT_EQ(ODBCConnectionString("DRIVER={PostgreSQL Unicode};UID=old", &params),
+              "DRIVER={PostgreSQL Unicode};UID=old");
 }
 
 TEST(BDEConnectionDialog, AliasOrDriver)
@@ -82,6 +89,46 @@ TEST(BDEConnectionDialog, AliasOrDriver)
     EXPECT_EQ(dialog.cbxAliasDriver->currentIndex(), -1);
     EXPECT_EQ(ErrorOf([&] { dialog.ComposeConnectionString(); }),
               "Please select a valid database driver or alias");
+}
+
+// A driver that reaches a server takes its host, port, database and user in
+// place of a path; a string read back shows them again and keeps the
+// attributes no field shows.
+TEST(BDEConnectionDialog, AServerDriverTakesHostPortDatabaseAndUser)
+{
+    TfrmBDEOpenDatabase dialog({"SALES"}, {"SQLite3", "PostgreSQL Unicode"});
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    QTest::mouseClick(dialog.rbDriver, Qt::LeftButton);
+    EXPECT_TRUE(dialog.pnlPath->isVisible());
+    EXPECT_FALSE(dialog.pnlServer->isVisible());
+    dialog.cbxAliasDriver->setFocus();
+    QTest::keyClick(dialog.cbxAliasDriver, Qt::Key_Down);
+    ASSERT_EQ(dialog.cbxAliasDriver->currentText(), "PostgreSQL Unicode");
+    EXPECT_FALSE(dialog.pnlPath->isVisible());
+    EXPECT_TRUE(dialog.pnlServer->isVisible());
+    QTest::keyClicks(dialog.edServer, "db.example");
+    QTest::keyClicks(dialog.edPort, "5499x"); // the port takes digits only
+    QTest::keyClicks(dialog.edDatabase, "shop; x");
+    QTest::keyClicks(dialog.edUser, "clerk");
+    dialog.grab().save(QDir::temp().filePath("orvane-bdeconnectiondialog-server.png"));
+    const QString composed = dialog.ComposeConnectionString();
+    EXPECT_EQ(composed, "DRIVER=PostgreSQL Unicode;Servername=db.example;Port=5499;"
+                        "Database={shop; x};UID=clerk");
+
+    dialog.SetConnectionString("DRIVER={PostgreSQL Unicode};Server=h;Database=d;SSLmode=disable");
+    EXPECT_TRUE(dialog.rbDriver->isChecked());
+    EXPECT_TRUE(dialog.pnlServer->isVisible());
+    EXPECT_EQ(dialog.edServer->text(), "h");
+    EXPECT_EQ(dialog.edPort->text(), "");
+    EXPECT_EQ(dialog.edDatabase->text(), "d");
+    EXPECT_EQ(dialog.ComposeConnectionString(),
+              "DRIVER=PostgreSQL Unicode;Servername=h;Database=d;SSLmode=disable");
+    // A file driver still takes its path.
+    dialog.SetConnectionString("SQLite3:\\\\DATABASE NAME\\/tmp/x.db");
+    EXPECT_TRUE(dialog.pnlPath->isVisible());
+    EXPECT_FALSE(dialog.pnlServer->isVisible());
+    EXPECT_EQ(dialog.ComposeConnectionString(), "SQLite3:\\\\DATABASE NAME\\/tmp/x.db");
 }
 
 // The dialog names the file the driver manager takes the user's aliases

@@ -2,14 +2,20 @@
 // through the "PostgreSQL Unicode" driver.
 #include "roundtrip.h"
 
+#include "adapters/bde/bdeconnectiondialog.h"
+#include "adapters/bde/databaseurl.h"
 #include "adapters/bde/dovbdeadapter.h"
 #include "adapters/bde/odbcconnection.h"
+#include "adapters/bde/odbcsources.h"
+#include "rtl/objects/stringlist.h"
 #include "rtl/text/exceptions.h"
 #include "tests/support/errors.h"
 #include "tests/support/pgcluster.h"
 
 #include <QDateTime>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -118,6 +124,26 @@ TEST_F(PostgresTest, ScriptRunsInOrderAndTheCatalogShowsItsTables)
     EXPECT_EQ(tables, QStringList({"customer", "customer_note"}));
     EXPECT_EQ(connection.Columns(QStringLiteral("customer_note")),
               QStringList({"customer_id", "note"}));
+}
+
+// The connection dialog's server fields reach the server they name.
+TEST_F(PostgresTest, TheDialogsServerFieldsReachTheServer)
+{
+    Cluster->CreateDatabase(QStringLiteral("dialog"));
+    TfrmBDEOpenDatabase dialog({}, ODBCDrivers());
+    dialog.SetConnectionString(QStringLiteral("DRIVER=PostgreSQL Unicode"));
+    ASSERT_TRUE(dialog.pnlServer->isVisibleTo(&dialog));
+    QTest::keyClicks(dialog.edServer, QStringLiteral("127.0.0.1"));
+    QTest::keyClicks(dialog.edPort, QString::number(Cluster->Port()));
+    QTest::keyClicks(dialog.edDatabase, QStringLiteral("dialog"));
+    QTest::keyClicks(dialog.edUser, QStringLiteral("postgres"));
+    TStringList params;
+    TODBCConnection connection;
+    connection.Open(ODBCConnectionString(dialog.ComposeConnectionString(), &params));
+    const TQueryRows rows = connection.Query(QStringLiteral(
+        "SELECT current_database(), current_user, inet_server_port(), inet_server_addr()::text"));
+    EXPECT_EQ(rows.Rows, QList<QVariantList>({{QStringLiteral("dialog"), QStringLiteral("postgres"),
+                                               Cluster->Port(), QStringLiteral("127.0.0.1/32")}}));
 }
 
 TEST_F(PostgresTest, ErrorsCarryTheServerMessageAndTheStatement)

@@ -5,6 +5,7 @@
 #include "script/scripting/macroexpand.h"
 #include "script/scripting/schemabindings.h"
 #include "script/scripting/scripting.h"
+#include "tests/support/testpaths.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,9 +17,9 @@ namespace {
 class MacroTest : public ::testing::Test
 {
 protected:
-    QStringList Expand(QStringList Lines, TMacroTrust Trust = TMacroTrust::OwnDocument)
+    QStringList Expand(QStringList Lines)
     {
-        FErrors = FScripting.ExpandMacros(Lines, Trust);
+        FErrors = FScripting.ExpandMacros(Lines);
         return Lines;
     }
 
@@ -103,20 +104,26 @@ TEST_F(MacroTest, AMacroShowingAReferenceToItselfGivesAText)
     EXPECT_TRUE(FErrors.isEmpty());
 }
 
-TEST_F(MacroTest, AnotherUsersDocumentRunsWithoutFileFunctions)
+TEST_F(MacroTest, TheTextsOwnCodeRunsWithoutFileFunctions)
 {
-    const QStringList lines = {"-- $$INSERT_MACRO FileExists('x') or true", "-- $$INSERT_MACRO_END",
-                               "-- $$INSERT_MACRO CreateStringList.Count", "-- $$INSERT_MACRO_END"};
-    EXPECT_EQ(Expand(lines, TMacroTrust::OtherDocument),
-              QStringList({lines.at(0),
-                           "Error: FileExists is not allowed in a script from another user's "
-                           "document",
-                           lines.at(1), lines.at(2),
-                           "Error: CreateStringList is not allowed in a script from another "
-                           "user's document",
-                           lines.at(3)}));
-    EXPECT_EQ(Expand(lines),
-              QStringList({lines.at(0), "True", lines.at(1), lines.at(2), "0", lines.at(3)}));
+    // Whoever wrote the document: its expressions and definitions neither
+    // reach files nor make objects.
+    const QStringList lines = {"-- $$INSERT_MACRO FileExists('x') or true",
+                               "-- $$INSERT_MACRO_END",
+                               "-- $$INSERT_MACRO CreateStringList.Count",
+                               "-- $$INSERT_MACRO_END",
+                               "-- $$DEFINE_MACRO",
+                               "-- function Mine; begin result := CreateList.Count end;",
+                               "-- $$DEFINE_MACRO_END",
+                               "-- $$INSERT_MACRO Mine",
+                               "-- $$INSERT_MACRO_END"};
+    QStringList expected = lines;
+    expected.insert(8, "Error: CreateList is not allowed in a script from another user's document");
+    expected.insert(3, "Error: CreateStringList is not allowed in a script from another user's "
+                       "document");
+    expected.insert(1, "Error: FileExists is not allowed in a script from another user's document");
+    EXPECT_EQ(Expand(lines), expected);
+    EXPECT_EQ(FErrors.size(), 3);
 }
 
 TEST_F(MacroTest, TheWholeTextKeepsItsLineBreaks)
@@ -232,6 +239,43 @@ TEST(MacroFile, ThePerUserFileWinsOverTheOneBesideTheProgram)
     QStringList lines = {"-- $$INSERT_MACRO Who", "-- $$INSERT_MACRO_END"};
     scripting.ExpandMacros(lines);
     EXPECT_EQ(lines.at(1), QStringLiteral("user"));
+}
+
+TEST(MacroFile, TheShippedMacrosRunWithTheirFunctionsAndTheTextsCodeWithout)
+{
+    QTemporaryDir program;
+    ASSERT_TRUE(
+        QFile::copy(TestPaths::Built("SourceFolder") + QStringLiteral("/script/samples/Macros.dov"),
+                    program.filePath(QStringLiteral("Macros.dov"))));
+    TdmScripting scripting(nullptr, program.path(), QString());
+    scripting.DataModuleCreate();
+    const struct
+    {
+        const char *Expression;
+        const char *Value;
+    } cases[] = {
+        {"QuoteList('a,b')", "'a', 'b'"},
+        {"Up(QuoteList('x, y'))", "'X', 'Y'"},
+        {"CreateStringList.Text",
+         "Error: CreateStringList is not allowed in a script from another user's document"},
+    };
+    for (const auto &c : cases) {
+        QStringList lines = {QStringLiteral("-- $$INSERT_MACRO ") + c.Expression,
+                             QStringLiteral("-- $$INSERT_MACRO_END")};
+        scripting.ExpandMacros(lines);
+        EXPECT_EQ(lines.value(1), QString::fromUtf8(c.Value)) << c.Expression;
+    }
+}
+
+TEST(MacroFile, ItsMacrosStayWithinTheBudget)
+{
+    QTemporaryDir program;
+    WriteMacroFile(program.path(), QStringLiteral("function Loop; begin while true do ; end;"));
+    TdmScripting scripting(nullptr, program.path(), QString());
+    scripting.DataModuleCreate();
+    QStringList lines = {"-- $$INSERT_MACRO Loop", "-- $$INSERT_MACRO_END"};
+    scripting.ExpandMacros(lines);
+    EXPECT_EQ(lines.at(1), QStringLiteral("Error: Process terminated by user"));
 }
 
 TEST(MacroFile, AnUnreadableFileRaisesAndLeavesTheModuleUsable)

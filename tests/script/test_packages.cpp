@@ -387,6 +387,32 @@ TEST_F(TPackageFixture, SampleMacroFile)
               QStringLiteral("'a', 'b'"));
 }
 
+// A restricted run refuses the guarded members to the code that is not
+// trusted, also on objects that trusted code made; the trusted methods it
+// calls may use them, until their text changes.
+TEST_F(TPackageFixture, OnlyTrustedCodeCallsGuardedMembersInARestrictedRun)
+{
+    Script.SetRestricted(true);
+    TDovUnit unit;
+    TDovScriptCode *count = unit.AddMethod(QStringLiteral("Count"));
+    count->SetCode(QStringLiteral("function Count; begin result := CreateStringList.Count end;"));
+    count->SetTrusted(true);
+    TDovScriptCode *make = unit.AddMethod(QStringLiteral("MakeList"));
+    make->SetCode(QStringLiteral("function MakeList; begin result := CreateStringList end;"));
+    make->SetTrusted(true);
+    const QString refused = QStringLiteral("%1 is not allowed in a script from another user's "
+                                           "document");
+    EXPECT_EQ(Eval(QStringLiteral("Count + 1"), &unit).ToInteger(), 1);
+    EXPECT_EQ(Error(QStringLiteral("CreateStringList.Count"), &unit),
+              refused.arg(QStringLiteral("CreateStringList")));
+    EXPECT_EQ(Error(QStringLiteral("MakeList.SaveToFile('x')"), &unit),
+              refused.arg(QStringLiteral("SaveToFile")));
+    count->SetCode(QStringLiteral("function Count; begin result := CreateList.Count end;"));
+    EXPECT_EQ(Error(QStringLiteral("Count"), &unit), refused.arg(QStringLiteral("CreateList")));
+    Script.SetRestricted(false);
+    EXPECT_EQ(Eval(QStringLiteral("CreateStringList.Count"), &unit).ToInteger(), 0);
+}
+
 // Values that would not fit the memory of a run are refused before they are
 // made; the budget here is small, so that the cases stay quick.
 TEST_F(TPackageFixture, HostileValuesAreRefusedBeforeTheyAreMade)

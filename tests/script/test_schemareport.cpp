@@ -139,6 +139,37 @@ TEST_F(SchemaReport, ASectionWithoutCollectionRunsOnceAndUnclosedPlaceholdersSta
               QStringLiteral("<p>1 {%Name</p>\n"));
 }
 
+// A section defined again under its name in any case replaces the earlier
+// one from there on; a dropped one runs no more; the output follows the
+// template's order.
+TEST_F(SchemaReport, TheLatestSectionOfANameRunsAndDroppedOnesRunNoMore)
+{
+    const auto section = [](const QString &Name, const QString &Text) {
+        return QStringList{QStringLiteral("<!-- #BEGIN %1 -->").arg(Name),
+                           QStringLiteral("<p>%1</p>").arg(Text), QStringLiteral("<!-- #END -->")};
+    };
+    const auto exec = [](const QString &Name) {
+        return QStringLiteral("<!-- #EXEC %1 -->").arg(Name);
+    };
+    Run(section("Part", "first") + section("Other", "other") + QStringList{exec("PART")} +
+        section("pArT", "second") + QStringList{exec("part"), exec("Other")} +
+        section("Outer", "outer") + section("Part", "third") +
+        QStringList{exec("Part"), QStringLiteral("<!-- #DROP PART -->"), exec("Part"),
+                    exec("Outer"), QStringLiteral("<p>end</p>")});
+    EXPECT_EQ(Read(QStringLiteral("index.html")).section(QStringLiteral("<body>\n"), 1),
+              QStringLiteral("<p>first</p>\n<p>second</p>\n<p>other</p>\n<p>third</p>\n"
+                             "<p>outer</p>\n<p>end</p>\n"));
+    // The running section's name is the one of its latest definition.
+    FReport.MainFile = QStringLiteral("index.html");
+    try {
+        Run(section("Loop", "x") + QStringList{QStringLiteral("<!-- #BEGIN LOOP -->"), exec("loop"),
+                                               QStringLiteral("<!-- #END -->"), exec("loop")});
+        FAIL() << "no error";
+    } catch (const Exception &E) {
+        EXPECT_EQ(E.Message(), QStringLiteral("Section recursion: LOOP -> LOOP"));
+    }
+}
+
 TEST_F(SchemaReport, ItemsOfOneFileNameShareTheFileAndNestedFilesKeepTheOutput)
 {
     Run({QStringLiteral("<!-- #BEGIN FieldDefs #FILE fields -->"),

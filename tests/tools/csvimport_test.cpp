@@ -33,8 +33,9 @@ TEngineProfilePtr Profile(const QString &Engine = QStringLiteral("SQLite"))
     return FindEngineProfile(Engine);
 }
 
-// Tokens as "code:value" texts.
-QStringList Tokens(const QByteArray &Bytes, char Quote = '"', const QString &Separators = ",")
+// Tokens as "code:value" texts, and what the reader noted.
+QStringList Tokens(const QByteArray &Bytes, char Quote = '"', const QString &Separators = ",",
+                   TDovLexerFindings *Findings = nullptr)
 {
     QBuffer Buffer;
     Buffer.setData(Bytes);
@@ -46,6 +47,8 @@ QStringList Tokens(const QByteArray &Bytes, char Quote = '"', const QString &Sep
     QStringList Result;
     for (int Token = Lexer.NextToken(); Token != 0; Token = Lexer.NextToken())
         Result.append(QStringLiteral("%1:%2").arg(Token).arg(Lexer.Value()));
+    if (Findings)
+        *Findings = Lexer.Findings();
     return Result;
 }
 
@@ -69,6 +72,44 @@ TEST(CsvLexer, TokensOfBytes)
     };
     for (const TLexerCase &Case : Cases)
         EXPECT_EQ(Tokens(Case.Bytes, Case.Quote), Case.Expected) << Case.Bytes;
+}
+
+// A quote opens a quoted value only as its first character: after blanks
+// that are no separators it is text, and the reader notes such values.
+TEST(CsvLexer, QuotesAfterLeadingBlanksAreTextAndNoted)
+{
+    const struct
+    {
+        const char *Bytes;
+        char Quote;
+        const char *Separators;
+        QStringList Expected;
+        int Noted, FirstLine;
+    } Cases[] = {
+        {"\"Jones\", \"Rome\"", '"', ",", {"1001:Jones", "44:,", "1000: \"Rome\""}, 1, 1},
+        {"a,\t 'x'", '\'', ",", {"1000:a", "44:,", "1000:\t 'x'"}, 1, 1},
+        {"a\r\n  \"b\",  \"c\"",
+         '"',
+         ",",
+         {"1000:a", "13:", "1000:  \"b\"", "44:,", "1000:  \"c\""},
+         2,
+         2},
+        {"a, \"Rome\"", '"', ", ", {"1000:a", "44:,", "32:,", "1001:Rome"}, 0, 0},
+        {"\" a\"", '"', ",", {"1001: a"}, 0, 0},
+        {"a \"b\"", '"', ",", {"1000:a \"b\""}, 0, 0},
+        {" x \"y\"", '"', ",", {"1000: x \"y\""}, 0, 0},
+        {"  ,", '"', ",", {"1000:  ", "44:,"}, 0, 0},
+        {" \"x\"", 0, ",", {"1000: \"x\""}, 0, 0},
+        {" 'x'", '"', ",", {"1000: 'x'"}, 0, 0},
+    };
+    for (const auto &Case : Cases) {
+        SCOPED_TRACE(Case.Bytes);
+        TDovLexerFindings Found;
+        EXPECT_EQ(Tokens(Case.Bytes, Case.Quote, QString::fromLatin1(Case.Separators), &Found),
+                  Case.Expected);
+        EXPECT_EQ(Found.QuotesAfterBlanks, Case.Noted);
+        EXPECT_EQ(Found.FirstQuoteAfterBlanksLine, Case.FirstLine);
+    }
 }
 
 TEST(CsvLexer, LineAndPositionOfTokens)
@@ -244,6 +285,48 @@ TEST_F(CsvScript, MappingAndNamesAreChecked)
     Options.TableName = QStringLiteral("PEOPLE'); DROP TABLE X; --");
     EXPECT_EQ(ErrorOf([&] { Generate(Options); }),
               "Name PEOPLE'); DROP TABLE X; -- contains illegal characters.");
+}
+
+// A bracketed name in a Source stands for the first column of that name
+// without regard to case (Unicode case folding, one character at a time);
+// other names lose their brackets and all other text stays.
+TEST_F(CsvScript, SourceTemplatesFindTheFirstColumnOfTheirName)
+{
+    const struct
+    {
+        QString Source;
+        QString Sql;
+    } Cases[] = {
+        {"[name]", "'n1'"},
+        {"[NAME]", "'n1'"},
+        {"[\u00e4rger]", "'ae'"},
+        {"[\u00c4RGER]", "'ae'"},
+        {"[]", "'e'"},
+        {"[k]", "'k'"},
+        {"[\u212a]", "'k'"}, // the Kelvin sign folds to k
+        {"[nope]", "nope"},
+        {"f([Name], [nope])", "f('n1', nope)"},
+        {"a[b", "a[b"},
+        {"[[Name]]", "[Name]"},
+        {"x]y", "x]y"},
+        {"[ Name ]", " Name "},
+        {"[Name][K]", "'n1''k'"},
+    };
+    TCsvScriptOptions Options;
+    Options.FileName = WriteFile("a,b,c,d,e\r\nn1,n2,ae,e,k\r\n");
+    Options.TableName = QStringLiteral("T");
+    Options.NewTable = false;
+    Options.Columns = {
+        {"Name", ctText}, {"NAME", ctText}, {"\u00c4rger", ctText}, {"", ctText}, {"K", ctText}};
+    QStringList Names, Values;
+    for (const auto &Case : Cases) {
+        const QString Name = QStringLiteral("F%1").arg(Options.Fields.size() + 1);
+        Options.Fields.append({Name, "", "", false, Case.Source, ""});
+        Names.append(u'"' + Name + u'"');
+        Values.append(Case.Sql);
+    }
+    EXPECT_EQ(Generate(Options), "BEGIN;\nINSERT INTO \"T\"(" + Names.join(", ") + ") VALUES (" +
+                                     Values.join(", ") + ");\nCOMMIT;\n");
 }
 
 TEST_F(CsvScript, ValueBeyondTheColumnsStopsTheRun)

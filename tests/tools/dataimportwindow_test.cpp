@@ -170,6 +170,13 @@ TEST(DataImportWindow, HostileFilesAreReadAndTold)
          {"3 line(s) of the file read as 2 row(s).",
           "Text follows the closing quote of 2 value(s), the first on line 2; it was kept "
           "with the quoted text."}},
+        {"blanks before an opening quote",
+         "NAME,CITY\r\n\"Jones\", \"Rome\"\r\nAnn,\t \"Oslo\"\r\n",
+         3,
+         {"'Jones', ' \"Rome\"'", "'Ann', '\t \"Oslo\"'"},
+         {"3 line(s) of the file read as 2 row(s).",
+          "2 value(s) begin with blanks and then a quote, the first on line 2; they were read "
+          "as text, with their blanks and quotes."}},
         {"a quoted value over two lines",
          "NAME,CITY\r\n\"two\r\nlines\",Oslo\r\n",
          2,

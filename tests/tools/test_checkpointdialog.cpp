@@ -1,6 +1,7 @@
 // The checkpoint dialog in real widgets: the proposed version and its
 // caption, the differences tree with its shortened texts, the roll-over of
-// the minor number and the update script check box.
+// the minor number, the update script check box and a version that is not
+// above the newest checkpoint refused.
 #include "tools/versions/checkpointdialog.h"
 #include "tools/versions/differencestree.h"
 
@@ -11,12 +12,18 @@
 #include "schema/versions/versionhistory.h"
 #include "tools/sqleditor/editorinstall.h"
 
+#include "tests/support/answermodal.h"
 #include "tests/support/schemabuilder.h"
 #include "tests/support/testpaths.h"
 
 #include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSpinBox>
+#include <QTest>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -119,6 +126,76 @@ TEST_F(CheckpointDialog, AMinorOfAHundredMakesTheNextMajorAndAnUncheckedBoxNoScr
     EXPECT_EQ(FSchema.GetUpdates()->GetItem(0)->GetVersionLabel(), QStringLiteral("3.00"));
     EXPECT_TRUE(FSchema.GetUpdates()->GetItem(0)->GetSQLScript().isEmpty());
     EXPECT_FALSE(GetVersionHistory(&FDiagram)->GetVersion(0)->GetUpdateAdded());
+}
+
+// After the checkpoints 1.01 and 1.02, a version typed into the spin edits
+// and OK clicked: one not above 1.02 is refused with a message that names
+// it, the dialog stays open and nothing is added.
+TEST_F(CheckpointDialog, AVersionNotAboveTheNewestCheckpointIsRefused)
+{
+    const struct
+    {
+        const char *Major;
+        const char *Minor;
+        QString Refusal; // empty when the checkpoint is made
+    } cases[] = {
+        {"1", "1", QStringLiteral("Version 1.01 is not above the newest checkpoint, 1.02.")},
+        {"1", "2", QStringLiteral("Version 1.02 is not above the newest checkpoint, 1.02.")},
+        {"1", "3", QString()},
+        {"2", "0", QString()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.Major) + "." + c.Minor);
+        TDatabaseSchema schema;
+        schema.SetTargetDB(QStringLiteral("SQLite"));
+        TDiagram diagram;
+        diagram.SetDocument(&schema);
+        AddKeyedTable(schema, QStringLiteral("t"));
+        AddAutoCheckpoint(&diagram);
+        AddKeyedTable(schema, QStringLiteral("u"));
+        AddAutoCheckpoint(&diagram);
+        AddKeyedTable(schema, QStringLiteral("v"));
+        {
+            TfrmVerCheckpoint dialog(&diagram, TSyntaxEditorEnvironment{});
+            dialog.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+            for (const auto &[edit, text] :
+                 {std::pair{dialog.edtMajor, c.Major}, std::pair{dialog.edtMinor, c.Minor}}) {
+                QTest::mouseClick(edit, Qt::LeftButton);
+                QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(edit, QString::fromLatin1(text));
+            }
+            QString shown;
+            QObject answers;
+            if (!c.Refusal.isEmpty())
+                AnswerModal<QMessageBox>(&answers, [&shown](QMessageBox *Box) {
+                    shown = Box->text();
+                    const QString folder = qEnvironmentVariable("ORVANE_GRAB_DIR");
+                    if (!folder.isEmpty())
+                        Box->grab().save(QDir(folder).filePath("checkpoint-refused.png"));
+                    QTest::keyClick(Box, Qt::Key_Escape);
+                });
+            QTest::mouseClick(dialog.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok),
+                              Qt::LeftButton);
+            if (!c.Refusal.isEmpty()) {
+                EXPECT_EQ(shown, c.Refusal);
+                EXPECT_TRUE(dialog.isVisible());
+                EXPECT_EQ(dialog.result(), QDialog::Rejected);
+            } else {
+                EXPECT_FALSE(dialog.isVisible());
+                EXPECT_EQ(dialog.result(), QDialog::Accepted);
+            }
+        }
+        TSchemaVersionHistory *history = GetVersionHistory(&diagram);
+        ASSERT_EQ(history->GetVersionCount(), c.Refusal.isEmpty() ? 3 : 2);
+        EXPECT_EQ(schema.GetUpdates()->Count(), history->GetVersionCount());
+        if (c.Refusal.isEmpty()) {
+            EXPECT_EQ(
+                VersionToStr(history->GetVersion(0)->SchemaVersion()),
+                QStringLiteral("%1.%2").arg(c.Major, QString(c.Minor).rightJustified(2, u'0')));
+        }
+        diagram.SetDocument(nullptr);
+    }
 }
 
 } // namespace

@@ -131,13 +131,21 @@ TEST_P(Console, BuiltInCommands)
     EXPECT_EQ(Run(QStringLiteral("GETVERSION")), QString());
     EXPECT_EQ(FLog.Lines()->Strings(2), QStringLiteral("Version = 2.10"));
 
-    // A version that cannot be read writes nothing.
+    // A version that is not two whole numbers joined by a full stop, or that
+    // cannot be stored, writes nothing and names the expected form.
     for (const QString &bad :
          {QStringLiteral("setversion"), QStringLiteral("setversion x.y"),
           QStringLiteral("setversion 0.5"), QStringLiteral("setversion 70000.5"),
-          QStringLiteral("setversion 2.65536")}) {
+          QStringLiteral("setversion 2.65536"), QStringLiteral("setversion 2.x"),
+          QStringLiteral("setversion 2."), QStringLiteral("setversion 2"),
+          QStringLiteral("setversion 1.5.7"), QStringLiteral("setversion abc"),
+          QStringLiteral("setversion 1.-5"), QStringLiteral("setversion .5"),
+          QStringLiteral("setversion +1.5")}) {
         FLog.Clear();
-        EXPECT_TRUE(Run(bad).startsWith(QStringLiteral("Invalid version"))) << bad.toStdString();
+        EXPECT_EQ(Run(bad), QStringLiteral("Invalid version \"%1\": nothing was written. Use "
+                                           "setversion <major>.<minor>, for example setversion 1.3")
+                                .arg(bad.mid(11)))
+            << bad.toStdString();
         EXPECT_EQ(FStatus, QStringLiteral("Error"));
         EXPECT_TRUE(LogText().contains(QStringLiteral("Statement execution failed")));
         EXPECT_EQ(Version(), QStringLiteral("Version = 2.10"));

@@ -23,6 +23,7 @@
 #include "tools/console/sqlutils.h"
 #include "tools/sqleditor/editorinstall.h"
 #include "tools/versions/schemascripts.h"
+#include "ui/controls/combo.h"
 #include "ui/grids/objectview.h"
 #include "ui/props/properties.h"
 
@@ -32,6 +33,7 @@
 #include "tests/support/schemabuilder.h"
 #include "tests/support/testpaths.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -110,6 +112,7 @@ public:
     TSQLMacroExpander MacroExpander() override { return {}; }
     int TestSchema() override { return 0; }
     void ShowSchemaTest() override {}
+    void ShowHelp(QWidget *, int) override {}
     TSyntaxEditorEnvironment SyntaxEditorEnvironment() override { return {}; }
     void OpenUpdateDatabase() override {}
     void OpenSQLConsole(TDovDatabaseDescription *, const QString &) override {}
@@ -660,6 +663,46 @@ TEST_F(VersionWindows, CompareSidesRememberTheirFilesAndConnections)
     window.SetSideKind(1, 3);
     EXPECT_EQ(window.cbxSource[1]->currentText(), QStringLiteral("stock"));
     EXPECT_TRUE(window.SideSchema(1)->FindTable(QStringLiteral("gamma")));
+}
+
+// A connection name longer than the box shows whole in the drop-down lists
+// of the compare and Update Database windows.
+TEST_F(VersionWindows, ALongConnectionNameShowsWholeInTheDropDownLists)
+{
+    const QString name = QStringLiteral("orders of the northern warehouses, copy kept for audits");
+    SQLiteDatabase(name);
+    const auto listWidthOf = [](QComboBox *Box) {
+        QTest::mouseClick(Box, Qt::LeftButton);
+        QWidget *popup = Box->view()->window();
+        EXPECT_TRUE(popup->isVisible());
+        const int width = popup->width();
+        Box->hidePopup();
+        return width;
+    };
+    const auto needed = [&name](QComboBox *Box) {
+        return Box->fontMetrics().horizontalAdvance(name) + 8;
+    };
+
+    TfrmCompareSchema compare;
+    compare.LoadFromObject();
+    compare.resize(560, 420);
+    compare.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&compare));
+    compare.SetSideKind(0, 3);
+    QComboBox *source = compare.cbxSource[0];
+    ASSERT_LT(source->width(), needed(source));
+    // The list fills with the connections as it drops down.
+    EXPECT_GE(listWidthOf(source), needed(source));
+    EXPECT_EQ(source->itemText(0), name);
+
+    TfrmApplyUpdates update;
+    update.resize(700, 400);
+    update.LoadFromObject();
+    update.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&update));
+    ASSERT_EQ(update.edtDatabase->findText(name), 0);
+    ASSERT_LT(update.edtDatabase->width(), needed(update.edtDatabase));
+    EXPECT_GE(listWidthOf(update.edtDatabase), needed(update.edtDatabase));
 }
 
 // In a narrow tab each kind's caption is shown whole.

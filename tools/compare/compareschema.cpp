@@ -16,6 +16,7 @@
 #include "schema/versions/schemaversion.h"
 #include "schema/versions/versionhistory.h"
 #include "tools/sqleditor/editorinstall.h"
+#include "ui/controls/combo.h"
 #include "ui/grids/objectview.h"
 
 #include <QAbstractTableModel>
@@ -155,21 +156,6 @@ QString PropCaption(TCompareItem *Parent, TPersistent *Object, const QString &Pr
     return caption + Prop;
 }
 
-// A box that refills its items each time it drops down.
-class TDropDownCombo final : public QComboBox
-{
-public:
-    using QComboBox::QComboBox;
-    std::function<void()> OnDropDown;
-
-    void showPopup() override
-    {
-        if (OnDropDown)
-            OnDropDown();
-        QComboBox::showPopup();
-    }
-};
-
 } // namespace
 
 TfrmCompareSchema::TfrmCompareSchema()
@@ -203,12 +189,11 @@ TfrmCompareSchema::TfrmCompareSchema()
         rbKind[side][0]->setChecked(true);
         lblSource[side] = new QLabel(box);
         grid->addWidget(lblSource[side], 0, 1);
-        auto *source = new TDropDownCombo(box);
-        source->OnDropDown = [this, side] {
+        cbxSource[side] = NewAutoWidthCombobox(box);
+        cbxSource[side]->OnDropDown = [this, side](QObject *) {
             if (FKind[side] == 3)
                 FillConnections(side);
         };
-        cbxSource[side] = source;
         cbxSource[side]->setObjectName(side == 0 ? QStringLiteral("cbxSource")
                                                  : QStringLiteral("cbxDest"));
         cbxSource[side]->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
@@ -216,7 +201,7 @@ TfrmCompareSchema::TfrmCompareSchema()
         lblSource[side]->setBuddy(cbxSource[side]);
         grid->addWidget(cbxSource[side], 1, 1);
         grid->addWidget(new QLabel(QStringLiteral("Version:"), box), 3, 0);
-        cbxVersion[side] = new QComboBox(box);
+        cbxVersion[side] = NewAutoWidthCombobox(box);
         cbxVersion[side]->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         cbxVersion[side]->setMinimumContentsLength(8);
         grid->addWidget(cbxVersion[side], 3, 1);
@@ -334,7 +319,7 @@ TfrmCompareSchema::TfrmCompareSchema()
     pgPages->addTab(objects, QStringLiteral("Schema Objects"));
     auto *sqlPage = new QWidget(pgPages);
     auto *sqlLayout = new QVBoxLayout(sqlPage);
-    cbxTargetDB = new QComboBox(sqlPage);
+    cbxTargetDB = NewAutoWidthCombobox(sqlPage);
     cbxTargetDB->setObjectName(QStringLiteral("cbxTargetDB"));
     sqlLayout->addWidget(cbxTargetDB);
     edtSQL = new QPlainTextEdit(sqlPage);

@@ -20,7 +20,7 @@
 class QAbstractTableModel;
 class QAction;
 class QCheckBox;
-class QComboBox;
+class TDovCombobox;
 class QLabel;
 class QPlainTextEdit;
 class QRadioButton;
@@ -76,8 +76,8 @@ public:
 
     QRadioButton *rbKind[2][3] = {};
     QLabel *lblSource[2] = {};
-    QComboBox *cbxSource[2] = {};
-    QComboBox *cbxVersion[2] = {};
+    TDovCombobox *cbxSource[2] = {};
+    TDovCombobox *cbxVersion[2] = {};
     QCheckBox *cbIgnoreCase = nullptr;
     QCheckBox *cbIgnoreSpaces = nullptr;
     QTabWidget *pgPages = nullptr;
@@ -86,7 +86,7 @@ public:
     // The read-only properties of the object in the current cell.
     TDovObjectView *ovProps = nullptr;
     QPlainTextEdit *edtSQL = nullptr;
-    QComboBox *cbxTargetDB = nullptr;
+    TDovCombobox *cbxTargetDB = nullptr;
     QAction *actCompare = nullptr;
     QAction *actCompareOptions = nullptr;
     QAction *actCopyItem = nullptr;

@@ -82,9 +82,10 @@ void ExecuteSQLCommand(TDovDatabaseDescription *Database, const QString &Command
         } else if (SameText(word, QStringLiteral("setversion"))) {
             const QString text = ExtractDelimited(command, QStringLiteral(" "), position);
             const TSchemaVersion version = StrToVersion(text);
-            // A version that reads back as "N/A" would lose the database's record,
-            // and one whose numbers do not fit the packed form would write another.
-            if (!VersionTextFits(text) || VersionToStr(version) == QStringLiteral("N/A"))
+            // Only the form a user means a version by: StrToVersion would read
+            // "2.x" as 2.00 and "1.5.7" as 1.00. A version that reads back as
+            // "N/A" would lose the database's record.
+            if (!IsVersionText(text) || VersionToStr(version) == QStringLiteral("N/A"))
                 throw Exception(Format(SInvalidVersion, {text}));
             Database->WriteSchemaVersion(version);
             if (Log)

@@ -45,6 +45,9 @@ QStringList TCsvFile::Warnings() const
         Result.append(SCsvForeignEncoding.arg(FEncoding));
     if (FValuesAfterQuote > 0)
         Result.append(SCsvTextAfterQuote.arg(FValuesAfterQuote).arg(FFirstValueAfterQuoteLine));
+    if (Found.QuotesAfterBlanks > 0)
+        Result.append(
+            SCsvQuoteAfterBlanks.arg(Found.QuotesAfterBlanks).arg(Found.FirstQuoteAfterBlanksLine));
     if (Found.MultiLineValues > 0)
         Result.append(SCsvMultiLineValues.arg(Found.MultiLineValues)
                           .arg(Found.FirstMultiLineStart)

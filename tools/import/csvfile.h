@@ -1,7 +1,8 @@
 // A delimited text file read record by record, which counts what it read and
 // tells what a well-formed file does not hold: text after a closing quote, a
-// quoted value over several lines or without its closing quote, a NUL byte
-// that ends the data early and text that is not UTF-8.
+// quote after blanks at the start of a value, a quoted value over several
+// lines or without its closing quote, a NUL byte that ends the data early and
+// text that is not UTF-8.
 #pragma once
 
 #include "tools/import/csvimport.h"
@@ -17,6 +18,9 @@ inline const QString SCsvReadCount = QStringLiteral("%1 line(s) of the file read
 inline const QString SCsvTextAfterQuote =
     QStringLiteral("Text follows the closing quote of %1 value(s), the first on line %2; "
                    "it was kept with the quoted text.");
+inline const QString SCsvQuoteAfterBlanks =
+    QStringLiteral("%1 value(s) begin with blanks and then a quote, the first on line %2; they "
+                   "were read as text, with their blanks and quotes.");
 inline const QString SCsvMultiLineValues = QStringLiteral(
     "%1 quoted value(s) run past the end of their line, the first from line %2 to line %3.");
 inline const QString SCsvUnclosedQuote =

@@ -7,6 +7,7 @@
 #include "tools/import/csvlexer.h"
 #include "ui/log/log.h"
 
+#include <QHash>
 #include <QIODevice>
 
 #include <algorithm>
@@ -105,7 +106,22 @@ struct TTemplatePart
     int Column = -1;
 };
 
-QList<TTemplatePart> ParseTemplate(const QString &Source, const QList<TCsvColumn> &Columns)
+// The index of each column by its name folded to one case (the key that
+// compares names without regard to case); the first column of a name wins.
+QHash<QString, int> IndexColumnNames(const QList<TCsvColumn> &Columns)
+{
+    QHash<QString, int> index;
+    index.reserve(Columns.size());
+    for (int column = 0; column < Columns.size(); ++column) {
+        const QString key = AnsiCaseFolded(Columns.at(column).Name);
+        if (!index.contains(key))
+            index.insert(key, column);
+    }
+    return index;
+}
+
+// Columns: the index of the column names (IndexColumnNames).
+QList<TTemplatePart> ParseTemplate(const QString &Source, const QHash<QString, int> &Columns)
 {
     QList<TTemplatePart> Parts;
     QString Text;
@@ -119,12 +135,7 @@ QList<TTemplatePart> ParseTemplate(const QString &Source, const QList<TCsvColumn
         }
         Text += Source.mid(I, Open - I);
         const QString Name = Source.mid(Open + 1, Close - Open - 1);
-        int Column = -1;
-        for (int C = 0; C < Columns.size(); ++C)
-            if (Columns.at(C).Name.compare(Name, Qt::CaseInsensitive) == 0) {
-                Column = C;
-                break;
-            }
+        const int Column = Columns.value(AnsiCaseFolded(Name), -1);
         if (Column < 0) {
             Text += Name;
         } else {
@@ -347,13 +358,14 @@ TCsvScriptResult GenerateCsvScript(const TCsvScriptOptions &Options,
 
     QStringList Names;
     QList<TTemplatePart> Template;
+    const QHash<QString, int> columnIndex = IndexColumnNames(Options.Columns);
     for (const TCsvFieldMap &Field : Options.Fields) {
         if (Field.Source.isEmpty())
             continue;
         Names.append(CsvCheckedName(Profile, Field.Name));
         if (!Template.isEmpty())
             Template.append({QStringLiteral(", "), -1});
-        Template.append(ParseTemplate(Field.Source, Options.Columns));
+        Template.append(ParseTemplate(Field.Source, columnIndex));
     }
     const QString Head = QStringLiteral("INSERT INTO ") + TableName + u'(' +
                          Names.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (");

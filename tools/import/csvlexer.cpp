@@ -132,6 +132,14 @@ int TDovCSVLexer::NextToken()
         NoteQuotedValue(Closed);
         return Finish(tkQuotedValue);
     }
+    bool blanks = false;
+    while ((Ch() == ' ' || Ch() == '\t') && !IsSeparator(Ch())) {
+        AddChar(Ch());
+        ReadChar();
+        blanks = true;
+    }
+    if (blanks && QuoteChar != 0 && Ch() == QuoteChar && FFindings.QuotesAfterBlanks++ == 0)
+        FFindings.FirstQuoteAfterBlanksLine = TokenLine();
     while (Ch() != 0 && Ch() != '\r' && !(Ch() == '\n' && EndOfRecord >= 0) && !IsSeparator(Ch())) {
         AddChar(Ch());
         ReadChar();

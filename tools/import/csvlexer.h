@@ -30,6 +30,10 @@ struct TDovLexerFindings
     // A quoted value without its closing quote, which runs to the end of the
     // data: the line where it starts (0 for none).
     int UnclosedQuoteLine = 0;
+    // Values that begin with blanks and then a quote, which opens no quoted
+    // value there, and the line of the first.
+    int QuotesAfterBlanks = 0;
+    int FirstQuoteAfterBlanksLine = 0;
 };
 
 class ORVANE_TOOLS_IMPORT_EXPORT TDovLexer
@@ -101,7 +105,9 @@ public:
 
     // A line end is CR LF, CR alone or LF alone; inside quotes it belongs to
     // the value. Two separators in a row give no value token: callers that
-    // place values in columns count the separator tokens.
+    // place values in columns count the separator tokens. Only a quote that
+    // begins a value opens a quoted value: after blanks it is text, with the
+    // blanks, and the value is noted in the findings.
     int NextToken() override;
 
     void SetSeparators(const QString &Chars);

@@ -10,6 +10,7 @@
 #include "rtl/text/exceptions.h"
 #include "schema/model/core/databaseschema.h"
 #include "schema/model/core/databaseupdate.h"
+#include "ui/controls/combo.h"
 #include "ui/controls/formhelpertabset.h"
 #include "ui/log/log.h"
 
@@ -71,7 +72,7 @@ TfrmApplyUpdates::TfrmApplyUpdates()
     auto *leftLayout = new QVBoxLayout(left);
     leftLayout->addWidget(new QLabel(QStringLiteral("<b>Destination</b>"), left));
     auto *form = new QFormLayout;
-    edtDatabase = new QComboBox(left);
+    edtDatabase = NewAutoWidthCombobox(left);
     edtDatabase->setObjectName(QStringLiteral("edtDatabase"));
     form->addRow(QStringLiteral("Database"), edtDatabase);
     lblCurrentVersion = new QLabel(left);

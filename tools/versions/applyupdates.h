@@ -13,7 +13,7 @@
 #include <memory>
 
 class QAction;
-class QComboBox;
+class TDovCombobox;
 class QLabel;
 class QPlainTextEdit;
 class QTreeWidget;
@@ -47,7 +47,7 @@ public:
     TVersionUpdater *Updater() const { return FUpdater.get(); }
     TDovLog *Log() const { return FLog.get(); }
 
-    QComboBox *edtDatabase = nullptr;
+    TDovCombobox *edtDatabase = nullptr;
     QLabel *lblCurrentVersion = nullptr;
     QLabel *lblTargetVersion = nullptr;
     QTreeWidget *lvUpdates = nullptr;

@@ -20,7 +20,9 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTreeWidget>
@@ -72,10 +74,13 @@ TfrmVerCheckpoint::TfrmVerCheckpoint(TDiagram *Diagram, const TSyntaxEditorEnvir
     scriptLayout->addWidget(edtUpdateScript);
     pgPages->addTab(scriptPage, QStringLiteral("Update SQL Script"));
     layout->addWidget(pgPages, 1);
-    auto *buttons = new QDialogButtonBox(
-        QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help, this);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->addButton(QStringLiteral("Help"), QDialogButtonBox::HelpRole)
+        ->setObjectName(QStringLiteral("btnHelp"));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(buttons, &QDialogButtonBox::helpRequested, this,
+            [this] { VersionsHost()->ShowHelp(this, HelpTopic); });
     layout->addWidget(buttons);
 
     TDatabaseSchema *schema = DiagramSchema(Diagram);
@@ -86,8 +91,10 @@ TfrmVerCheckpoint::TfrmVerCheckpoint(TDiagram *Diagram, const TSyntaxEditorEnvir
 
     const TCheckpointProposal proposal = ProposeCheckpoint(Diagram);
     FFromVersion = proposal.Version;
-    if (TDBSchemaVersion *latest = GetVersionHistory(Diagram)->GetLatestVersion())
-        FFromVersion = latest->SchemaVersion();
+    if (TDBSchemaVersion *latest = GetVersionHistory(Diagram)->GetLatestVersion()) {
+        FNewestCheckpoint = latest->SchemaVersion();
+        FFromVersion = FNewestCheckpoint;
+    }
     {
         TDatabaseSchema empty;
         TDatabaseSchema *latest = GetVersionHistory(Diagram)->GetLatestVersion();
@@ -121,7 +128,14 @@ void TfrmVerCheckpoint::UpdateCaption()
 
 void TfrmVerCheckpoint::accept()
 {
-    AddCheckpoint(FDiagram, NewVersion(), QDateTimeToDateTime(edtDate->dateTime()),
+    const TSchemaVersion version = NewVersion();
+    if (CompareVersions(version, FNewestCheckpoint) <= 0) {
+        QMessageBox::critical(
+            this, SCheckpointCaption,
+            SVersionNotAboveCheckpoint.arg(VersionToStr(version), VersionToStr(FNewestCheckpoint)));
+        return;
+    }
+    AddCheckpoint(FDiagram, version, QDateTimeToDateTime(edtDate->dateTime()),
                   edtDescription->toPlainText(),
                   cbAddUpdate->isChecked() ? edtUpdateScript->toPlainText() : QString());
     QDialog::accept();

@@ -27,6 +27,8 @@ inline const QString SSchemaHasErrors =
     QStringLiteral("Database schema has errors. Cancel operation?");
 inline const QString SOfferCheckpoint = QStringLiteral(
     "Schema has changed since last checkpoint. Would you like to create new version checkpoint?");
+inline const QString SVersionNotAboveCheckpoint =
+    QStringLiteral("Version %1 is not above the newest checkpoint, %2.");
 
 class ORVANE_TOOLS_VERSIONS_EXPORT TfrmVerCheckpoint : public QDialog
 {
@@ -43,11 +45,14 @@ public:
     QTabWidget *pgPages = nullptr;
     QTreeWidget *tvDifferences = nullptr;
     QPlainTextEdit *edtUpdateScript = nullptr;
+    static constexpr int HelpTopic = 1053;
 
     // The version of the spin edits, packed (a minor of 100 or more is the
     // next major).
     TSchemaVersion NewVersion() const;
-    // Adds the checkpoint; the update script only with cbAddUpdate checked.
+    // Adds the checkpoint; the update script only with cbAddUpdate checked. A
+    // version not above the newest checkpoint's is refused with a message,
+    // and the dialog stays open.
     void accept() override;
 
 private:
@@ -55,6 +60,8 @@ private:
 
     TDiagram *FDiagram;
     TSchemaVersion FFromVersion = 0;
+    // The newest checkpoint's version; none while the history is empty.
+    TSchemaVersion FNewestCheckpoint = NoSchemaVersion;
 };
 
 // Shows the dialog for the diagram; true when a checkpoint was made (the

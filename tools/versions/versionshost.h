@@ -51,6 +51,9 @@ public:
     // Tests the open schema; the number of errors found.
     virtual int TestSchema() = 0;
     virtual void ShowSchemaTest() = 0;
+    // Shows the help topic, or tells Parent's user that the help file is
+    // missing.
+    virtual void ShowHelp(QWidget *Parent, int Topic) = 0;
     virtual TSyntaxEditorEnvironment SyntaxEditorEnvironment() = 0;
     // Opens the "Update Database" window.
     virtual void OpenUpdateDatabase() = 0;

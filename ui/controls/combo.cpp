@@ -441,7 +441,16 @@ int TDovCombobox::ListWidth() const
 
 void TDovCombobox::showPopup()
 {
+    if (OnDropDown)
+        OnDropDown(this);
     QComboBox::showPopup();
     QWidget *popup = view()->window();
     popup->resize(ListWidth(), popup->height());
+}
+
+TDovCombobox *NewAutoWidthCombobox(QWidget *Parent)
+{
+    auto *box = new TDovCombobox(Parent);
+    box->SetDropDownWidth(TDovCombobox::AutoWidth);
+    return box;
 }

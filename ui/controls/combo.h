@@ -134,6 +134,9 @@ class ORVANE_UI_CONTROLS_EXPORT TDovCombobox : public QComboBox
 {
     Q_OBJECT
 public:
+    // The drop-down width that fits the widest item.
+    static constexpr int AutoWidth = -1;
+
     explicit TDovCombobox(QWidget *Parent = nullptr);
 
     int GetDropDownWidth() const { return FDropDownWidth; }
@@ -142,6 +145,13 @@ public:
     int ListWidth() const;
     void showPopup() override;
 
+    // Runs before the list drops down (a window refills the items there).
+    std::function<void(QObject *Sender)> OnDropDown;
+
 private:
     int FDropDownWidth = 0;
 };
+
+// A combo box whose list is as wide as its widest item, so that a long
+// database, file or version name shows whole in the list.
+ORVANE_UI_CONTROLS_EXPORT TDovCombobox *NewAutoWidthCombobox(QWidget *Parent);

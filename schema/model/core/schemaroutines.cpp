@@ -13,6 +13,7 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -87,14 +88,19 @@ TSchemaVersion StrToVersion(const QString &Text)
     return MakeVersion(parts.Major, parts.Minor);
 }
 
-bool VersionTextFits(const QString &Text)
+bool IsVersionText(const QString &Text)
 {
-    const TVersionParts parts = ReadVersionParts(Text);
-    const auto fits = [](int Part) {
-        return Part >= std::numeric_limits<qint16>::min() &&
-               Part <= std::numeric_limits<qint16>::max();
+    const auto isNumber = [](QStringView Part) {
+        if (Part.isEmpty() ||
+            !std::all_of(Part.begin(), Part.end(), [](QChar C) { return C >= u'0' && C <= u'9'; }))
+            return false;
+        bool ok = false;
+        const int value = Part.toInt(&ok);
+        return ok && value <= std::numeric_limits<qint16>::max();
     };
-    return fits(parts.Major) && fits(parts.Minor);
+    const qsizetype dot = Text.indexOf(u'.');
+    return dot >= 0 && isNumber(QStringView(Text).left(dot)) &&
+           isNumber(QStringView(Text).mid(dot + 1));
 }
 
 QString ExtractDelimited(const QString &Text, const QString &Delimiter, int &Position)
@@ -392,10 +398,10 @@ bool TableHasUniqueKey(const TTableDefinition *Table, const QString &Fields, boo
 bool SameRelationshipKeys(const TRelationship *A, const TRelationship *B)
 {
     // The names of a foreign key that the engine names are the schema's own.
-    const bool sameNames = (A->IsEngineNamed() && B->IsEngineNamed()) ||
-                           (A->GetName() == B->GetName() &&
-                            A->GetDetailRelationName() == B->GetDetailRelationName() &&
-                            A->GetMasterRelationName() == B->GetMasterRelationName());
+    const bool sameNames =
+        (A->IsEngineNamed() && B->IsEngineNamed()) ||
+        (A->GetName() == B->GetName() && A->GetDetailRelationName() == B->GetDetailRelationName() &&
+         A->GetMasterRelationName() == B->GetMasterRelationName());
     return sameNames && A->GetDetailTableName() == B->GetDetailTableName() &&
            A->GetMasterTableName() == B->GetMasterTableName() &&
            A->GetDetailKeyFields() == B->GetDetailKeyFields() &&

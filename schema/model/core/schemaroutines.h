@@ -38,9 +38,11 @@ ORVANE_SCHEMA_MODEL_EXPORT QString VersionToStr(TSchemaVersion Version);
 // NoSchemaVersion; a major that is no integer is -1, a minor that is missing
 // or no integer is 0.
 ORVANE_SCHEMA_MODEL_EXPORT TSchemaVersion StrToVersion(const QString &Text);
-// Whether the major and minor numbers of Text each fit the 16 bits that
-// StrToVersion keeps of them, so that packing loses nothing.
-ORVANE_SCHEMA_MODEL_EXPORT bool VersionTextFits(const QString &Text);
+// Whether Text is a version as a user types one: two whole numbers of decimal
+// digits joined by a full stop ("1.3"), each within the 16 bits that
+// StrToVersion keeps of it. StrToVersion itself takes any text, as stored
+// files and databases may hold ("2", "1.x"), and reads what it can.
+ORVANE_SCHEMA_MODEL_EXPORT bool IsVersionText(const QString &Text);
 
 // The item of Text from Position (1-based) up to the next Delimiter; Position
 // moves past the delimiter, or to length + 1 when there is none. A position

@@ -128,6 +128,44 @@ TEST(SchemaRoutines, StrToVersionReadsMajorAndMinor)
     EXPECT_EQ(StrToVersion(QStringLiteral(" N/A ")), NoSchemaVersion);
 }
 
+// What a user may type as a version: two whole numbers joined by a full stop,
+// each within the 16 bits that are kept of it. Stored texts are read by the
+// lenient StrToVersion above.
+TEST(SchemaRoutines, IsVersionTextWantsTwoWholeNumbersJoinedByAFullStop)
+{
+    const struct
+    {
+        const char *Text;
+        bool Valid;
+    } cases[] = {
+        {"1.3", true},
+        {"2.10", true},
+        {"0.5", true},
+        {"01.007", true},
+        {"32767.32767", true},
+        {"2.x", false},
+        {"2.", false},
+        {"2", false},
+        {"1.5.7", false},
+        {"abc", false},
+        {"1.-5", false},
+        {"-1.5", false},
+        {".5", false},
+        {"+1.5", false},
+        {"1 .5", false},
+        {" 1.5", false},
+        {"1,5", false},
+        {"", false},
+        {"N/A", false},
+        {"32768.1", false},
+        {"1.32768", false},
+        {"70000.1", false},
+        {"\u0661.\u0662", false}, // digits of another script
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(IsVersionText(QString::fromUtf8(c.Text)), c.Valid) << c.Text;
+}
+
 TEST(SchemaRoutines, VersionTextRoundTrips)
 {
     for (TSchemaVersion version : {MakeVersion(1, 5), MakeVersion(2, 10), MakeVersion(12, 345)})
