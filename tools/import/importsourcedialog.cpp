@@ -34,10 +34,8 @@ TdlgImportSchema::TdlgImportSchema(int Kind, QWidget *Parent) : QDialog(Parent),
     setWindowTitle(Captions[qBound(0, Kind, 2)]);
     auto *Layout = new QVBoxLayout(this);
     auto *Form = new QFormLayout;
-    cbxSourceDB = new TDovCombobox(this);
+    cbxSourceDB = NewAutoWidthCombobox(this);
     cbxSourceDB->setObjectName(QStringLiteral("cbxSourceDB"));
-    // A long connection or engine name shows whole in the list.
-    cbxSourceDB->SetDropDownWidth(-1);
     auto *SourceLabel = new QLabel(QStringLiteral("Source:"), this);
     Form->addRow(SourceLabel, cbxSourceDB);
     edtFileName = new QLineEdit(this);

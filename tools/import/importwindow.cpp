@@ -175,6 +175,8 @@ TfrmImport::TfrmImport(QWidget *Parent)
     Found->setStretchFactor(1, 2);
 
     FSqlPane = new QWidget(Split);
+    // Shown among the main window's panes, it paints its whole area.
+    FSqlPane->setAutoFillBackground(true);
     auto *SqlLayout = new QVBoxLayout(FSqlPane);
     FSqlBar = new QToolBar(FSqlPane);
     FSqlBar->setObjectName(QStringLiteral("tbSQL"));
@@ -183,10 +185,8 @@ TfrmImport::TfrmImport(QWidget *Parent)
     FParseAction->setObjectName(QStringLiteral("actDoImportSQL"));
     FParseAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+Return")));
     FParseAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    cbxTargetDB = new TDovCombobox(FSqlPane);
+    cbxTargetDB = NewAutoWidthCombobox(FSqlPane);
     cbxTargetDB->setObjectName(QStringLiteral("cbxTargetDB"));
-    // A long engine name shows whole in the list.
-    cbxTargetDB->SetDropDownWidth(-1);
     cbDelimiter = new QComboBox(FSqlPane);
     cbDelimiter->setObjectName(QStringLiteral("cbDelimiter"));
     cbDelimiter->setEditable(true);
