@@ -20,15 +20,13 @@
 #include <QPointer>
 #include <QToolButton>
 
-namespace {
-
-// The windows that show the connections follow a change of the list or of
-// the default connection.
 void ConnectionsChanged(TfrmSchemaEditor *Window)
 {
     Window->Connections()->RefreshDatabaseTree();
     static_cast<TfrmProjectGroup *>(Window->ToolWindow(3))->RefreshProjectGroupView();
 }
+
+namespace {
 
 // The connection of a menu item: a new one from the connection dialog for
 // "Create new..." (null when cancelled), else the one of the item's id.

@@ -11,6 +11,9 @@ class TdmSchema;
 class TfrmProjectGroup;
 class TfrmSchemaEditor;
 
+// The windows that show the connections follow a change of the list or of
+// the default connection.
+ORVANE_APP_SHELL_EXPORT void ConnectionsChanged(TfrmSchemaEditor *Window);
 // Adds "SQL Console" with its drop-down and the drop-down of "Database
 // Connections" to the window.
 ORVANE_APP_SHELL_EXPORT void AddConnectionCommands(TfrmSchemaEditor *Window, TdmSchema *Module);

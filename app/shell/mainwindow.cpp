@@ -602,7 +602,7 @@ void TfrmSchemaEditor::CreateToolWindows()
     FSchemaTree->OnShowWindow = [this] { ShowToolWindow(FSchemaTree); };
     FConnections = new TfrmDatabases(FModule, this);
     FConnections->SetConsolePanes(FDock3->Tabset());
-    AddReverseEngineering(FConnections, FModule);
+    AddReverseEngineering(this, FModule);
     // The pages' "Open Console" shows their statement in a connection's console.
     FObjectEditor->OnOpenConsole = [this](TDovDatabaseDescription *Entry, const QString &Text) {
         return ShowInConsole(Entry, Text);

@@ -211,6 +211,9 @@ class TfrmImport;
 // The import commands of the main window (mainwindowimport.cpp), and the
 // import window opened with the document's hooks.
 ORVANE_APP_SHELL_EXPORT void AddImportCommands(TfrmSchemaEditor *Window, TdmSchema *Module);
-ORVANE_APP_SHELL_EXPORT TfrmImport *OpenImportWindow(TdmSchema *Module);
+// With the main window, the window's panes join its pane tabs and a new
+// connection made in the source dialog shows in its connection windows.
+ORVANE_APP_SHELL_EXPORT TfrmImport *OpenImportWindow(TdmSchema *Module,
+                                                     TfrmSchemaEditor *Window = nullptr);
 // The connection window's "Reverse Engineering" runs in the import window.
-void AddReverseEngineering(TfrmDatabases *Connections, TdmSchema *Module);
+void AddReverseEngineering(TfrmSchemaEditor *Window, TdmSchema *Module);

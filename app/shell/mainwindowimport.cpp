@@ -2,6 +2,8 @@
 // window, the data import window and the relationship wizard.
 #include "app/shell/mainwindow.h"
 
+#include "app/shell/connectioncommands.h"
+
 #include "app/document/diagrameditor.h"
 #include "app/document/document.h"
 #include "app/document/fileactions.h"
@@ -11,29 +13,33 @@
 #include "tools/import/importwindow.h"
 #include "tools/import/relationsbuilder.h"
 #include "tools/versions/checkpoints.h"
+#include "ui/controls/docking/dockhelper.h"
 #include "ui/editors/editor.h"
 #include "ui/editors/editorformclass.h"
 #include "ui/editors/editorlist.h"
 
 #include "app/common/appimages.h"
 #include "app/common/editorcommon.h"
+#include "app/common/helpfile.h"
 #include "app/common/objectkinds.h"
 #include "app/common/objecttext.h"
 #include "app/connections/databasesform.h"
+#include "app/connections/editdatabase.h"
 #include "data/connections/databasedescription.h"
 #include "schema/model/core/schemaobjects.h"
 
 #include <QAction>
 #include <QPlainTextEdit>
+#include <QPointer>
 
 namespace {
 
-void SetUpImportHost(TfrmImport *Form, TdmSchema *Module)
+void SetUpImportHost(TfrmImport *Form, TdmSchema *Module, TfrmSchemaEditor *Window)
 {
     TImportHost &Host = Form->Host;
     Host.Schema = [Module] { return Module->DatabaseSchema(); };
     Host.Diagram = [Module] { return Module->Diagram(); };
-    Host.CloseEditors = [Module] { return Module->ObjectEditors()->CloseAll(true); };
+    Host.CloseEditors = [Module] { Module->ObjectEditors()->CloseAll(true); };
     Host.SetTargetDB = [Module](const QString &Engine) { Module->SetTargetDB(Engine); };
     Host.NotifyRefresh = [Module] { Module->RefreshSchemaEditors(); };
     Host.Ask = [Module](QMessageBox::Icon Icon, const QString &Text,
@@ -48,6 +54,17 @@ void SetUpImportHost(TfrmImport *Form, TdmSchema *Module)
     };
     Host.AddAutoCheckpoint = [Module] { AddAutoCheckpoint(Module->Diagram()); };
     Host.PropertySet = [Module](QObject *Object) { return Module->ObjectPropertySet(Object); };
+    TImportSourceHooks &Source = Host.SourceDialog;
+    Source.RefreshClientDatabases = [Module] { Module->RefreshClientDatabases(); };
+    Source.NewConnection = [Window = QPointer<TfrmSchemaEditor>(Window)](QWidget *Parent) {
+        TDovDatabaseDescription *Entry = CreateDatabaseConnection(Parent);
+        if (Entry && Window)
+            ConnectionsChanged(Window);
+        return Entry;
+    };
+    Source.ShowHelp = [](QWidget *Parent) { RunCommand(Parent, ShowHelpFile); };
+    if (Window)
+        Form->SetPaneHost(Window->BottomDock()->Tabset());
 }
 
 // The SQL pane's open and save commands, which share the window's last file.
@@ -77,13 +94,21 @@ void AddSqlFileCommands(TfrmImport *Form)
     Save->Update();
 }
 
-template <class TForm> TForm *OpenToolForm(TdmSchema *Module)
+// Opens the tool window of that class, set up before it comes in front.
+template <class TForm>
+TForm *OpenToolForm(TdmSchema *Module, const std::function<void(TForm *)> &SetUp = {})
 {
     TDovEditorList *Documents = Module->DocumentEditors();
     if (!Documents->GetFormClasses().contains(EditorFormClass<TForm>()))
         Documents->RegisterEditor(EditorFormClass<TForm>(), false);
-    TDovEditor *Editor = Documents->OpenFormEditor(EditorFormClass<TForm>(), true);
-    return Editor ? qobject_cast<TForm *>(Editor->GetForm()) : nullptr;
+    TDovEditor *Editor = Documents->OpenFormEditor(EditorFormClass<TForm>(), false);
+    auto *Form = Editor ? qobject_cast<TForm *>(Editor->GetForm()) : nullptr;
+    if (!Form)
+        return nullptr;
+    if (SetUp)
+        SetUp(Form);
+    Documents->ActivateEditor(Editor);
+    return Form;
 }
 
 // The generated script as a new SQL text in a script editor tab, which frees
@@ -96,21 +121,19 @@ void OpenScriptText(TdmSchema *Module, const QString &Script)
 
 } // namespace
 
-TfrmImport *OpenImportWindow(TdmSchema *Module)
+TfrmImport *OpenImportWindow(TdmSchema *Module, TfrmSchemaEditor *Window)
 {
-    TfrmImport *Form = OpenToolForm<TfrmImport>(Module);
-    if (!Form)
-        return nullptr;
-    SetUpImportHost(Form, Module);
-    if (!Form->findChild<TDovseFileOpen *>())
-        AddSqlFileCommands(Form);
-    return Form;
+    return OpenToolForm<TfrmImport>(Module, [Module, Window](TfrmImport *Form) {
+        SetUpImportHost(Form, Module, Window);
+        if (!Form->findChild<TDovseFileOpen *>())
+            AddSqlFileCommands(Form);
+    });
 }
 
-void AddReverseEngineering(TfrmDatabases *Connections, TdmSchema *Module)
+void AddReverseEngineering(TfrmSchemaEditor *Window, TdmSchema *Module)
 {
-    Connections->OnReverseEngineer = [Module](TDovDatabaseDescription *Entry) {
-        if (TfrmImport *Form = OpenImportWindow(Module))
+    Window->Connections()->OnReverseEngineer = [Module, Window](TDovDatabaseDescription *Entry) {
+        if (TfrmImport *Form = OpenImportWindow(Module, Window))
             Form->RunImport(TfrmImport::ikDatabase, Entry->TargetDB, Entry->DatabaseName, false);
     };
 }
@@ -119,7 +142,7 @@ void AddImportCommands(TfrmSchemaEditor *Window, TdmSchema *Module)
 {
     Window->AddCommand("actToolImport", QStringLiteral("Import && Reverse Engineering"), QString(),
                        aiImport, QKeySequence(QStringLiteral("Ctrl+I")),
-                       [Module] { OpenImportWindow(Module); });
+                       [Module, Window] { OpenImportWindow(Module, Window); });
     Window->AddCommand("actDataImport", QStringLiteral("Data Import"), QString(), aiDataImport,
                        QKeySequence(QStringLiteral("Ctrl+D")), [Module] {
                            if (TfrmDataImport *Form = OpenToolForm<TfrmDataImport>(Module)) {

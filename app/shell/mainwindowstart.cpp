@@ -31,7 +31,7 @@ void NewDocument(TdmSchema *Module, QWidget *Parent)
     Module->RefreshSchemaEditors();
     if (importKind < 0)
         return;
-    if (TfrmImport *form = OpenImportWindow(Module))
+    if (TfrmImport *form = OpenImportWindow(Module, qobject_cast<TfrmSchemaEditor *>(Parent)))
         form->RunImport(importKind, Module->DatabaseSchema()->GetTargetDB(), QString(),
                         versionControl);
 }

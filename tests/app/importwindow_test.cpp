@@ -1,12 +1,16 @@
 // The import window inside the program: reverse engineering started from the
 // connection window, the read-only properties of the object chosen in the
-// tree of found objects, and the SQL pane's open and save commands sharing
-// the file last used.
+// tree of found objects, the SQL pane's open and save commands sharing the
+// file last used, its panes in the main window's pane tabs, the source
+// dialog's new connection and client connections, and Help.
 #include "apptest.h"
+#include "tests/support/answermodal.h"
 #include "tests/support/choosefile.h"
 #include "tests/support/testpaths.h"
 
+#include "app/common/helpfile.h"
 #include "app/connections/databasesform.h"
+#include "app/connections/editdatabase.h"
 #include "app/document/document.h"
 #include "app/shell/mainwindow.h"
 #include "data/connections/adapterregistry.h"
@@ -18,15 +22,27 @@
 #include "schema/model/core/databaseschema.h"
 #include "tools/import/importsourcedialog.h"
 #include "tools/import/importwindow.h"
+#include "ui/controls/combo.h"
+#include "ui/controls/docking/dockhelper.h"
+#include "ui/controls/formhelpertabset.h"
+#include "ui/controls/tabcontrol.h"
+#include "ui/editors/editor.h"
+#include "ui/editors/editorlist.h"
 #include "ui/grids/objectview.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QStyle>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -60,7 +76,7 @@ protected:
     // The import window opened from the program, with SQLite text imported.
     TfrmImport *ImportedFromSQL(const QString &SQL)
     {
-        TfrmImport *Import = OpenImportWindow(FModule.get());
+        TfrmImport *Import = OpenImportWindow(FModule.get(), FWindow.get());
         if (Import) {
             Import->Engine = QStringLiteral("SQLite");
             Import->ImportSQLText(SQL);
@@ -94,6 +110,63 @@ protected:
         return Result;
     }
     TfrmImport *ImportWindow() const { return FWindow->findChild<TfrmImport *>(); }
+    // The import window opened with the main window's key, as a user does.
+    TfrmImport *OpenedByKey()
+    {
+        QTest::keyClick(FWindow.get(), Qt::Key_I, Qt::ControlModifier);
+        return ImportWindow();
+    }
+    // How wide the list of a combo drops down with its width automatic: as its
+    // widest item and a margin, and the scroll bar when it has one, but at
+    // least as wide as the box.
+    static int AutomaticListWidth(QComboBox *Combo)
+    {
+        int Widest = 0;
+        for (int I = 0; I < Combo->count(); ++I)
+            Widest = std::max(Widest, Combo->fontMetrics().horizontalAdvance(Combo->itemText(I)));
+        if (Combo->count() > Combo->maxVisibleItems())
+            Widest += Combo->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+        return std::max(Widest + 8, Combo->width());
+    }
+    // The width of the combo's list dropped down by a click.
+    static int DroppedListWidth(QComboBox *Combo)
+    {
+        QTest::mouseClick(Combo, Qt::LeftButton);
+        const int Width = Combo->view()->window()->width();
+        Combo->hidePopup();
+        return Width;
+    }
+    // Clicks one of the import window's command links.
+    static void ClickLink(TfrmImport *Import, const char *Name)
+    {
+        auto *Link = Import->findChild<QPushButton *>(QString::fromLatin1(Name));
+        ASSERT_NE(Link, nullptr) << Name;
+        QTest::mouseClick(Link, Qt::LeftButton);
+    }
+    // The captions of the main window's pane tabs.
+    QStringList PaneCaptions() const
+    {
+        TFormHelperTabset *Panes = FWindow->BottomDock()->Tabset();
+        QStringList Captions;
+        for (int I = 0; I < Panes->TabCount(); ++I)
+            Captions << Panes->GetTabCaption(I);
+        return Captions;
+    }
+    // Clicks the main window's editor tab of that caption (its "&&" shown as "&").
+    void ClickEditorTab(const QString &Caption)
+    {
+        TDovTabControl *Tabs = FWindow->EditorTabs();
+        QStringList Captions;
+        for (int I = 0; I < Tabs->TabCount(); ++I) {
+            Captions << Tabs->GetTabCaption(I).replace(QStringLiteral("&&"), QStringLiteral("&"));
+            if (Captions.last() == Caption) {
+                QTest::mouseClick(Tabs, Qt::LeftButton, {}, Tabs->TabRect(I).center());
+                return;
+            }
+        }
+        ADD_FAILURE() << "no editor tab " << Caption.toStdString() << " among "
+                      << Captions.join(QLatin1Char('|')).toStdString();
+    }
     // Answers the next modal dialog of that class once it shows.
     template <class TDialog> static void WhenShown(const std::function<void(TDialog *)> &Answer)
     {
@@ -206,10 +279,10 @@ TEST_F(ImportWindowInProgram, TheTreeNamesViewsAsViews)
 
 TEST_F(ImportWindowInProgram, SqlPaneOpensAndSavesScriptsSharingTheLastFile)
 {
-    TfrmImport *Import = OpenImportWindow(FModule.get());
+    TfrmImport *Import = OpenImportWindow(FModule.get(), FWindow.get());
     ASSERT_NE(Import, nullptr);
     // Opening the window again adds no second pair of commands.
-    ASSERT_EQ(OpenImportWindow(FModule.get()), Import);
+    ASSERT_EQ(OpenImportWindow(FModule.get(), FWindow.get()), Import);
     QStringList Names;
     for (QAction *Action : Import->SqlToolBar()->actions())
         if (!Action->objectName().isEmpty())
@@ -249,4 +322,164 @@ TEST_F(ImportWindowInProgram, SqlPaneOpensAndSavesScriptsSharingTheLastFile)
     EXPECT_EQ(Initial, Import->LastScriptFile);
     EXPECT_TRUE(Import->SqlEditor()->toPlainText().startsWith(
         QStringLiteral("CREATE TABLE t (id INTEGER);")));
+}
+
+// The SQL and log panes join the main window's pane tabs while the import
+// window is in front, leave them when another editor comes in front or the
+// window closes, and come back with the window.
+TEST_F(ImportWindowInProgram, PanesJoinTheMainWindowsPaneTabsWhileTheWindowIsInFront)
+{
+    TfrmImport *Import = OpenedByKey();
+    ASSERT_NE(Import, nullptr);
+    TFormHelperTabset *Panes = FWindow->BottomDock()->Tabset();
+    EXPECT_FALSE(Panes->HasPane(Import->SqlPane()));
+
+    ClickLink(Import, "actImportSQL");
+    EXPECT_TRUE(Panes->HasPane(Import->SqlPane()));
+    EXPECT_EQ(Panes->GetActivePane(), Import->SqlPane());
+    EXPECT_FALSE(Import->isAncestorOf(Import->SqlPane()));
+    EXPECT_TRUE(Import->SqlEditor()->isVisible());
+    // The pane starts with the open schema's engine.
+    auto *Engines = Import->SqlPane()->findChild<QComboBox *>(QStringLiteral("cbxTargetDB"));
+    ASSERT_NE(Engines, nullptr);
+    EXPECT_EQ(Engines->currentText(), FModule->DatabaseSchema()->GetTargetDB());
+    EXPECT_EQ(DroppedListWidth(Engines), AutomaticListWidth(Engines));
+    QTest::keyClicks(Import->SqlEditor(), QStringLiteral("CREATE TABLE t (id INTEGER);"));
+    QTest::keyClick(Import->SqlEditor(), Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_NE(Node(Import->Tree(), QStringLiteral("t")), nullptr);
+    // The run shows its log, which comes in front.
+    EXPECT_TRUE(PaneCaptions().contains(QStringLiteral("SQL Script")));
+    EXPECT_TRUE(PaneCaptions().contains(QStringLiteral("Import log")));
+    EXPECT_EQ(Panes->GetActivePane(), Import->LogMemo());
+    EXPECT_TRUE(Import->LogMemo()->isVisible());
+    EXPECT_TRUE(Import->LogMemo()->toPlainText().contains(QStringLiteral("Import finished in")));
+    KeepPicture(FWindow.get(), QStringLiteral("importpanes.png"));
+
+    ClickEditorTab(QStringLiteral("Diagram"));
+    EXPECT_NE(FModule->DocumentEditors()->GetActiveEditor()->GetForm(), Import);
+    EXPECT_FALSE(Panes->HasPane(Import->SqlPane()));
+    EXPECT_FALSE(Panes->HasPane(Import->LogMemo()));
+    EXPECT_TRUE(Import->isAncestorOf(Import->LogMemo()));
+    EXPECT_FALSE(Import->LogMemo()->isVisible());
+    KeepPicture(FWindow.get(), QStringLiteral("importpanes_left.png"));
+
+    // Back in front, the panes come back, the log in front.
+    ClickEditorTab(Import->windowTitle());
+    EXPECT_TRUE(Panes->HasPane(Import->SqlPane()));
+    EXPECT_EQ(Panes->GetActivePane(), Import->LogMemo());
+    // "Hide Log" takes the log away, the SQL pane stays.
+    ClickLink(Import, "actViewLog");
+    EXPECT_FALSE(Panes->HasPane(Import->LogMemo()));
+    EXPECT_TRUE(Panes->HasPane(Import->SqlPane()));
+
+    // Closed, the window takes its panes with it.
+    const QPointer<QWidget> Sql = Import->SqlPane();
+    QTest::keyClick(FWindow.get(), Qt::Key_F4, Qt::ControlModifier);
+    EXPECT_EQ(ImportWindow(), nullptr);
+    EXPECT_TRUE(Sql.isNull());
+    EXPECT_FALSE(PaneCaptions().contains(QStringLiteral("SQL Script")));
+}
+
+// "[ New database ]" runs the connection dialog: a connection made there is
+// chosen, listed and shown whole in the drop-down list; a cancelled one
+// leaves nothing chosen.
+TEST_F(ImportWindowInProgram, NewDatabaseMakesAConnectionAndChoosesIt)
+{
+    const QString Name = QStringLiteral("Warehouse of the northern region with stock and orders");
+    TfrmImport *Import = OpenedByKey();
+    ASSERT_NE(Import, nullptr);
+    bool Asked = false;
+    QString Chosen, ChosenEngine, AfterCancel;
+    int ListWidth = 0, TextWidth = 0, Automatic = 0;
+    AnswerModal<TdlgImportSchema>(FWindow.get(), [&](TdlgImportSchema *Dialog) {
+        QComboBox *Combo = Dialog->SourceCombo();
+        EXPECT_EQ(Combo->itemText(0), SImportNewDatabase);
+        AnswerModal<TfrmEditDatabase>(Dialog, [&](TfrmEditDatabase *Connection) {
+            Asked = true;
+            KeepPicture(Connection, QStringLiteral("importnewdatabase.png"));
+            QTest::keyClicks(Connection->NameEdit(), Name);
+            Connection->EngineCombo()->setFocus();
+            QTest::keyClicks(Connection->EngineCombo(), QStringLiteral("SQLite"));
+            QTest::keyClicks(Connection->ConnectionEdit(),
+                             QStringLiteral("DRIVER=SQLite3;Database=") +
+                                 FTest.Path(QStringLiteral("stock.db")));
+            for (QPushButton *Button : Connection->findChildren<QPushButton *>())
+                if (Button->text() == QStringLiteral("&OK"))
+                    QTest::mouseClick(Button, Qt::LeftButton);
+        });
+        Combo->setFocus();
+        QTest::keyClick(Combo, Qt::Key_Home);
+        Chosen = Combo->currentText();
+        ChosenEngine = Dialog->Engine;
+        // The list shows the new connection's long name whole.
+        KeepPicture(Dialog, QStringLiteral("importnewdatabase_chosen.png"));
+        ListWidth = DroppedListWidth(Combo);
+        TextWidth = Combo->fontMetrics().horizontalAdvance(Name);
+        Automatic = AutomaticListWidth(Combo);
+
+        // Cancelled, no connection is chosen.
+        AnswerModal<TfrmEditDatabase>(Dialog,
+                                      [](TfrmEditDatabase *Connection) { Connection->reject(); });
+        QTest::keyClick(Combo, Qt::Key_Home);
+        AfterCancel = Dialog->DatabaseName + QStringLiteral("|") + Combo->currentText();
+        Dialog->reject();
+    });
+    ClickLink(Import, "actImportReverse");
+    EXPECT_TRUE(Asked);
+    EXPECT_EQ(Chosen, Name);
+    EXPECT_EQ(ChosenEngine, QStringLiteral("SQLite"));
+    EXPECT_GE(ListWidth, TextWidth);
+    EXPECT_EQ(ListWidth, Automatic);
+    EXPECT_EQ(AfterCancel, QStringLiteral("|"));
+    TDovDatabaseDescription *Made = FModule->FindDatabaseByName(Name);
+    ASSERT_NE(Made, nullptr);
+    EXPECT_EQ(Made->TargetDB, QStringLiteral("SQLite"));
+    // The connection window lists it.
+    EXPECT_FALSE(FWindow->Connections()
+                     ->findChild<QTreeWidget *>()
+                     ->findItems(Name, Qt::MatchExactly | Qt::MatchRecursive)
+                     .isEmpty());
+}
+
+// Connections a client lends are asked for again before the dialog lists
+// the connections to reverse-engineer.
+TEST_F(ImportWindowInProgram, ClientConnectionsAreAskedForBeforeTheyAreListed)
+{
+    TfrmImport *Import = OpenedByKey();
+    ASSERT_NE(Import, nullptr);
+    FModule->OnEnumDatabases = [this] {
+        FModule->AddClientDatabase(20, QStringLiteral("Client"), QStringLiteral("BDE\\ODBC"),
+                                   QStringLiteral("SQLite"), QStringLiteral("DSN=x"));
+    };
+    QStringList Listed;
+    AnswerModal<TdlgImportSchema>(FWindow.get(), [&](TdlgImportSchema *Dialog) {
+        for (int I = 0; I < Dialog->SourceCombo()->count(); ++I)
+            Listed << Dialog->SourceCombo()->itemText(I);
+        Dialog->reject();
+    });
+    ClickLink(Import, "actImportReverse");
+    EXPECT_EQ(Listed, (QStringList{SImportNewDatabase, QStringLiteral("Client")}));
+}
+
+// The window's Help command and the source dialog's Help button tell that
+// the help file is missing.
+TEST_F(ImportWindowInProgram, HelpTellsTheHelpFileIsMissing)
+{
+    TfrmImport *Import = OpenedByKey();
+    ASSERT_NE(Import, nullptr);
+    QString FromWindow, FromDialog;
+    AnswerModal<QMessageBox>(FWindow.get(), [&](QMessageBox *Box) {
+        FromWindow = Box->text();
+        Box->close();
+    });
+    ClickLink(Import, "actHelpImport");
+    AnswerModal<TdlgImportSchema>(FWindow.get(), [&](TdlgImportSchema *Dialog) {
+        FromDialog = HelpMessageOf(Dialog);
+        Dialog->reject();
+    });
+    ClickLink(Import, "actImportDSD");
+    for (const QString &Shown : {FromWindow, FromDialog})
+        EXPECT_TRUE(Shown.startsWith(QStringLiteral("Help file ")) &&
+                    Shown.endsWith(SHelpFileName + QStringLiteral(" not found.")))
+            << Shown.toStdString();
 }

@@ -143,29 +143,40 @@ TEST(ImportTree, ChecksCoupledBetweenTablesAndRelationships)
     EXPECT_EQ(Target.GetRelationships()->Count(), 1);
 }
 
-// An object editor that refuses to close stops the import: neither the
-// loaded objects nor the open schema change.
-TEST(ImportTree, EditorRefusingToCloseStopsTheImport)
+// The object editors are asked to close before a load and before a copy; one
+// that refuses stops neither: the script is loaded and its objects copied.
+TEST(ImportTree, EditorRefusingToCloseStopsNothing)
 {
+    static TComponent Owner;
+    LoadEngineProfiles(&Owner, TestPaths::Dbdefs());
+    QTemporaryDir Dir;
+    QFile Script(Dir.filePath("orders.sql"));
+    ASSERT_TRUE(Script.open(QIODevice::WriteOnly));
+    Script.write("create table orders (id integer primary key);\n");
+    Script.close();
     TfrmImport Window;
     TDatabaseSchema Target;
+    Target.SetTargetDB("SQLite");
+    int Asked = 0;
     Window.Host.Schema = [&] { return &Target; };
-    Window.Host.CloseEditors = [] { return false; };
-    Window.Host.ChooseSource = [](int, QString &, QString &, QString &FileName, bool &) {
-        FileName = QStringLiteral("none.sql");
+    Window.Host.CloseEditors = [&] {
+        ++Asked;
+        return false;
+    };
+    Window.Host.ChooseSource = [&](int, QString &Engine, QString &, QString &FileName, bool &) {
+        Engine = QStringLiteral("SQLite");
+        FileName = Script.fileName();
         return true;
     };
     Window.Host.Ask = [](QMessageBox::Icon, const QString &, QMessageBox::StandardButtons) {
-        return QMessageBox::Yes;
+        return QMessageBox::No;
     };
-    AddTable(*Window.ImportSchema(), "CUSTOMERS", {"ID"}, "ID");
-    Window.RebuildTree();
     EXPECT_TRUE(Window.RunImport(TfrmImport::ikScriptFile, QString(), QString(), false));
-    EXPECT_EQ(Window.ImportSchema()->GetTableDefs()->Count(), 1);
-    EXPECT_EQ(Window.Tree()->findItems("CUSTOMERS", Qt::MatchExactly | Qt::MatchRecursive).size(),
-              1);
+    EXPECT_EQ(Asked, 1);
+    EXPECT_EQ(Window.Tree()->findItems("orders", Qt::MatchExactly | Qt::MatchRecursive).size(), 1);
     Window.ImportSelectedObjects();
-    EXPECT_EQ(Target.GetTableDefs()->Count(), 0);
+    EXPECT_EQ(Asked, 2);
+    EXPECT_NE(Target.FindTable("orders"), nullptr);
 }
 
 } // namespace

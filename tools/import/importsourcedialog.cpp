@@ -5,8 +5,8 @@
 #include "rtl/objects/stringlist.h"
 #include "schema/engine/engineprofileregistry.h"
 #include "tools/import/importengine.h"
+#include "ui/controls/combo.h"
 
-#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFormLayout>
@@ -34,7 +34,7 @@ TdlgImportSchema::TdlgImportSchema(int Kind, QWidget *Parent) : QDialog(Parent),
     setWindowTitle(Captions[qBound(0, Kind, 2)]);
     auto *Layout = new QVBoxLayout(this);
     auto *Form = new QFormLayout;
-    cbxSourceDB = new QComboBox(this);
+    cbxSourceDB = NewAutoWidthCombobox(this);
     cbxSourceDB->setObjectName(QStringLiteral("cbxSourceDB"));
     auto *SourceLabel = new QLabel(QStringLiteral("Source:"), this);
     Form->addRow(SourceLabel, cbxSourceDB);
@@ -57,6 +57,11 @@ TdlgImportSchema::TdlgImportSchema(int Kind, QWidget *Parent) : QDialog(Parent),
     Layout->addWidget(Buttons);
     connect(Buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(Buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    Buttons->button(QDialogButtonBox::Help)->setObjectName(QStringLiteral("btnHelp"));
+    connect(Buttons, &QDialogButtonBox::helpRequested, this, [this] {
+        if (Hooks.ShowHelp)
+            Hooks.ShowHelp(this);
+    });
     connect(FBrowse, &QPushButton::clicked, this, [this] { Browse(); });
     connect(cbxSourceDB, &QComboBox::activated, this, [this](int Index) { SourceChosen(Index); });
 
@@ -91,6 +96,8 @@ void TdlgImportSchema::Setup()
                 cbxSourceDB->setCurrentIndex(I);
         }
     } else if (FKind == 2) {
+        if (Hooks.RefreshClientDatabases)
+            Hooks.RefreshClientDatabases();
         FillConnections();
     }
 }
@@ -118,10 +125,10 @@ void TdlgImportSchema::SourceChosen(int Index)
     if (FKind != 2)
         return;
     if (Index == 0) {
-        QString Name, NewEngine;
-        if (NewConnection && NewConnection(Name, NewEngine)) {
-            DatabaseName = Name;
-            Engine = NewEngine;
+        if (TDovDatabaseDescription *Made =
+                Hooks.NewConnection ? Hooks.NewConnection(this) : nullptr) {
+            DatabaseName = Made->DatabaseName;
+            Engine = Made->TargetDB;
             FillConnections();
         } else {
             cbxSourceDB->setCurrentIndex(-1);
@@ -177,14 +184,13 @@ void TdlgImportSchema::done(int Result)
 }
 
 bool ShowImportSourceDialog(int Kind, QString &Engine, QString &DatabaseName, QString &FileName,
-                            bool &IntoCurrent, QWidget *Parent,
-                            const std::function<bool(QString &, QString &)> &NewConnection)
+                            bool &IntoCurrent, QWidget *Parent, const TImportSourceHooks &Hooks)
 {
     TdlgImportSchema Dialog(Kind, Parent);
     Dialog.Engine = Engine;
     Dialog.DatabaseName = DatabaseName;
     Dialog.FileName = FileName;
-    Dialog.NewConnection = NewConnection;
+    Dialog.Hooks = Hooks;
     Dialog.Setup();
     if (Dialog.exec() != QDialog::Accepted)
         return false;

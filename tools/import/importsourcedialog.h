@@ -8,15 +8,28 @@
 
 #include <functional>
 
-class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class TDovCombobox;
+class TDovDatabaseDescription;
 
 inline const QString SImportSelectedDatabaseInvalid =
     QStringLiteral("Selected database is invalid. Please select a different database");
 inline const QString SImportNewDatabase = QStringLiteral("[ New database ]");
+
+// What the dialog needs of the program around it.
+struct TImportSourceHooks
+{
+    // Asks the client that lent connections to lend them again.
+    std::function<void()> RefreshClientDatabases;
+    // A connection made in the connection dialog, added to the list; null
+    // when cancelled.
+    std::function<TDovDatabaseDescription *(QWidget *Parent)> NewConnection;
+    // Opens the help file or tells that it is missing.
+    std::function<void(QWidget *Parent)> ShowHelp;
+};
 
 class ORVANE_TOOLS_IMPORT_EXPORT TdlgImportSchema : public QDialog
 {
@@ -28,14 +41,13 @@ public:
     QString DatabaseName;
     QString FileName;
     bool IntoCurrent() const;
-    // Makes a new connection; false when cancelled (Name and Engine set otherwise).
-    std::function<bool(QString &Name, QString &Engine)> NewConnection;
+    TImportSourceHooks Hooks;
 
     // Fills the controls from Engine, DatabaseName and the kind's last file.
     void Setup();
     void done(int Result) override;
 
-    QComboBox *SourceCombo() const { return cbxSourceDB; }
+    TDovCombobox *SourceCombo() const { return cbxSourceDB; }
     QLineEdit *FileBox() const { return edtFileName; }
 
 private:
@@ -44,7 +56,7 @@ private:
     void FillConnections();
 
     int FKind;
-    QComboBox *cbxSourceDB;
+    TDovCombobox *cbxSourceDB;
     QLabel *FFileLabel;
     QLineEdit *edtFileName;
     QPushButton *FBrowse;
@@ -53,7 +65,7 @@ private:
 };
 
 // Shows the dialog for the kind; on OK returns the chosen values.
-ORVANE_TOOLS_IMPORT_EXPORT bool
-ShowImportSourceDialog(int Kind, QString &Engine, QString &DatabaseName, QString &FileName,
-                       bool &IntoCurrent, QWidget *Parent = nullptr,
-                       const std::function<bool(QString &, QString &)> &NewConnection = {});
+ORVANE_TOOLS_IMPORT_EXPORT bool ShowImportSourceDialog(int Kind, QString &Engine,
+                                                       QString &DatabaseName, QString &FileName,
+                                                       bool &IntoCurrent, QWidget *Parent = nullptr,
+                                                       const TImportSourceHooks &Hooks = {});

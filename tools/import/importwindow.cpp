@@ -19,6 +19,8 @@
 #include "tools/import/importsourcedialog.h"
 #include "tools/import/relationsbuilder.h"
 #include "tools/sqleditor/editorinstall.h"
+#include "ui/controls/combo.h"
+#include "ui/controls/formhelpertabset.h"
 #include "ui/grids/objectview.h"
 #include "ui/log/log.h"
 
@@ -34,6 +36,8 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTextBlock>
 #include <QToolBar>
@@ -45,6 +49,10 @@ namespace {
 constexpr int ObjectRole = Qt::UserRole + 1;
 constexpr int PageRole = Qt::UserRole + 2;
 constexpr int ProgressMax = 100;
+constexpr int SqlPaneImage = 133;
+constexpr int LogPaneImage = 139;
+const QString SSqlPaneCaption = QStringLiteral("SQL Script");
+const QString SLogPaneCaption = QStringLiteral("Import log");
 
 TSchemaCollectionItem *NodeObject(QTreeWidgetItem *Node)
 {
@@ -100,7 +108,7 @@ TfrmImport::TfrmImport(QWidget *Parent)
     connect(Link(Commands, Actions, QStringLiteral("Build Relationships"), "actBuildRelationships"),
             &QPushButton::clicked, this, [this] { Run([this] { BuildRelationships(); }); });
     connect(Link(Commands, Actions, QStringLiteral("Open SQL Script editor"), "actImportSQL"),
-            &QPushButton::clicked, this, [this] { ShowSqlPane(FSqlPane->isHidden()); });
+            &QPushButton::clicked, this, [this] { ShowSqlPane(!FSqlPaneShown); });
     connect(
         Link(Commands, Actions, QStringLiteral("Clear Imported Schema"), "actClearImportResult"),
         &QPushButton::clicked, this, [this] {
@@ -109,8 +117,13 @@ TfrmImport::TfrmImport(QWidget *Parent)
                 Run([this] { ClearImportResult(); });
         });
     QVBoxLayout *Other = Group(QStringLiteral("Other"));
+    connect(Link(Commands, Other, QStringLiteral("Help"), "actHelpImport"), &QPushButton::clicked,
+            this, [this] {
+                if (Host.SourceDialog.ShowHelp)
+                    Host.SourceDialog.ShowHelp(this);
+            });
     FViewLog = Link(Commands, Other, QStringLiteral("View Log"), "actViewLog");
-    connect(FViewLog, &QPushButton::clicked, this, [this] { ShowLogPane(edtLog->isHidden()); });
+    connect(FViewLog, &QPushButton::clicked, this, [this] { ShowLogPane(!FLogPaneShown); });
     connect(Link(Commands, Other, QStringLiteral("Clear Log"), "actClearLog"),
             &QPushButton::clicked, this, [this] {
                 FLog->Clear();
@@ -128,7 +141,15 @@ TfrmImport::TfrmImport(QWidget *Parent)
     FProgressPanel->hide();
     CommandLayout->addStretch();
     Commands->setFixedWidth(220);
-    Layout->addWidget(Commands);
+    // A window made low by the panes below it scrolls its commands.
+    auto *CommandArea = new QScrollArea(this);
+    CommandArea->setFrameShape(QFrame::NoFrame);
+    CommandArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    CommandArea->setWidget(Commands);
+    CommandArea->setWidgetResizable(true);
+    CommandArea->setFixedWidth(Commands->width() +
+                               CommandArea->verticalScrollBar()->sizeHint().width());
+    Layout->addWidget(CommandArea);
 
     auto *Split = new QSplitter(Qt::Vertical, this);
     auto *Found = new QSplitter(Qt::Horizontal, Split);
@@ -154,6 +175,8 @@ TfrmImport::TfrmImport(QWidget *Parent)
     Found->setStretchFactor(1, 2);
 
     FSqlPane = new QWidget(Split);
+    // Shown among the main window's panes, it paints its whole area.
+    FSqlPane->setAutoFillBackground(true);
     auto *SqlLayout = new QVBoxLayout(FSqlPane);
     FSqlBar = new QToolBar(FSqlPane);
     FSqlBar->setObjectName(QStringLiteral("tbSQL"));
@@ -162,7 +185,7 @@ TfrmImport::TfrmImport(QWidget *Parent)
     FParseAction->setObjectName(QStringLiteral("actDoImportSQL"));
     FParseAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+Return")));
     FParseAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    cbxTargetDB = new QComboBox(FSqlPane);
+    cbxTargetDB = NewAutoWidthCombobox(FSqlPane);
     cbxTargetDB->setObjectName(QStringLiteral("cbxTargetDB"));
     cbDelimiter = new QComboBox(FSqlPane);
     cbDelimiter->setObjectName(QStringLiteral("cbDelimiter"));
@@ -175,10 +198,11 @@ TfrmImport::TfrmImport(QWidget *Parent)
     FSqlBar->addWidget(cbDelimiter);
     edtSQL = new QPlainTextEdit(FSqlPane);
     edtSQL->setObjectName(QStringLiteral("edtSQL"));
-    edtSQL->addAction(FParseAction);
     SqlLayout->addWidget(FSqlBar);
     SqlLayout->addWidget(edtSQL);
+    // The syntax editor takes the plain editor's place: the key goes to it.
     InstallSyntaxEditor(FSqlPane, edtSQL, 1, true, {});
+    edtSQL->addAction(FParseAction);
     FSqlPane->hide();
     connect(FParseAction, &QAction::triggered, this,
             [this] { Run([this] { ImportSQLText(edtSQL->toPlainText()); }); });
@@ -204,6 +228,8 @@ TfrmImport::TfrmImport(QWidget *Parent)
 
 TfrmImport::~TfrmImport()
 {
+    // Panes still lent to the main window come back before they go.
+    ActiveChanged(false);
     vTree->viewport()->removeEventFilter(this);
     ovProps->LoadProperties(nullptr, nullptr);
     FDiagram.reset();
@@ -211,10 +237,51 @@ TfrmImport::~TfrmImport()
 
 QString TfrmImport::GetStatusText()
 {
-    if (FSqlPane->isHidden())
+    if (!FSqlPaneShown)
         return QString();
     const QTextCursor Cursor = edtSQL->textCursor();
     return QString::asprintf(" %4d:%4d", Cursor.blockNumber() + 1, Cursor.positionInBlock() + 1);
+}
+
+void TfrmImport::SetPaneHost(TFormHelperTabset *Value)
+{
+    if (!Value || Value == FPaneHost)
+        return;
+    const bool Active = FActive;
+    ActiveChanged(false);
+    FPaneHost = Value;
+    // The panes leave the window's own splitter for good.
+    for (QWidget *Pane : {FSqlPane, static_cast<QWidget *>(edtLog)}) {
+        Pane->hide();
+        Pane->setParent(this);
+    }
+    ActiveChanged(Active);
+}
+
+void TfrmImport::ActiveChanged(bool Active)
+{
+    FActive = Active;
+    if (!FPaneHost)
+        return;
+    if (!Active) {
+        FPaneHost->RemovePane(FSqlPane);
+        FPaneHost->RemovePane(edtLog);
+        return;
+    }
+    if (FSqlPaneShown)
+        FPaneHost->AddPane(FSqlPane, SSqlPaneCaption, !FLogPaneShown, SqlPaneImage);
+    if (FLogPaneShown)
+        FPaneHost->AddPane(edtLog, SLogPaneCaption, true, LogPaneImage);
+}
+
+void TfrmImport::ShowPane(QWidget *Pane, const QString &Caption, int ImageIndex, bool Show)
+{
+    if (!FPaneHost)
+        Pane->setVisible(Show);
+    else if (FActive && Show)
+        FPaneHost->AddPane(Pane, Caption, true, ImageIndex);
+    else if (FActive)
+        FPaneHost->RemovePane(Pane);
 }
 
 void TfrmImport::Run(const std::function<void()> &Command)
@@ -252,9 +319,16 @@ void TfrmImport::ShowProperties(QTreeWidgetItem *Node)
     ovProps->ShowObject(Object, Props);
 }
 
+void TfrmImport::TakeOpenSchemasEngine()
+{
+    if (Engine.isEmpty() && Host.Schema)
+        Engine = Host.Schema()->GetTargetDB();
+}
+
 void TfrmImport::ShowSqlPane(bool Show)
 {
     if (Show) {
+        TakeOpenSchemasEngine();
         cbxTargetDB->clear();
         TStringList Names;
         GetEngineProfileNames(&Names, false);
@@ -265,7 +339,8 @@ void TfrmImport::ShowSqlPane(bool Show)
         }
         UseEngineProfile();
     }
-    FSqlPane->setVisible(Show);
+    FSqlPaneShown = Show;
+    ShowPane(FSqlPane, SSqlPaneCaption, SqlPaneImage, Show);
     if (Show)
         edtSQL->setFocus();
 }
@@ -283,7 +358,8 @@ void TfrmImport::UseEngineProfile()
 
 void TfrmImport::ShowLogPane(bool Show)
 {
-    edtLog->setVisible(Show);
+    FLogPaneShown = Show;
+    ShowPane(edtLog, SLogPaneCaption, LogPaneImage, Show);
     FViewLog->setText(Show ? QStringLiteral("Hide Log") : QStringLiteral("View Log"));
 }
 
@@ -305,21 +381,19 @@ bool TfrmImport::RunImport(int Kind, const QString &AEngine, const QString &ADat
 {
     if (!AEngine.isEmpty())
         Engine = AEngine;
-    if (Engine.isEmpty() && Host.Schema)
-        Engine = Host.Schema()->GetTargetDB();
+    TakeOpenSchemasEngine();
     FKind = Kind;
     MarkVersion = AMarkVersion;
     DatabaseName = ADatabaseName;
-    const bool Chosen =
-        Host.ChooseSource
-            ? Host.ChooseSource(Kind, Engine, DatabaseName, FileName, IntoCurrent)
-            : ShowImportSourceDialog(Kind, Engine, DatabaseName, FileName, IntoCurrent, this);
+    const bool Chosen = Host.ChooseSource
+                            ? Host.ChooseSource(Kind, Engine, DatabaseName, FileName, IntoCurrent)
+                            : ShowImportSourceDialog(Kind, Engine, DatabaseName, FileName,
+                                                     IntoCurrent, this, Host.SourceDialog);
     if (!Chosen)
         return false;
-    // An editor that keeps unsaved changes stops the run before anything changes.
-    if (Host.CloseEditors && !Host.CloseEditors())
-        return true;
     vTree->clear();
+    if (Host.CloseEditors)
+        Host.CloseEditors();
     FDiagram->Clear();
     if (IntoCurrent && Kind != ikSchemaFile) {
         if (FSchema->IsEmpty() && Host.Schema)
@@ -528,8 +602,8 @@ void TfrmImport::ImportSelectedObjects()
         if (Host.NotifyRefresh)
             Host.NotifyRefresh();
     });
-    if (Host.CloseEditors && !Host.CloseEditors())
-        return;
+    if (Host.CloseEditors)
+        Host.CloseEditors();
     TImportRun Run;
     Run.Target = Target;
     Run.TargetDiagram = Host.Diagram ? Host.Diagram() : nullptr;

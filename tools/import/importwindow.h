@@ -6,16 +6,20 @@
 
 #include "tools/import/export.h"
 #include "tools/import/importengine.h"
+#include "tools/import/importsourcedialog.h"
 
 #include "ui/editors/editorform.h"
 
 #include <QMessageBox>
+#include <QPointer>
 
 #include <functional>
 #include <memory>
 
 class QAction;
 class QComboBox;
+class TDovCombobox;
+class TFormHelperTabset;
 class QLabel;
 class QPlainTextEdit;
 class QProgressBar;
@@ -33,8 +37,9 @@ struct ORVANE_TOOLS_IMPORT_EXPORT TImportHost
 {
     std::function<TDatabaseSchema *()> Schema;
     std::function<TDiagram *()> Diagram;
-    // Asks the object editors to close; false when one refused.
-    std::function<bool()> CloseEditors;
+    // Asks the object editors to close; the import goes on whatever they
+    // answer.
+    std::function<void()> CloseEditors;
     std::function<void(const QString &Engine)> SetTargetDB;
     // An automatic checkpoint of the open document (the version mark).
     std::function<void()> AddAutoCheckpoint;
@@ -46,10 +51,13 @@ struct ORVANE_TOOLS_IMPORT_EXPORT TImportHost
     std::function<QMessageBox::StandardButton(QMessageBox::Icon, const QString &,
                                               QMessageBox::StandardButtons)>
         Ask;
-    // The source dialog; false when cancelled.
+    // The source dialog; false when cancelled. Without it the window shows
+    // its own with the hooks below.
     std::function<bool(int Kind, QString &Engine, QString &DatabaseName, QString &FileName,
                        bool &IntoCurrent)>
         ChooseSource;
+    // The source dialog's hooks; its help also answers the window's Help.
+    TImportSourceHooks SourceDialog;
     // The property set that shows an object of the tree; null for none.
     std::function<TDovProperties *(QObject *Object)> PropertySet;
 };
@@ -67,6 +75,11 @@ public:
     static bool FreeWithEditor() { return true; }
     int GetImageIndex() override { return 124; }
     QString GetStatusText() override;
+    // Active, the window lends its SQL and log panes to the main window's
+    // pane tabs; left, it takes them back.
+    void ActiveChanged(bool Active) override;
+    // The main window's pane tabs, which show the panes from now on.
+    void SetPaneHost(TFormHelperTabset *Value);
 
     // Asks for the source, loads it; true when the dialog was confirmed.
     bool RunImport(int Kind, const QString &Engine, const QString &DatabaseName, bool MarkVersion);
@@ -101,6 +114,8 @@ public:
     void AddSqlFileActions(QAction *Open, QAction *Save);
     void ShowSqlPane(bool Show);
     void ShowLogPane(bool Show);
+    bool SqlPaneShown() const { return FSqlPaneShown; }
+    bool LogPaneShown() const { return FLogPaneShown; }
 
 protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override;
@@ -113,6 +128,11 @@ private:
     QMessageBox::StandardButton Ask(QMessageBox::Icon Icon, const QString &Text,
                                     QMessageBox::StandardButtons Buttons);
     void LoadSource(int Kind);
+    // Without an engine of its own the window takes the open schema's.
+    void TakeOpenSchemasEngine();
+    // Shows or hides a pane: among the pane tabs while the window is active
+    // there, else in the window's own splitter.
+    void ShowPane(QWidget *Pane, const QString &Caption, int ImageIndex, bool Show);
     // The engine's words in the SQL pane and its statement terminator.
     void UseEngineProfile();
     void ParseProgress(int Kind, const QString &Text);
@@ -128,10 +148,14 @@ private:
     std::unique_ptr<TDovLog> FLog;
     int FKind = 0;
     bool FCoupling = false;
+    bool FActive = false;
+    bool FSqlPaneShown = false;
+    bool FLogPaneShown = false;
+    QPointer<TFormHelperTabset> FPaneHost;
     QTreeWidget *vTree;
     QPlainTextEdit *edtLog;
     QPlainTextEdit *edtSQL;
-    QComboBox *cbxTargetDB;
+    TDovCombobox *cbxTargetDB;
     QComboBox *cbDelimiter;
     TDovObjectView *ovProps;
     QToolBar *FSqlBar;
