@@ -116,25 +116,23 @@ protected:
         QTest::keyClick(FWindow.get(), Qt::Key_I, Qt::ControlModifier);
         return ImportWindow();
     }
-    // How wide the list of a combo drops down with its width automatic: as its
+    // Whether the list of a combo, dropped down by a click, shows its widest
+    // item whole and is at least as wide as the automatic width asks: the
     // widest item and a margin, and the scroll bar when it has one, but at
     // least as wide as the box.
-    static int AutomaticListWidth(QComboBox *Combo)
+    static bool DropsDownWhole(QComboBox *Combo)
     {
         int Widest = 0;
         for (int I = 0; I < Combo->count(); ++I)
             Widest = std::max(Widest, Combo->fontMetrics().horizontalAdvance(Combo->itemText(I)));
         if (Combo->count() > Combo->maxVisibleItems())
             Widest += Combo->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-        return std::max(Widest + 8, Combo->width());
-    }
-    // The width of the combo's list dropped down by a click.
-    static int DroppedListWidth(QComboBox *Combo)
-    {
         QTest::mouseClick(Combo, Qt::LeftButton);
-        const int Width = Combo->view()->window()->width();
+        const bool Whole =
+            Combo->view()->window()->width() >= std::max(Widest + 8, Combo->width()) &&
+            Combo->view()->viewport()->width() >= Combo->view()->sizeHintForColumn(0);
         Combo->hidePopup();
-        return Width;
+        return Whole;
     }
     // Clicks one of the import window's command links.
     static void ClickLink(TfrmImport *Import, const char *Name)
@@ -343,7 +341,7 @@ TEST_F(ImportWindowInProgram, PanesJoinTheMainWindowsPaneTabsWhileTheWindowIsInF
     auto *Engines = Import->SqlPane()->findChild<QComboBox *>(QStringLiteral("cbxTargetDB"));
     ASSERT_NE(Engines, nullptr);
     EXPECT_EQ(Engines->currentText(), FModule->DatabaseSchema()->GetTargetDB());
-    EXPECT_EQ(DroppedListWidth(Engines), AutomaticListWidth(Engines));
+    EXPECT_TRUE(DropsDownWhole(Engines));
     QTest::keyClicks(Import->SqlEditor(), QStringLiteral("CREATE TABLE t (id INTEGER);"));
     QTest::keyClick(Import->SqlEditor(), Qt::Key_Return, Qt::ControlModifier);
     ASSERT_NE(Node(Import->Tree(), QStringLiteral("t")), nullptr);
@@ -390,7 +388,7 @@ TEST_F(ImportWindowInProgram, NewDatabaseMakesAConnectionAndChoosesIt)
     ASSERT_NE(Import, nullptr);
     bool Asked = false;
     QString Chosen, ChosenEngine, AfterCancel;
-    int ListWidth = 0, TextWidth = 0, Automatic = 0;
+    bool Whole = false;
     AnswerModal<TdlgImportSchema>(FWindow.get(), [&](TdlgImportSchema *Dialog) {
         QComboBox *Combo = Dialog->SourceCombo();
         EXPECT_EQ(Combo->itemText(0), SImportNewDatabase);
@@ -413,9 +411,7 @@ TEST_F(ImportWindowInProgram, NewDatabaseMakesAConnectionAndChoosesIt)
         ChosenEngine = Dialog->Engine;
         // The list shows the new connection's long name whole.
         KeepPicture(Dialog, QStringLiteral("importnewdatabase_chosen.png"));
-        ListWidth = DroppedListWidth(Combo);
-        TextWidth = Combo->fontMetrics().horizontalAdvance(Name);
-        Automatic = AutomaticListWidth(Combo);
+        Whole = DropsDownWhole(Combo);
 
         // Cancelled, no connection is chosen.
         AnswerModal<TfrmEditDatabase>(Dialog,
@@ -428,8 +424,7 @@ TEST_F(ImportWindowInProgram, NewDatabaseMakesAConnectionAndChoosesIt)
     EXPECT_TRUE(Asked);
     EXPECT_EQ(Chosen, Name);
     EXPECT_EQ(ChosenEngine, QStringLiteral("SQLite"));
-    EXPECT_GE(ListWidth, TextWidth);
-    EXPECT_EQ(ListWidth, Automatic);
+    EXPECT_TRUE(Whole);
     EXPECT_EQ(AfterCancel, QStringLiteral("|"));
     TDovDatabaseDescription *Made = FModule->FindDatabaseByName(Name);
     ASSERT_NE(Made, nullptr);

@@ -445,7 +445,14 @@ void TDovCombobox::showPopup()
         OnDropDown(this);
     QComboBox::showPopup();
     QWidget *popup = view()->window();
-    popup->resize(ListWidth(), popup->height());
+    int width = ListWidth();
+    if (FDropDownWidth < 0) {
+        // The style draws the list's items with margins of its own: the
+        // widest item, so measured, shows whole.
+        const int around = popup->width() - view()->viewport()->width();
+        width = std::max(width, view()->sizeHintForColumn(0) + around);
+    }
+    popup->resize(width, popup->height());
 }
 
 TDovCombobox *NewAutoWidthCombobox(QWidget *Parent)

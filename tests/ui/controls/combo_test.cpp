@@ -2,6 +2,7 @@
 
 #include "ui/controls/combo.h"
 
+#include <QAbstractItemView>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTest>
@@ -187,4 +188,23 @@ TEST(Combobox, TheListWidthFollowsDropDownWidth)
     const int text =
         box.fontMetrics().horizontalAdvance(QStringLiteral("An item wider than the box 10"));
     EXPECT_EQ(box.ListWidth(), text + 8 + box.style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+}
+
+// With the automatic width the longest item shows whole in the dropped list,
+// whatever margins the style draws its items with.
+TEST(Combobox, TheLongestItemShowsWholeInTheAutomaticList)
+{
+    QWidget window;
+    auto *box = NewAutoWidthCombobox(&window);
+    box->setGeometry(10, 10, 100, 22);
+    for (const char *name : {"short", "a database name far wider than its box", "mid length"})
+        box->addItem(QString::fromLatin1(name));
+    window.resize(300, 200);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QTest::mouseClick(box, Qt::LeftButton);
+    ASSERT_TRUE(box->view()->isVisible());
+    EXPECT_GE(box->view()->viewport()->width(), box->view()->sizeHintForColumn(0));
+    EXPECT_GE(box->view()->window()->width(), box->ListWidth());
+    box->hidePopup();
 }
