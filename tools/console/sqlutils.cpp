@@ -54,12 +54,13 @@ void PrepareSQLLexer(std::unique_ptr<TSQLLexer> &Lexer, const QString &TargetDB,
     const TEngineProfilePtr profile = FindEngineProfile(TargetDB);
     const QString delimiter = profile ? profile->DefaultTerm() : QString();
     const QString comments = profile ? profile->CommentChars() : QString();
-    if (!Lexer) {
+    if (!Lexer)
         Lexer = TSQLLexer::CreateFromString(Script, comments, delimiter);
-        return;
-    }
     Lexer->SetDelimiter(delimiter);
     Lexer->SetCommentChars(comments);
+    // A script saved for the engine's own tool changes its delimiter as the
+    // tool reads it (SET TERM).
+    Lexer->SetSetTermPhrase(profile ? profile->SetTermPhrase() : QString());
 }
 
 void ExecuteSQLCommand(TDovDatabaseDescription *Database, const QString &Command,
