@@ -244,6 +244,29 @@ const TOracleCase Cases[] = {
      "  EXCEPTION INTEGER, DOMAIN INTEGER, TERM CHAR(1), BINARY INTEGER, ASC INTEGER,\n"
      "  ASCENDING INTEGER, DESC INTEGER, DESCENDING VARCHAR(5));\n"
      "CREATE DESCENDING INDEX SEQUENCE ON TYPE (ACTION, KEY);"},
+    // Two tables that refer to each other, their foreign keys written in
+    // another order than the catalog lists them (by table, then by key).
+    {"Firebird", "ForeignKeyCycle",
+     "CREATE TABLE STAFF (STAFF_ID INTEGER NOT NULL PRIMARY KEY, STORE_ID INTEGER NOT NULL);\n"
+     "CREATE TABLE STORE (STORE_ID INTEGER NOT NULL PRIMARY KEY, MANAGER_STAFF_ID INTEGER NOT "
+     "NULL);\nALTER TABLE STORE ADD CONSTRAINT STORE_MANAGER_FKEY FOREIGN KEY "
+     "(MANAGER_STAFF_ID) REFERENCES STAFF (STAFF_ID);\nALTER TABLE STAFF ADD CONSTRAINT "
+     "STAFF_STORE_FKEY FOREIGN KEY (STORE_ID) REFERENCES STORE (STORE_ID);"},
+    // Bodies keep their text as written: tabs and blanks at the ends of lines.
+    {"Firebird", "TextsAsWritten",
+     "CREATE DOMAIN D_POS AS INTEGER CHECK (VALUE > 0);\n"
+     "CREATE TABLE T (A INTEGER CHECK (A > 0), B D_POS, CONSTRAINT CK_T_B CHECK (B<1000));\n"
+     "SET TERM ^ ;\nCREATE PROCEDURE P (X INTEGER) RETURNS (Y INTEGER) AS\n"
+     "/*\ta comment\t with tabs   \n *\tand blanks at its ends   \n */\nBEGIN\n"
+     "\t-- a tab before\n\tY = X * 2;   \n\tSUSPEND;\nEND^\n"
+     "CREATE TRIGGER T_BI FOR T ACTIVE BEFORE INSERT POSITION 0 AS\nBEGIN\n"
+     "\t/*\n\t *\tthe default\n\t */\n\tIF (NEW.B IS NULL) THEN NEW.B = 1;\nEND^\n"
+     "SET TERM ; ^"},
+    {"Firebird", "CheckWithoutBlank",
+     "CREATE DOMAIN D_POS AS INTEGER CHECK(VALUE > 0);\n"
+     "CREATE TABLE T (A INTEGER CHECK(A > 0), B D_POS, CONSTRAINT CK_T_B CHECK(B<1000));",
+     "Firebird keeps the text of a check as written (CHECK without a blank before its "
+     "parenthesis); the schema keeps the condition alone, and scripts write CHECK ("},
     // --- SQLite
     {"SQLite", "Corpus", "@everyday_sqlite.sql"},
     {"SQLite", "PartialUniqueIndex",
@@ -541,6 +564,12 @@ const TOracleCase Cases[] = {
      "CREATE MATERIALIZED VIEW best_day AS SELECT max(total) AS total FROM daily;\n"
      "CREATE MATERIALIZED VIEW later AS SELECT id FROM sale WITH NO DATA;\n"
      "CREATE VIEW big_days AS SELECT day FROM daily WHERE total > 100;"},
+    {"PostgreSQL", "MaterializedViewIndexes",
+     "CREATE TABLE rental (id integer PRIMARY KEY, category text, amount integer);\n"
+     "CREATE MATERIALIZED VIEW rental_by_category AS SELECT category, sum(amount) AS total "
+     "FROM rental GROUP BY category;\n"
+     "CREATE UNIQUE INDEX rental_category ON rental_by_category (category);\n"
+     "CREATE INDEX rental_total ON rental_by_category (total DESC);"},
     {"PostgreSQL", "ViewTrigger", PostgreSQLViewTrigger},
     {"PostgreSQL", "Comments",
      "CREATE TABLE t (id integer PRIMARY KEY, note text);\n"
