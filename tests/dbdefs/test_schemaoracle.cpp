@@ -1213,6 +1213,30 @@ const TCatalogChange CatalogChanges[] = {
      "obj_description('d'::regtype, 'pg_type'), obj_description('e'::regtype, 'pg_type')) AS "
      "found",
      "By a, t_a_check Positive, t_pkey Key, One, Dom, Enum"},
+    // An index added to a materialized view, and one kept while the view is
+    // made anew for its new text.
+    {"MaterializedViewIndexAdded",
+     "CREATE TABLE t (id integer PRIMARY KEY, a integer);\n"
+     "CREATE MATERIALIZED VIEW mv AS SELECT id, a FROM t;",
+     [](TDatabaseSchema &Schema) {
+         TIndexDefinition *index = Schema.FindTable(QStringLiteral("mv"))->GetIndexDefs()->Add();
+         index->SetName(QStringLiteral("mv_id"));
+         index->SetFields(QStringLiteral("id"));
+         index->SetUnique(true);
+     },
+     "SELECT string_agg(indexdef, ', ') AS found FROM pg_indexes WHERE tablename = 'mv'",
+     "CREATE UNIQUE INDEX mv_id ON public.mv USING btree (id)"},
+    {"MaterializedViewRemadeWithItsIndex",
+     "CREATE TABLE t (id integer PRIMARY KEY, a integer);\n"
+     "CREATE MATERIALIZED VIEW mv AS SELECT id, a FROM t;\n"
+     "CREATE UNIQUE INDEX mv_id ON mv (id);",
+     [](TDatabaseSchema &Schema) {
+         Schema.FindTable(QStringLiteral("mv"))
+             ->GetDefinition()
+             ->SetText(QStringLiteral("CREATE MATERIALIZED VIEW mv AS\n SELECT t.id\n   FROM t"));
+     },
+     "SELECT string_agg(indexdef, ', ') AS found FROM pg_indexes WHERE tablename = 'mv'",
+     "CREATE UNIQUE INDEX mv_id ON public.mv USING btree (id)"},
 };
 
 INSTANTIATE_TEST_SUITE_P(PostgreSQL, CatalogChange, testing::ValuesIn(CatalogChanges),
