@@ -89,15 +89,18 @@ public:
 private:
     // The texts the engine keeps of routines, triggers, checks and domain
     // checks as it keeps them, line breaks and tabs shown as \n and \t:
-    // isql's output above makes their blanks single. The triggers
+    // isql's output above makes their blanks single. A package's routines
+    // are the package's. The triggers
     // of a check are the engine's, named by it: a check is its table and text.
     QStringList Sources()
     {
         static const QString query = QStringLiteral(
             "SELECT 'procedure ' || TRIM(RDB$PROCEDURE_NAME), RDB$PROCEDURE_SOURCE FROM "
-            "RDB$PROCEDURES WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 UNION ALL "
+            "RDB$PROCEDURES WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 AND RDB$PACKAGE_NAME IS NULL "
+            "UNION ALL "
             "SELECT 'function ' || TRIM(RDB$FUNCTION_NAME), RDB$FUNCTION_SOURCE FROM "
-            "RDB$FUNCTIONS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 UNION ALL "
+            "RDB$FUNCTIONS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 AND RDB$PACKAGE_NAME IS NULL "
+            "UNION ALL "
             "SELECT 'trigger ' || TRIM(RDB$TRIGGER_NAME), RDB$TRIGGER_SOURCE FROM RDB$TRIGGERS "
             "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 AND RDB$TRIGGER_NAME NOT IN (SELECT "
             "RDB$TRIGGER_NAME FROM RDB$CHECK_CONSTRAINTS) UNION ALL "

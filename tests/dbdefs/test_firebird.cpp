@@ -425,9 +425,11 @@ TEST_F(FirebirdProfileText, CreateScriptOfOneTable)
 TEST_F(FirebirdProfileText, UnquotedDropScriptDropsForeignKeysBeforeTables)
 {
     EXPECT_EQ(Profile().GetDropSchemaSQL(&Schema, false),
-              QStringLiteral("\r\n\r\nALTER TABLE ITEMS DROP CONSTRAINT FK_ITEMS_GROUPS\r\n^\r\n"
+              QStringLiteral("SET TERM ^ ;\r\n"
+                             "\r\n\r\nALTER TABLE ITEMS DROP CONSTRAINT FK_ITEMS_GROUPS\r\n^\r\n"
                              "\r\nDROP TABLE GROUPS\r\n^\r\n"
-                             "\r\nDROP TABLE ITEMS\r\n^\r\n"));
+                             "\r\nDROP TABLE ITEMS\r\n^\r\n"
+                             "SET TERM ; ^\r\n"));
 }
 
 TEST_F(FirebirdProfileText, StartingDefinitionsOfNewObjects)

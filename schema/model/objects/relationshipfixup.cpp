@@ -92,12 +92,13 @@ struct TNamedEnd
 };
 
 // The order in which ends named after one table take their names: ends of
-// the detail side first, then by their own key fields, the other side's and
-// the relationship's name.
+// the master side first (as a relationship makes its ends, so that the ends
+// of a table that references itself keep their names), then by their own
+// key fields, the other side's and the relationship's name.
 bool EndComesFirst(const TNamedEnd &A, const TNamedEnd &B)
 {
     if (A.Side != B.Side)
-        return A.Side == rsDetail;
+        return A.Side == rsMaster;
     const auto compare = [](const QString &X, const QString &Y) {
         return X.compare(Y, Qt::CaseInsensitive);
     };
