@@ -909,6 +909,35 @@ TEST(SchemaOracleUpdate, SQLiteRebuildKeepsAPartialIndex)
     EXPECT_EQ(errors, QStringList());
 }
 
+// SQLite adds no STORED generated column in place, nor turns a VIRTUAL one
+// into a STORED one: the update rebuilds the table, and its rows stay.
+TEST(SchemaOracleUpdate, SQLiteRebuildsForStoredGeneratedColumns)
+{
+    TUpdatedDatabase db("SQLite", QStringLiteral("stored"),
+                        QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, a INTEGER, c "
+                                       "INTEGER AS (a + 1));\nINSERT INTO t VALUES (1, 5);"));
+    ASSERT_TRUE(db.Ready());
+    ASSERT_EQ(db.Errors, QStringList());
+    TTableDefinition *t = db.After.FindTable(QStringLiteral("t"));
+    TFieldDefinition *b = t->GetFieldDefs()->Add();
+    b->SetName(QStringLiteral("b"));
+    b->SetSQLFieldType(QStringLiteral("INTEGER"));
+    b->SetComputeAs(QStringLiteral("a * 2"));
+    b->SetPropValue(QStringLiteral("Stored"), QStringLiteral("True"));
+    t->GetFieldDefs()
+        ->Find(QStringLiteral("c"))
+        ->SetPropValue(QStringLiteral("Stored"), QStringLiteral("True"));
+
+    const QString update = db.Update();
+    std::unique_ptr<TDataSet> rows = db.Database->OpenQuery(QStringLiteral(
+        "SELECT group_concat(name || hidden, ',') AS kinds, (SELECT a || ' ' || b || ' ' || c "
+        "FROM t) AS row FROM pragma_table_xinfo('t') WHERE hidden > 0"));
+    EXPECT_EQ(rows->FieldByName(QStringLiteral("kinds"))->AsString(), QStringLiteral("c3,b3"))
+        << update.toStdString();
+    EXPECT_EQ(rows->FieldByName(QStringLiteral("row"))->AsString(), QStringLiteral("5 10 6"));
+    EXPECT_EQ(db.Left(), QStringList());
+}
+
 // A changed trigger function goes after the trigger that runs it, which the
 // server would not let it go before, and the trigger is made again with it,
 // whether the trigger changes too or not.
