@@ -223,7 +223,7 @@ QString UniformLineBreaks(const QString &Value)
             if (c == u'\r' && i + 1 < Value.size() && Value.at(i + 1) == u'\n')
                 ++i;
         } else {
-            result += c.unicode() < 32 ? QChar(u' ') : c;
+            result += c.unicode() < 32 && c != u'\t' ? QChar(u' ') : c;
         }
     }
     return result;

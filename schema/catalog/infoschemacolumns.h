@@ -35,8 +35,8 @@ InfoSchemaTypeText(const TDBEngineProfile &Profile, const QString &TypeCode, con
                    const QString &CharSet, const QString &SegmentLength, const QString &Size,
                    const QString &Precision, const QString &Scale);
 
-// Every lone CR, lone LF and CR LF becomes CR LF; other control characters
-// become blanks.
+// Every lone CR, lone LF and CR LF becomes CR LF; control characters other
+// than tabs become blanks (a routine's text keeps its tabs as written).
 ORVANE_SCHEMA_CATALOG_EXPORT QString UniformLineBreaks(const QString &Value);
 
 // Value trimmed and without a leading keyword (in any case, as a whole word)

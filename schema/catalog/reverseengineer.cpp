@@ -544,16 +544,20 @@ int ReverseEngineerSchema(const TDBEngineProfile &Profile, TDatabaseSchema *Sche
         throw EDatabaseError(SReverseEngineeringNotSupported);
     // The cardinalities follow the update block, also when the import fails.
     const TScopeExit cardinality([Schema] { Schema->UpdateDetailCardinality(); });
-    const TUpdateGuard update(Schema);
     TInfoSchemaImport import(Profile, Schema, Query, Context);
-    import.Run();
-    import.LeaveOutViewsOverObjectsNotRead();
-    // A column whose type the catalog leaves open (a computed column) gets
-    // the engine's type of its data type, as a parsed script gives it.
-    Profile.UpdateSQLFieldTypes(Schema);
-    // Character sets and collations read as a script and the designer give
-    // them, with the database's own default set.
-    Profile.DropDefaultCharacterSets(Schema, DatabaseCharacterSet(Profile, Query));
+    {
+        const TUpdateGuard update(Schema);
+        import.Run();
+        import.LeaveOutViewsOverObjectsNotRead();
+        // A column whose type the catalog leaves open (a computed column) gets
+        // the engine's type of its data type, as a parsed script gives it.
+        Profile.UpdateSQLFieldTypes(Schema);
+        // Character sets and collations read as a script and the designer give
+        // them, with the database's own default set.
+        Profile.DropDefaultCharacterSets(Schema, DatabaseCharacterSet(Profile, Query));
+    }
+    // The relation ends are made as the update ends.
+    Schema->NameRelationEndsInOrder();
     return import.NotReadCount();
 }
 

@@ -123,6 +123,10 @@ const std::array<QString, SchemaMessageCodeCount> MessageTexts = {
     QStringLiteral("Unknown"),
     QStringLiteral("Names without quotes in \"<%ContextName%>\" are read by the database engine "
                    "in another case than the quoted names they refer to"),
+    QStringLiteral("Name \"<%ContextName%>\" is written without quotes, but the database engine "
+                   "reads it as written only in quotes"),
+    QStringLiteral("Definition of \"<%ContextName%>\" is not written in the language of the "
+                   "database engine"),
 };
 
 const std::array<QString, 3> SeverityTexts = {QStringLiteral("Hint"), QStringLiteral("Warning"),

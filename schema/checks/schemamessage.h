@@ -104,7 +104,9 @@ enum TDBSchemaMessageCode {
     smcCustomMessage,
     smcUnknown,
     // Codes added later follow, so that the numbers above stay.
-    smcUnquotedNameCaseMismatch
+    smcUnquotedNameCaseMismatch,
+    smcNameNeedsQuotes,
+    smcDefinitionOfOtherEngine
 };
 Q_ENUM_NS(TDBSchemaMessageCode)
 
@@ -140,7 +142,7 @@ using SchemaTestTypes::TDBSchemaMessageCode;
 using SchemaTestTypes::TDBSchemaMessageObject;
 using SchemaTestTypes::TDBSchemaMessageSeverity;
 
-inline constexpr int SchemaMessageCodeCount = smcUnquotedNameCaseMismatch + 1;
+inline constexpr int SchemaMessageCodeCount = smcDefinitionOfOtherEngine + 1;
 inline constexpr int SchemaMessageObjectCount = smoUnknown + 1;
 
 // The catalogue text of a code (empty for codes without one) and the display

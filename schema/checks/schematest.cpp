@@ -183,6 +183,9 @@ void TDBSchemaTester::BuildKeywordList()
     const TStringList *keywords = FProfile->GetKeywords();
     for (int i = 0; i < keywords->Count(); ++i)
         FKeywordList->Add(keywords->Strings(i).toUpper());
+    FReservedWords.clear();
+    for (const QString &word : FProfile->EngineList(QStringLiteral("ReservedWords")))
+        FReservedWords.insert(word);
 }
 
 void TDBSchemaTester::DoStatusMessage(const QString &Text)
@@ -243,6 +246,9 @@ bool TDBSchemaTester::CheckIdentifier(QObject *Object, const QString &Name,
         AddMessage(smcIdentifierIsTooLong, objectType, smsError, Object, Name);
     if (!EnclosesIdentifiers() && FKeywordList && FKeywordList->IndexOf(Name.toUpper()) >= 0)
         AddMessage(Code, objectType, smsWarning, Object, Name);
+    else if (!EnclosesIdentifiers() && objectType != smoSchema && objectType != smoEnum &&
+             NeedsQuotes(Name))
+        AddMessage(smcNameNeedsQuotes, objectType, smsWarning, Object);
     if (!FProfile)
         return true;
     const QString &enclosing = FProfile->EncloseNames();

@@ -124,6 +124,16 @@ private:
     // reads such names in.
     void CheckUnquotedNames(TSchemaCollectionItem *Item, TDBSchemaMessageObject ObjectType,
                             const QString &Text);
+    // Whether the engine reads Name, written without quotes, as another name
+    // or not as a name at all: a character other than a letter, digit, "_"
+    // or "$" (or a digit first), a letter case the engine folds, a reserved
+    // word of the engine (ReservedWords).
+    bool NeedsQuotes(const QString &Name) const;
+    // A routine or trigger whose definition is not in the form the engine's
+    // own take (the profile's RoutineForm and TriggerForm): a script for the
+    // engine could not make it.
+    void CheckDefinitionForm(TSchemaCollectionItem *Item, TDBSchemaMessageObject ObjectType,
+                             const QString &Definition);
     bool IsNameAllowed(const QString &Name) const;
     bool IsMessageDisabled(TDBSchemaMessageCode Code) const;
     void SetDisabledMessages(const QString &CommaText);
@@ -154,6 +164,8 @@ private:
     mutable std::unique_ptr<TNameIndex> FSQLNames;
     TStringList *FDisabledCodes;
     std::unique_ptr<TStringList> FKeywordList;
+    // The profile's ReservedWords of the last run.
+    TTextSet FReservedWords;
     TEngineProfilePtr FProfile;
     int FErrorCount = 0;
 };

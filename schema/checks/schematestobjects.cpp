@@ -252,6 +252,7 @@ void TDBSchemaTester::TestTrigger(TTriggerDefinition *Item)
     if (Trim(Item->GetDefinition()).isEmpty())
         AddMessage(smcTriggerEmptyDefinition, smoTrigger, smsError, Item);
     CheckUnquotedNames(Item, smoTrigger, Item->GetDefinition());
+    CheckDefinitionForm(Item, smoTrigger, Item->GetDefinition());
 }
 
 void TDBSchemaTester::CheckDefinedObject(
@@ -285,6 +286,7 @@ void TDBSchemaTester::TestStoredProc(TStoredProcDefinition *Item)
     CheckDefinedObject(Item, smoStoredProc, Item->GetDefinition()->Text(), smcStoredProcInvalidName,
                        smcStoredProcDuplicateName, smcStoredProcEmptyDefinition,
                        smcStoredProcNameInvalidPattern);
+    CheckDefinitionForm(Item, smoStoredProc, Item->GetDefinition()->Text());
 }
 
 void TDBSchemaTester::TestDomain(TDomain *Item)

@@ -524,12 +524,19 @@ TDDLStep TDDLParser::MatchVariable(const TTemplateVariable &Variable, TDDLMatchS
     if (Variable.HasCondition)
         return Variable.Negated ? TDDLStep::Go : MatchConstant(Variable, T);
     switch (Variable.Word) {
-    case TTemplateWord::SetTerm:
+    case TTemplateWord::SetTerm: {
+        // "SET TERM ^ ;" where "^" ends statements already (a script of ours
+        // whose header names it): the tool's own terminator after it ends
+        // this statement instead.
+        const bool current = FLookAhead.Delimiter;
         FSavedDelimiter = FLookAhead.Text;
         ReadLookAhead();
+        if (current && FLookAhead.Special && !FLookAhead.Word)
+            FLookAhead.Delimiter = true;
         T.Result = true;
         T.Count += 2;
         return TDDLStep::Go;
+    }
     case TTemplateWord::DataType:
         return MatchDataType(T);
     case TTemplateWord::FieldType:

@@ -453,9 +453,18 @@ void ApplyValue(TDDLBuildState &State, TSchemaCollectionItem *Object, TItemClass
 }
 
 // The table of a name as the script writes it (Written) or as it was read.
+// The table of that name. The views read so far become view tables first
+// when it names one of them (the end of the run makes them so anyway), as a
+// trigger or an index of a view needs.
 TTableDefinition *FindTable(const TDDLBuildState &State, const QString &Name, bool Written = false)
 {
-    return State.Schema->FindTable(Written ? ParsedObjectName(*State.Profile, Name) : Name);
+    const QString name = Written ? ParsedObjectName(*State.Profile, Name) : Name;
+    TTableDefinition *table = State.Schema->FindTable(name);
+    if (!table && State.Schema->GetViewDefs()->Find(name)) {
+        State.Schema->ConvertViewDefs();
+        table = State.Schema->FindTable(name);
+    }
+    return table;
 }
 
 // The table an object of a table is meant for: named by the pending table
@@ -552,14 +561,7 @@ TPersistent *FindOwner(TDDLBuildState &State, const TDDLVariable &Variable, cons
                        : TableOfTrigger(State, Trim(State.PendingValue(TDDLProperty::Name)));
         }
         const QString tableName = ParsedObjectName(*State.Profile, GetTriggerTableName(Value));
-        TTableDefinition *table = State.Schema->FindTable(tableName);
-        if (!table && State.Schema->GetViewDefs()->Find(tableName)) {
-            // The views read so far become view tables now, which the
-            // trigger of one of them needs (and the end of the run does
-            // anyway).
-            State.Schema->ConvertViewDefs();
-            table = State.Schema->FindTable(tableName);
-        }
+        TTableDefinition *table = FindTable(State, tableName);
         if (!table) {
             const auto [line, pos] = State.Position();
             // The statement is no trigger of a known table.

@@ -523,20 +523,24 @@ void ParseSQLStream(QIODevice *Stream, TDatabaseSchema *Schema, const TDBEngineP
     }
     // The cardinalities follow the update block, also when parsing fails.
     const TScopeExit cardinality([Schema] { Schema->UpdateDetailCardinality(); });
-    const TUpdateGuard update(Schema);
-    // Names qualified by the engine's default schema are read as plain names.
-    QBuffer unqualified;
-    if (const QString defaultSchema = Profile->EngineValue(QStringLiteral("DefaultSchema"));
-        !defaultSchema.isEmpty()) {
-        unqualified.setData(
-            DropDefaultSchemaQualifier(QString::fromUtf8(Stream->readAll()), defaultSchema)
-                .toUtf8());
-        unqualified.open(QIODevice::ReadOnly);
-        Stream = &unqualified;
+    {
+        const TUpdateGuard update(Schema);
+        // Names qualified by the engine's default schema are read as plain names.
+        QBuffer unqualified;
+        if (const QString defaultSchema = Profile->EngineValue(QStringLiteral("DefaultSchema"));
+            !defaultSchema.isEmpty()) {
+            unqualified.setData(
+                DropDefaultSchemaQualifier(QString::fromUtf8(Stream->readAll()), defaultSchema)
+                    .toUtf8());
+            unqualified.open(QIODevice::ReadOnly);
+            Stream = &unqualified;
+        }
+        TDDLParser parser(Stream, Schema, *Profile,
+                          Delimiter.isEmpty() ? Profile->DefaultTerm() : Delimiter, OnProgress);
+        parser.Run();
     }
-    TDDLParser parser(Stream, Schema, *Profile,
-                      Delimiter.isEmpty() ? Profile->DefaultTerm() : Delimiter, OnProgress);
-    parser.Run();
+    // The relation ends are all made as the update ends.
+    Schema->NameRelationEndsInOrder();
 }
 
 void ParseSQLText(const QString &Text, TDatabaseSchema *Schema, const TDBEngineProfile *Profile,

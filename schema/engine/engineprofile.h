@@ -268,6 +268,10 @@ public:
     // EncloseIdentifiersInQuotes.
     QString GetScriptHeader() const;
     QString GetStatementTerm() const;
+    // The words by which the engine's own script tool changes its delimiter
+    // ("SET TERM"): the text in front of the variable of the "setterm"
+    // pattern; empty when the profile has none.
+    QString SetTermPhrase() const;
     QString GetCreateSchemaSQL(TDatabaseSchema *Schema, bool QuoteIdentifiers = true) const;
     QString GetUpdateSchemaSQL(TDatabaseSchema *Source, TDatabaseSchema *Dest,
                                bool QuoteIdentifiers = true) const;

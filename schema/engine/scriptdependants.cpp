@@ -443,15 +443,19 @@ void TScriptGenerator::FindDependants(TCompareSchema *Node)
         }
     }
 
-    // A view made anew loses the triggers on it: they go before it and come
-    // back after it.
+    // A view made anew loses the triggers and indexes on it (a materialized
+    // view has indexes): they go before it and come back after it.
     for (TCompareItem *view : std::as_const(remadeViews)) {
-        const auto *oldView = static_cast<TTableDefinition *>(view->Source());
+        auto *oldView = static_cast<TTableDefinition *>(view->Source());
         auto *newView = qobject_cast<TTableDefinition *>(view->Dest());
         const TTriggerDefinitions *triggers = oldView->TriggersIfMade();
         for (int t = 0; newView && triggers && t < triggers->Count(); ++t)
             if (ChildFor(view, triggers->GetItem(t), newView->GetTriggers(), byName))
                 FDependants.insert(triggers->GetItem(t));
+        const TIndexDefinitions *indexes = oldView->GetIndexDefs();
+        for (int i = 0; newView && i < indexes->Count(); ++i)
+            if (ChildFor(view, indexes->GetItem(i), newView->GetIndexDefs(), byName))
+                FDependants.insert(indexes->GetItem(i));
     }
 
     // Column defaults, computed columns, checks and triggers that call a

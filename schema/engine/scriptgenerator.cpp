@@ -366,9 +366,8 @@ void TScriptGenerator::AppendOtherValue(TCompareItem *Node, const TTemplateVaria
         Node->SetEqual(savedEqual);
     if (Variable.HasCondition) {
         if (!Variable.Untracked)
-            Node->SetEqual(Node->Equal() &&
-                           IsComparedValue(QStringView(Out).sliced(start), Variable) ==
-                               Variable.Negated);
+            Node->SetEqual(Node->Equal() && IsComparedValue(QStringView(Out).sliced(start),
+                                                            Variable) == Variable.Negated);
         TruncateText(Out, start);
     } else if (Variable.Silent) {
         TruncateText(Out, start);
@@ -500,7 +499,7 @@ QString TScriptGenerator::EnumText(TCompareItem *Node, TTemplateWord Word)
     if (Word == TTemplateWord::EnumKept) {
         const std::optional<QStringList> values = EnumTypeValues(old);
         return old != now && values && values == EnumTypeValues(now) ? QStringLiteral("True")
-                                                                      : QString();
+                                                                     : QString();
     }
     const QString type = Quote(dest->GetName());
     QString text;
@@ -572,7 +571,7 @@ inline TFieldDefinition *TScriptGenerator::FieldOf(TPersistent *Object)
 }
 
 Q_ALWAYS_INLINE QString TScriptGenerator::ReadPropValue(TCompareItem *Node, TPersistent *Object,
-                                               const QString &Name, const TClassProp &Prop)
+                                                        const QString &Name, const TClassProp &Prop)
 {
     // A node asks a schema item (TCompareSchemaItem::GetPropValue), which
     // gives what it holds: the published property's text, or else the value
@@ -586,8 +585,8 @@ Q_ALWAYS_INLINE QString TScriptGenerator::ReadPropValue(TCompareItem *Node, TPer
 }
 
 Q_ALWAYS_INLINE QString TScriptGenerator::ReadProperty(TCompareItem *Node, TPersistent *Object,
-                                              const TVariableFacts &Facts, const QString &Name,
-                                              const TClassProp &Prop)
+                                                       const TVariableFacts &Facts,
+                                                       const QString &Name, const TClassProp &Prop)
 {
     // Only published properties are kept (the same whatever the case of
     // their names); the others are read once per node as a rule.
@@ -615,8 +614,9 @@ QString TScriptGenerator::PropertyText(TCompareItem *Node, TVariableFacts &Facts
 }
 
 Q_ALWAYS_INLINE QString TScriptGenerator::PropertyValue(TCompareItem *Node,
-                                               const TTemplateVariable &Variable,
-                                               TVariableFacts &Facts, const TClassProp *&DestProp)
+                                                        const TTemplateVariable &Variable,
+                                                        TVariableFacts &Facts,
+                                                        const TClassProp *&DestProp)
 {
     TPersistent *object = Variable.SourceOnly ? Node->Source() : Node->GetObject();
     if (!object)
@@ -744,8 +744,8 @@ void TScriptGenerator::TrackProperty(TCompareItem *Node, const TTemplateVariable
     const bool alike =
         old.size() == destValue.size() && (old.isEmpty() || QStringView(old) == destValue);
     Node->SetEqual(alike || (!Facts.SQLText ? SameText(old, destValue)
-                                        : compareWith  ? SameSQLText(key, old, destValue)
-                                                       : SQLTextKey(old) == SQLTextKey(destValue)));
+                             : compareWith  ? SameSQLText(key, old, destValue)
+                                            : SQLTextKey(old) == SQLTextKey(destValue)));
 }
 
 void TScriptGenerator::AppendDataType(TCompareItem *Node, bool Silent, bool Tracked, QString &Out)
@@ -1097,9 +1097,8 @@ bool TScriptGenerator::ExpandChildKinds(TCompareItem *Node, QList<TChildInfo> &C
         // update gets a list of its own.
         std::span<const TKindStatements> group(kinds.constData() + start, size_t(end - start));
         QList<TKindStatements> joined;
-        const bool takesAway = std::all_of(group.begin(), group.end(), [](const TKindStatements &Kind) {
-            return Kind.TakesAway;
-        });
+        const bool takesAway = std::all_of(
+            group.begin(), group.end(), [](const TKindStatements &Kind) { return Kind.TakesAway; });
         if (schemaUpdate && group.front().Joined && (Pass != TChildPass::Drop || takesAway)) {
             const int groupIndex = group.front().Group;
             // The altered children went with the added or the dropped ones.
@@ -1240,20 +1239,55 @@ QString TDBEngineProfile::GetStatementTerm() const
     return FOutputTerm == u";" ? term : CRLF + term;
 }
 
+QString TDBEngineProfile::SetTermPhrase() const
+{
+    const TEngineStatement *statement = FindStatement(SSetTerm);
+    if (!statement)
+        return QString();
+    const qsizetype variable =
+        statement->Template.indexOf(u'<' + SSetTerm + u'>', 0, Qt::CaseInsensitive);
+    return variable > 0 ? statement->Template.left(variable).trimmed() : QString();
+}
+
+namespace {
+
+// A schema script whose terminator is not the one the engine's own tool
+// starts with switches the tool to it first and back at its end ("SET TERM
+// ^ ;" ... "SET TERM ; ^"), so that the tool runs the script as it stands;
+// the program's script reader takes the same lines.
+QString InToolTerminator(const TDBEngineProfile &Profile, const QString &Script)
+{
+    const QString phrase = Profile.SetTermPhrase();
+    const QString &term = Profile.OutputTerm();
+    const QString &toolTerm = Profile.DefaultTerm();
+    if (phrase.isEmpty() || term == toolTerm || Script.trimmed().isEmpty())
+        return Script;
+    const auto line = [&phrase](const QString &To, const QString &From) {
+        return phrase + u' ' + To + u' ' + From + CRLF;
+    };
+    return line(term, toolTerm) + Script + (Script.endsWith(u'\n') ? QString() : CRLF) +
+           line(toolTerm, term);
+}
+
+} // namespace
+
 QString TDBEngineProfile::GetCreateSchemaSQL(TDatabaseSchema *Schema, bool QuoteIdentifiers) const
 {
-    return TScriptGenerator(*this, QuoteIdentifiers).GetCreateSchemaSQL(Schema);
+    return InToolTerminator(*this,
+                            TScriptGenerator(*this, QuoteIdentifiers).GetCreateSchemaSQL(Schema));
 }
 
 QString TDBEngineProfile::GetUpdateSchemaSQL(TDatabaseSchema *Source, TDatabaseSchema *Dest,
                                              bool QuoteIdentifiers) const
 {
-    return TScriptGenerator(*this, QuoteIdentifiers).GetUpdateSchemaSQL(Source, Dest);
+    return InToolTerminator(
+        *this, TScriptGenerator(*this, QuoteIdentifiers).GetUpdateSchemaSQL(Source, Dest));
 }
 
 QString TDBEngineProfile::GetDropSchemaSQL(TDatabaseSchema *Schema, bool QuoteIdentifiers) const
 {
-    return TScriptGenerator(*this, QuoteIdentifiers).GetDropSchemaSQL(Schema);
+    return InToolTerminator(*this,
+                            TScriptGenerator(*this, QuoteIdentifiers).GetDropSchemaSQL(Schema));
 }
 
 QString TDBEngineProfile::GetCreateObjectSQL(TSchemaCollectionItem *Item,

@@ -19,12 +19,10 @@ TFirebirdToolRun RunFirebirdTool(const QString &Database, const QStringList &Arg
 
 TFirebirdToolRun RunFirebirdScript(const QString &Database, const QString &Script)
 {
-    // Our scripts name their delimiter only in their header comment: the
-    // tool is told it first.
     QTemporaryFile file;
     if (!file.open())
         return {-1, {}, file.errorString()};
-    file.write(QStringLiteral("SET TERM ^ ;\n").toUtf8() + Script.toUtf8());
+    file.write(Script.toUtf8());
     file.close();
     return RunFirebirdTool(Database,
                            {QStringLiteral("-q"), QStringLiteral("-b"), QStringLiteral("-user"),

@@ -15,6 +15,6 @@ struct TFirebirdToolRun
 
 // Runs the tool with Arguments followed by the database path.
 TFirebirdToolRun RunFirebirdTool(const QString &Database, const QStringList &Arguments);
-// Runs a script of ours (statements ending with the profile's "^") in the
-// tool, which stops at the first failing statement.
+// Runs a script as it stands in the tool, which stops at the first failing
+// statement.
 TFirebirdToolRun RunFirebirdScript(const QString &Database, const QString &Script);

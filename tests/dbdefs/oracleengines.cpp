@@ -62,6 +62,7 @@ public:
     // engine's and stay as they are.
     QStringList Dump() override
     {
+        const QStringList sources = Sources();
         if (FDatabase.Connected())
             FDatabase.Close();
         const TFirebirdToolRun isql = RunFirebirdTool(FPath, {QStringLiteral("-x")});
@@ -82,10 +83,46 @@ public:
                 const qsizetype end = match.next().capturedEnd();
                 statement.replace(end - 5, 5, QStringLiteral("CHECK"));
             }
-        return statements;
+        return statements + sources;
     }
 
 private:
+    // The texts the engine keeps of routines, triggers, checks and domain
+    // checks as it keeps them, line breaks and tabs shown as \n and \t:
+    // isql's output above makes their blanks single. A package's routines
+    // are the package's. The triggers
+    // of a check are the engine's, named by it: a check is its table and text.
+    QStringList Sources()
+    {
+        static const QString query = QStringLiteral(
+            "SELECT 'procedure ' || TRIM(RDB$PROCEDURE_NAME), RDB$PROCEDURE_SOURCE FROM "
+            "RDB$PROCEDURES WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 AND RDB$PACKAGE_NAME IS NULL "
+            "UNION ALL "
+            "SELECT 'function ' || TRIM(RDB$FUNCTION_NAME), RDB$FUNCTION_SOURCE FROM "
+            "RDB$FUNCTIONS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 AND RDB$PACKAGE_NAME IS NULL "
+            "UNION ALL "
+            "SELECT 'trigger ' || TRIM(RDB$TRIGGER_NAME), RDB$TRIGGER_SOURCE FROM RDB$TRIGGERS "
+            "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 AND RDB$TRIGGER_NAME NOT IN (SELECT "
+            "RDB$TRIGGER_NAME FROM RDB$CHECK_CONSTRAINTS) UNION ALL "
+            "SELECT DISTINCT 'check on ' || TRIM(T.RDB$RELATION_NAME), T.RDB$TRIGGER_SOURCE FROM "
+            "RDB$TRIGGERS T JOIN RDB$CHECK_CONSTRAINTS C ON C.RDB$TRIGGER_NAME = "
+            "T.RDB$TRIGGER_NAME UNION ALL "
+            "SELECT 'domain ' || TRIM(RDB$FIELD_NAME), RDB$VALIDATION_SOURCE FROM RDB$FIELDS "
+            "WHERE RDB$VALIDATION_SOURCE IS NOT NULL AND RDB$FIELD_NAME NOT STARTING WITH 'RDB$'");
+        QStringList lines;
+        const std::unique_ptr<TDataSet> rows = Connected().OpenQuery(query);
+        for (rows->First(); !rows->Eof(); rows->Next()) {
+            // Scripts of ours break their lines with CR LF.
+            QString text =
+                rows->Fields(1)->AsString().replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+            text.replace(u'\\', QStringLiteral("\\\\"))
+                .replace(u'\n', QStringLiteral("\\n"))
+                .replace(u'\t', QStringLiteral("\\t"));
+            lines.append(rows->Fields(0)->AsString().trimmed() + QStringLiteral(" source ") + text);
+        }
+        return lines;
+    }
+
     TIBDatabase &Connected()
     {
         if (!FDatabase.Connected())
@@ -225,7 +262,7 @@ public:
             lines.append(QStringLiteral("table ") + name);
             const QString quoted = QString(name).replace(u'\'', QStringLiteral("''"));
             for (const QString &column :
-                 Rows(QStringLiteral("SELECT name, type, \"notnull\", dflt_value, pk FROM "
+                 Rows(QStringLiteral("SELECT name, type, \"notnull\", dflt_value, pk, hidden FROM "
                                      "pragma_table_xinfo('%1')")
                           .arg(quoted)))
                 lines.append(name + QStringLiteral(" column ") + column);

@@ -655,10 +655,8 @@ TEST_F(CatalogImport, PostgreSQLObjectsWithoutAPlaceInTheSchemaAreNamedAndAggreg
                        "CREATE INDEX t_v_hash ON t USING hash (v);\n"
                        "CREATE INDEX t_v_part ON t (v) WHERE id > 0;\n"
                        "CREATE INDEX t_v_lower ON t (lower(v));\n"));
-    EXPECT_EQ(Import(QStringLiteral("PostgreSQL"), *First, Imported), 2);
+    EXPECT_EQ(Import(QStringLiteral("PostgreSQL"), *First, Imported), 1);
     EXPECT_EQ(Errors, QStringList({"Importing Objects hase error:",
-                                   "Index mv_id of materialized view mv left out: the schema has "
-                                   "no such object",
                                    "Empty schema empty left out: the schema has no such "
                                    "object"}));
     ASSERT_EQ(Imported.GetTableDefs()->Count(), 4);
@@ -683,9 +681,13 @@ TEST_F(CatalogImport, PostgreSQLObjectsWithoutAPlaceInTheSchemaAreNamedAndAggreg
               QStringLiteral("during WITH &&"));
     EXPECT_FALSE(Imported.ObjectsNotRead().contains(QStringLiteral("d_code_key")));
     EXPECT_FALSE(Imported.ObjectsNotRead().contains(QStringLiteral("d_during_excl")));
-    // A materialized view is a view that says so.
-    EXPECT_EQ(Imported.FindTable(QStringLiteral("mv"))->GetPropValue(QStringLiteral("Materialized")),
-              QStringLiteral("True"));
+    // A materialized view is a view that says so, with its indexes.
+    EXPECT_EQ(
+        Imported.FindTable(QStringLiteral("mv"))->GetPropValue(QStringLiteral("Materialized")),
+        QStringLiteral("True"));
+    EXPECT_NE(
+        Imported.FindTable(QStringLiteral("mv"))->GetIndexDefs()->Find(QStringLiteral("mv_id")),
+        nullptr);
     // An aggregate has its place: an object of the kind Aggregate.
     TSchemaCollectionItem *aggregate = Imported.GetCustomObjects()->Find(QStringLiteral("mysum"));
     ASSERT_NE(aggregate, nullptr);
@@ -699,8 +701,9 @@ TEST_F(CatalogImport, PostgreSQLObjectsWithoutAPlaceInTheSchemaAreNamedAndAggreg
     // An index of another method than btree says so, a partial index gives
     // its condition.
     const TIndexDefinitions *indexes = Imported.GetTableDefs()->GetItem(0)->GetIndexDefs();
-    EXPECT_EQ(indexes->Find(QStringLiteral("t_v_hash"))->GetPropValue(QStringLiteral("IndexMethod")),
-              QStringLiteral("hash"));
+    EXPECT_EQ(
+        indexes->Find(QStringLiteral("t_v_hash"))->GetPropValue(QStringLiteral("IndexMethod")),
+        QStringLiteral("hash"));
     EXPECT_EQ(indexes->Find(QStringLiteral("t_v_part"))->GetPropValue(QStringLiteral("IndexWhere")),
               QStringLiteral("(id > 0)"));
 }
@@ -822,8 +825,7 @@ TEST_F(CatalogImport, PostgreSQLPartitionsChangeWithoutLosingRows)
                            "('2019-01-01') TO ('2020-01-01');"}))
         << update.toStdString();
     First->ExecuteScript(FProfile->GetScriptHeader() + QStringLiteral("\r\n") + update);
-    EXPECT_EQ(Lines(First->Query(QStringLiteral("SELECT count(*) FROM pay"))),
-              QStringLiteral("3"));
+    EXPECT_EQ(Lines(First->Query(QStringLiteral("SELECT count(*) FROM pay"))), QStringLiteral("3"));
     TDatabaseSchema result;
     Import(QStringLiteral("PostgreSQL"), *First, result);
     EXPECT_EQ(FProfile->GetUpdateSchemaSQL(&result, &changed).trimmed(), QString());
@@ -836,8 +838,8 @@ TEST_F(CatalogImport, PostgreSQLPartitionsChangeWithoutLosingRows)
                      QStringLiteral("ALTER TABLE pay ATTACH PARTITION pay_old FOR VALUES FROM "
                                     "('2019-01-01') TO ('2020-01-01');\n")),
           byList);
-    EXPECT_EQ(FProfile->GetUpdateSchemaSQL(&result, &byList).split(QStringLiteral("\r\n"),
-                                                                   Qt::SkipEmptyParts),
+    EXPECT_EQ(FProfile->GetUpdateSchemaSQL(&result, &byList)
+                  .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts),
               QStringList({"-- \"pay\" stays partitioned as it is: PARTITION BY cannot change "
                            "in place"}));
 }
@@ -869,11 +871,12 @@ TEST_F(CatalogImport, PostgreSQLIndexMethodsAndConditionsChange)
     const QString script =
         QStringLiteral("CREATE TABLE t (id integer, v text);\nCREATE INDEX t_v ON t %1;\n");
     for (const auto &[before, after] :
-         {std::pair("USING hash (v)", "(v)"), std::pair("(v)", "USING gin (to_tsvector('simple', v))"),
+         {std::pair("USING hash (v)", "(v)"),
+          std::pair("(v)", "USING gin (to_tsvector('simple', v))"),
           std::pair("(v)", "(v) WHERE (id > 0)"), std::pair("(v) WHERE (id > 0)", "(v)")}) {
-        const QString update = UpdateRuns(QStringLiteral("PostgreSQL"),
-                                          script.arg(QLatin1String(before)),
-                                          script.arg(QLatin1String(after)));
+        const QString update =
+            UpdateRuns(QStringLiteral("PostgreSQL"), script.arg(QLatin1String(before)),
+                       script.arg(QLatin1String(after)));
         EXPECT_TRUE(update.contains(QLatin1String("DROP INDEX \"t_v\";"))) << update.toStdString();
     }
 }

@@ -846,7 +846,7 @@ const char PostgreSQLViewCalls[] =
     "INSERT INTO item VALUES (1, 4), (2, 5);";
 
 #define POSTGRESQL_VIEW_CALLS_ROWS(Twice)                                                          \
-    "SELECT item_sum() || ';' || (SELECT total FROM item_total) || ';' || (SELECT "             \
+    "SELECT item_sum() || ';' || (SELECT total FROM item_total) || ';' || (SELECT "                \
     "string_agg(id || ':' || " Twice ", ',' ORDER BY id) FROM item_twice)"
 
 // Adds a view (View) or a routine with its text to the model.
@@ -2037,8 +2037,8 @@ TEST(NarrowedDomain, ValueThatDoesNotFitStopsTheUpdate)
 
     QString failure;
     // The header tells the statements' delimiter.
-    for (const QString &statement :
-         ShellStatements(*engine, db.Profile->GetScriptHeader() + QStringLiteral("\r\n") + update)) {
+    for (const QString &statement : ShellStatements(*engine, db.Profile->GetScriptHeader() +
+                                                                 QStringLiteral("\r\n") + update)) {
         try {
             db.Database->Execute(statement);
         } catch (const Exception &error) {

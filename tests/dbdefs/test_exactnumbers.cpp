@@ -28,9 +28,8 @@ protected:
         if (!profile)
             return QString();
         FSchema.SetTargetDB(EngineName);
-        TFieldDefinition *price =
-            AddField(AddKeyedTable(FSchema, QStringLiteral("PRICES")), QStringLiteral("PRICE"),
-                     ftBCD, 0);
+        TFieldDefinition *price = AddField(AddKeyedTable(FSchema, QStringLiteral("PRICES")),
+                                           QStringLiteral("PRICE"), ftBCD, 0);
         price->SetSQLFieldType(QStringLiteral("NUMERIC"));
         price->SetPropValue(QStringLiteral("Precision"), QStringLiteral("12"));
         price->SetPropValue(QStringLiteral("Scale"), QStringLiteral("2"));
@@ -57,10 +56,10 @@ TEST_F(ExactNumbers, FirebirdMakesTheColumnWithThePrecisionAndScaleSet)
     TIBDatabase database;
     database.CreateDatabase(FFolder.filePath(QStringLiteral("prices.fdb")));
     database.ExecuteScript(script);
-    EXPECT_EQ(Column(database.Query(QStringLiteral(
-                  "SELECT F.RDB$FIELD_PRECISION || ',' || -F.RDB$FIELD_SCALE FROM "
-                  "RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = "
-                  "RF.RDB$FIELD_SOURCE WHERE RF.RDB$FIELD_NAME = 'PRICE'"))),
+    EXPECT_EQ(Column(database.Query(
+                  QStringLiteral("SELECT F.RDB$FIELD_PRECISION || ',' || -F.RDB$FIELD_SCALE FROM "
+                                 "RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = "
+                                 "RF.RDB$FIELD_SOURCE WHERE RF.RDB$FIELD_NAME = 'PRICE'"))),
               QStringList{QStringLiteral("12,2")});
 }
 

@@ -2,7 +2,9 @@
 // and update scripts run on embedded Firebird databases and checked against
 // the engine's catalog.
 #include "enginereference.h"
+#include "firebirdtool.h"
 
+#include "adapters/common/scriptstatements.h"
 #include "adapters/ib/ibdatabase.h"
 #include "schema/engine/engineprofile.h"
 #include "schema/engine/engineprofileregistry.h"
@@ -423,9 +425,11 @@ TEST_F(FirebirdProfileText, CreateScriptOfOneTable)
 TEST_F(FirebirdProfileText, UnquotedDropScriptDropsForeignKeysBeforeTables)
 {
     EXPECT_EQ(Profile().GetDropSchemaSQL(&Schema, false),
-              QStringLiteral("\r\n\r\nALTER TABLE ITEMS DROP CONSTRAINT FK_ITEMS_GROUPS\r\n^\r\n"
+              QStringLiteral("SET TERM ^ ;\r\n"
+                             "\r\n\r\nALTER TABLE ITEMS DROP CONSTRAINT FK_ITEMS_GROUPS\r\n^\r\n"
                              "\r\nDROP TABLE GROUPS\r\n^\r\n"
-                             "\r\nDROP TABLE ITEMS\r\n^\r\n"));
+                             "\r\nDROP TABLE ITEMS\r\n^\r\n"
+                             "SET TERM ; ^\r\n"));
 }
 
 TEST_F(FirebirdProfileText, StartingDefinitionsOfNewObjects)
@@ -536,6 +540,47 @@ TEST_F(FirebirdProfileScripts, UnquotedScriptsRunToo)
     EXPECT_EQ(Catalog(Database), ReferenceCatalog());
     Run(Profile().GetDropSchemaSQL(&Schema, false));
     EXPECT_EQ(Catalog(Database), QStringList());
+}
+
+// A create or update script saved as the program saves it runs in the
+// engine's own tool as it stands (it switches the tool's delimiter around
+// its procedures and triggers), and the program's script reader takes the
+// same text statement by statement, the delimiter switches left out.
+TEST_F(FirebirdProfileScripts, SavedScriptsRunInTheEngineToolAsTheyStand)
+{
+    const QString path = Dir.filePath(QStringLiteral("test.fdb"));
+    Database.Close();
+    const QString create = Script(Profile().GetCreateSchemaSQL(&Schema));
+    TFirebirdToolRun ran = RunFirebirdScript(path, create);
+    EXPECT_EQ(ran.ExitCode, 0) << ran.Output.toStdString();
+    EXPECT_EQ(ran.Errors, QString());
+    Database.Open(path);
+    EXPECT_EQ(Catalog(Database), ReferenceCatalog());
+    Database.Close();
+
+    TDatabaseSchema changed;
+    changed.Assign(&Schema);
+    TTableDefinition *orders = changed.GetTableDefs()->Find(QStringLiteral("ORDERS"));
+    TTriggerDefinition *trigger = orders->GetTriggers()->Find(QStringLiteral("TRG_ORDERS_NOTE"));
+    trigger->SetDefinition(
+        QString(trigger->GetDefinition())
+            .replace(QStringLiteral("BEFORE INSERT"), QStringLiteral("BEFORE INSERT OR UPDATE")));
+    const QString update = Script(Profile().GetUpdateSchemaSQL(&Schema, &changed));
+    ran = RunFirebirdScript(path, update);
+    EXPECT_EQ(ran.ExitCode, 0) << ran.Output.toStdString();
+    EXPECT_EQ(ran.Errors, QString());
+    Database.Open(path);
+    EXPECT_TRUE(
+        Catalog(Database).contains(QStringLiteral("TRIGGER TRG_ORDERS_NOTE ORDERS TYPE 17")));
+
+    for (const QString &script : {create, update}) {
+        EXPECT_TRUE(script.contains(QStringLiteral("SET TERM ^ ;")));
+        const QStringList statements = SplitSQLScript(
+            script, Profile().CommentChars(), Profile().DefaultTerm(), Profile().SetTermPhrase());
+        EXPECT_FALSE(statements.isEmpty());
+        for (const QString &statement : statements)
+            EXPECT_FALSE(statement.contains(QStringLiteral("SET TERM"))) << statement.toStdString();
+    }
 }
 
 // The update script of one table alters its own foreign keys and triggers

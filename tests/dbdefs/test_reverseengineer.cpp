@@ -97,11 +97,11 @@ QStringList SizesNotKept(std::initializer_list<int> Columns)
     return lines;
 }
 
-// The first line of every statement of a script, one per line.
-QString FirstLines(const QString &Script)
+// The first line of every statement of a script of the profile, one per line.
+QString FirstLines(const TDBEngineProfile &Profile, const QString &Script)
 {
     QStringList lines;
-    for (const QString &statement : SplitSQLScript(Script))
+    for (const QString &statement : SplitSQLScript(Script, {}, {}, Profile.SetTermPhrase()))
         lines.append(statement.trimmed().section(u'\n', 0, 0).trimmed());
     return lines.join(u'\n');
 }
@@ -154,7 +154,7 @@ protected:
     // The statements that would make the database like the original.
     QString UpdateStatements()
     {
-        return FirstLines(FProfile->GetUpdateSchemaSQL(&Original, &Imported));
+        return FirstLines(*FProfile, FProfile->GetUpdateSchemaSQL(&Original, &Imported));
     }
 
     TEngineProfilePtr FProfile;
@@ -219,15 +219,14 @@ TEST_F(ReverseEngineering, SQLiteCatalog)
                        QStringList{"Domain D_CITY: only in the original",
                                    "Sequence SEQ_ORDERS: only in the original",
                                    "Field CUSTOMERS.CITY: Domain [D_CITY] -> []"}));
-    EXPECT_EQ(UpdateStatements(),
-              QStringList({"PRAGMA foreign_keys = OFF", "BEGIN TRANSACTION",
-                           "CREATE TABLE \"temp_ALL_TYPES\" (",
-                           "INSERT OR ROLLBACK INTO \"temp_ALL_TYPES\"(",
-                           "DROP TABLE \"ALL_TYPES\"", "CREATE TABLE \"ALL_TYPES\" (",
-                           "INSERT OR ROLLBACK INTO \"ALL_TYPES\"(",
-                           "DROP TABLE \"temp_ALL_TYPES\"", "COMMIT TRANSACTION",
-                           "PRAGMA foreign_keys = ON"})
-                  .join(u'\n'));
+    EXPECT_EQ(
+        UpdateStatements(),
+        QStringList(
+            {"PRAGMA foreign_keys = OFF", "BEGIN TRANSACTION", "CREATE TABLE \"temp_ALL_TYPES\" (",
+             "INSERT OR ROLLBACK INTO \"temp_ALL_TYPES\"(", "DROP TABLE \"ALL_TYPES\"",
+             "CREATE TABLE \"ALL_TYPES\" (", "INSERT OR ROLLBACK INTO \"ALL_TYPES\"(",
+             "DROP TABLE \"temp_ALL_TYPES\"", "COMMIT TRANSACTION", "PRAGMA foreign_keys = ON"})
+            .join(u'\n'));
 }
 
 TEST_F(ReverseEngineering, PostgreSQLCatalog)

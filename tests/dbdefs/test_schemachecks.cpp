@@ -203,7 +203,14 @@ TEST_F(FirebirdLowerCaseNames, QuotedNamesThatTextsWriteWithoutQuotesAreNamedByT
 TEST_F(FirebirdLowerCaseNames, UnquotedScriptRunsInTheEngine)
 {
     FSchema.SetEncloseIdentifiersInQuotes(false);
-    EXPECT_EQ(TestMessages(FSchema), QStringList());
+    // The engine keeps each name in upper case, not as the schema has it.
+    QStringList folded;
+    for (const char *name : {"orders", "orders.id", "orders.total", "orders.pk_orders",
+                             "orders.chk_orders_total", "v_orders"})
+        folded.append(QStringLiteral("[Warning] 086 Name \"%1\" is written without quotes, but "
+                                     "the database engine reads it as written only in quotes")
+                          .arg(QLatin1String(name)));
+    EXPECT_EQ(TestMessages(FSchema), folded);
     const TFirebirdToolRun run = RunCreateScript();
     ASSERT_EQ(run.ExitCode, 0) << run.Errors.toStdString();
 
@@ -215,6 +222,75 @@ TEST_F(FirebirdLowerCaseNames, UnquotedScriptRunsInTheEngine)
     EXPECT_ANY_THROW(
         database.Execute(QStringLiteral("INSERT INTO ORDERS (ID, TOTAL) VALUES (2, 0)")));
 }
+
+// A routine and the trigger that calls it carried from one engine's schema
+// into another's: the schema test names each whose text is not the target
+// engine's own, which a script for it could not make (SQLite has no
+// routines at all); the engine's own texts pass.
+struct TForeignTextCase
+{
+    const char *Engine;
+    const char *Routine;
+    const char *Trigger;
+    bool RoutineNamed;
+    bool TriggerNamed;
+};
+
+const char PlpgsqlRoutine[] = "CREATE FUNCTION stamp() RETURNS trigger LANGUAGE plpgsql AS $$\n"
+                              "BEGIN NEW.QTY := 0; RETURN NEW; END $$";
+const char PostgreSQLTrigger[] =
+    "CREATE TRIGGER ORDERS_STAMP BEFORE INSERT ON ORDERS FOR EACH ROW EXECUTE FUNCTION stamp()";
+const char FirebirdRoutine[] = "CREATE PROCEDURE stamp RETURNS (Q INTEGER) AS\n"
+                               "/* none */\nBEGIN Q = 0; SUSPEND; END";
+const char FirebirdTrigger[] = "CREATE TRIGGER ORDERS_STAMP FOR ORDERS ACTIVE BEFORE INSERT "
+                               "POSITION 0 AS BEGIN NEW.QTY = 0; END";
+const char SQLiteTrigger[] = "CREATE TRIGGER ORDERS_STAMP AFTER INSERT ON ORDERS FOR EACH ROW "
+                             "BEGIN UPDATE ORDERS SET QTY = 0 WHERE ID = NEW.ID; END";
+
+class ForeignTexts : public ::testing::TestWithParam<TForeignTextCase>
+{
+};
+
+TEST_P(ForeignTexts, AreNamedByTheSchemaTest)
+{
+    const TForeignTextCase &c = GetParam();
+    const TEngineProfilePtr profile = DbdefsProfile(QString::fromLatin1(c.Engine));
+    ASSERT_TRUE(profile);
+    TDatabaseSchema schema;
+    schema.SetSchemaName(QStringLiteral("SHOP"));
+    schema.SetTargetDB(profile->GetEngineName());
+    AddField(AddKeyedTable(schema, QStringLiteral("ORDERS")), QStringLiteral("QTY"), ftInteger);
+    AddTrigger(Table(schema, QStringLiteral("ORDERS")), QStringLiteral("ORDERS_STAMP"),
+               QLatin1String(c.Trigger));
+    if (*c.Routine)
+        AddProcedure(schema, QStringLiteral("stamp"), QLatin1String(c.Routine));
+    profile->UpdateSQLFieldTypes(&schema);
+    const QString message = QStringLiteral("[Warning] 087 Definition of \"%1\" is not written in "
+                                           "the language of the database engine ('%2')");
+    QStringList expected;
+    if (c.TriggerNamed)
+        expected.append(message.arg(QStringLiteral("ORDERS.ORDERS_STAMP"), c.Engine));
+    if (c.RoutineNamed)
+        expected.append(message.arg(QStringLiteral("stamp"), c.Engine));
+    EXPECT_EQ(TestMessages(schema).filter(QStringLiteral("] 087 ")), expected);
+}
+
+const TForeignTextCase ForeignTextCases[] = {
+    {"PostgreSQL", PlpgsqlRoutine, PostgreSQLTrigger, false, false},
+    {"SQLite", PlpgsqlRoutine, PostgreSQLTrigger, true, true},
+    {"Firebird", PlpgsqlRoutine, PostgreSQLTrigger, true, true},
+    {"Firebird", FirebirdRoutine, FirebirdTrigger, false, false},
+    {"PostgreSQL", FirebirdRoutine, FirebirdTrigger, true, true},
+    {"SQLite", "", SQLiteTrigger, false, false},
+    {"SQLite", "", FirebirdTrigger, false, true},
+    {"Firebird", "", SQLiteTrigger, false, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Engines, ForeignTexts, ::testing::ValuesIn(ForeignTextCases),
+                         [](const auto &Info) {
+                             return std::string(Info.param.Engine) + "_" +
+                                    std::to_string(Info.index);
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Profiles, SchemaChecks,
                          ::testing::Values("Firebird", "SQLite", "PostgreSQL"),

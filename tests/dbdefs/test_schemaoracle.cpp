@@ -244,6 +244,29 @@ const TOracleCase Cases[] = {
      "  EXCEPTION INTEGER, DOMAIN INTEGER, TERM CHAR(1), BINARY INTEGER, ASC INTEGER,\n"
      "  ASCENDING INTEGER, DESC INTEGER, DESCENDING VARCHAR(5));\n"
      "CREATE DESCENDING INDEX SEQUENCE ON TYPE (ACTION, KEY);"},
+    // Two tables that refer to each other, their foreign keys written in
+    // another order than the catalog lists them (by table, then by key).
+    {"Firebird", "ForeignKeyCycle",
+     "CREATE TABLE STAFF (STAFF_ID INTEGER NOT NULL PRIMARY KEY, STORE_ID INTEGER NOT NULL);\n"
+     "CREATE TABLE STORE (STORE_ID INTEGER NOT NULL PRIMARY KEY, MANAGER_STAFF_ID INTEGER NOT "
+     "NULL);\nALTER TABLE STORE ADD CONSTRAINT STORE_MANAGER_FKEY FOREIGN KEY "
+     "(MANAGER_STAFF_ID) REFERENCES STAFF (STAFF_ID);\nALTER TABLE STAFF ADD CONSTRAINT "
+     "STAFF_STORE_FKEY FOREIGN KEY (STORE_ID) REFERENCES STORE (STORE_ID);"},
+    // Bodies keep their text as written: tabs and blanks at the ends of lines.
+    {"Firebird", "TextsAsWritten",
+     "CREATE DOMAIN D_POS AS INTEGER CHECK (VALUE > 0);\n"
+     "CREATE TABLE T (A INTEGER CHECK (A > 0), B D_POS, CONSTRAINT CK_T_B CHECK (B<1000));\n"
+     "SET TERM ^ ;\nCREATE PROCEDURE P (X INTEGER) RETURNS (Y INTEGER) AS\n"
+     "/*\ta comment\t with tabs   \n *\tand blanks at its ends   \n */\nBEGIN\n"
+     "\t-- a tab before\n\tY = X * 2;   \n\tSUSPEND;\nEND^\n"
+     "CREATE TRIGGER T_BI FOR T ACTIVE BEFORE INSERT POSITION 0 AS\nBEGIN\n"
+     "\t/*\n\t *\tthe default\n\t */\n\tIF (NEW.B IS NULL) THEN NEW.B = 1;\nEND^\n"
+     "SET TERM ; ^"},
+    {"Firebird", "CheckWithoutBlank",
+     "CREATE DOMAIN D_POS AS INTEGER CHECK(VALUE > 0);\n"
+     "CREATE TABLE T (A INTEGER CHECK(A > 0), B D_POS, CONSTRAINT CK_T_B CHECK(B<1000));",
+     "Firebird keeps the text of a check as written (CHECK without a blank before its "
+     "parenthesis); the schema keeps the condition alone, and scripts write CHECK ("},
     // --- SQLite
     {"SQLite", "Corpus", "@everyday_sqlite.sql"},
     {"SQLite", "PartialUniqueIndex",
@@ -541,6 +564,12 @@ const TOracleCase Cases[] = {
      "CREATE MATERIALIZED VIEW best_day AS SELECT max(total) AS total FROM daily;\n"
      "CREATE MATERIALIZED VIEW later AS SELECT id FROM sale WITH NO DATA;\n"
      "CREATE VIEW big_days AS SELECT day FROM daily WHERE total > 100;"},
+    {"PostgreSQL", "MaterializedViewIndexes",
+     "CREATE TABLE rental (id integer PRIMARY KEY, category text, amount integer);\n"
+     "CREATE MATERIALIZED VIEW rental_by_category AS SELECT category, sum(amount) AS total "
+     "FROM rental GROUP BY category;\n"
+     "CREATE UNIQUE INDEX rental_category ON rental_by_category (category);\n"
+     "CREATE INDEX rental_total ON rental_by_category (total DESC);"},
     {"PostgreSQL", "ViewTrigger", PostgreSQLViewTrigger},
     {"PostgreSQL", "Comments",
      "CREATE TABLE t (id integer PRIMARY KEY, note text);\n"
@@ -880,6 +909,35 @@ TEST(SchemaOracleUpdate, SQLiteRebuildKeepsAPartialIndex)
     EXPECT_EQ(errors, QStringList());
 }
 
+// SQLite adds no STORED generated column in place, nor turns a VIRTUAL one
+// into a STORED one: the update rebuilds the table, and its rows stay.
+TEST(SchemaOracleUpdate, SQLiteRebuildsForStoredGeneratedColumns)
+{
+    TUpdatedDatabase db("SQLite", QStringLiteral("stored"),
+                        QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, a INTEGER, c "
+                                       "INTEGER AS (a + 1));\nINSERT INTO t VALUES (1, 5);"));
+    ASSERT_TRUE(db.Ready());
+    ASSERT_EQ(db.Errors, QStringList());
+    TTableDefinition *t = db.After.FindTable(QStringLiteral("t"));
+    TFieldDefinition *b = t->GetFieldDefs()->Add();
+    b->SetName(QStringLiteral("b"));
+    b->SetSQLFieldType(QStringLiteral("INTEGER"));
+    b->SetComputeAs(QStringLiteral("a * 2"));
+    b->SetPropValue(QStringLiteral("Stored"), QStringLiteral("True"));
+    t->GetFieldDefs()
+        ->Find(QStringLiteral("c"))
+        ->SetPropValue(QStringLiteral("Stored"), QStringLiteral("True"));
+
+    const QString update = db.Update();
+    std::unique_ptr<TDataSet> rows = db.Database->OpenQuery(QStringLiteral(
+        "SELECT group_concat(name || hidden, ',') AS kinds, (SELECT a || ' ' || b || ' ' || c "
+        "FROM t) AS row FROM pragma_table_xinfo('t') WHERE hidden > 0"));
+    EXPECT_EQ(rows->FieldByName(QStringLiteral("kinds"))->AsString(), QStringLiteral("c3,b3"))
+        << update.toStdString();
+    EXPECT_EQ(rows->FieldByName(QStringLiteral("row"))->AsString(), QStringLiteral("5 10 6"));
+    EXPECT_EQ(db.Left(), QStringList());
+}
+
 // A changed trigger function goes after the trigger that runs it, which the
 // server would not let it go before, and the trigger is made again with it,
 // whether the trigger changes too or not.
@@ -1184,6 +1242,30 @@ const TCatalogChange CatalogChanges[] = {
      "obj_description('d'::regtype, 'pg_type'), obj_description('e'::regtype, 'pg_type')) AS "
      "found",
      "By a, t_a_check Positive, t_pkey Key, One, Dom, Enum"},
+    // An index added to a materialized view, and one kept while the view is
+    // made anew for its new text.
+    {"MaterializedViewIndexAdded",
+     "CREATE TABLE t (id integer PRIMARY KEY, a integer);\n"
+     "CREATE MATERIALIZED VIEW mv AS SELECT id, a FROM t;",
+     [](TDatabaseSchema &Schema) {
+         TIndexDefinition *index = Schema.FindTable(QStringLiteral("mv"))->GetIndexDefs()->Add();
+         index->SetName(QStringLiteral("mv_id"));
+         index->SetFields(QStringLiteral("id"));
+         index->SetUnique(true);
+     },
+     "SELECT string_agg(indexdef, ', ') AS found FROM pg_indexes WHERE tablename = 'mv'",
+     "CREATE UNIQUE INDEX mv_id ON public.mv USING btree (id)"},
+    {"MaterializedViewRemadeWithItsIndex",
+     "CREATE TABLE t (id integer PRIMARY KEY, a integer);\n"
+     "CREATE MATERIALIZED VIEW mv AS SELECT id, a FROM t;\n"
+     "CREATE UNIQUE INDEX mv_id ON mv (id);",
+     [](TDatabaseSchema &Schema) {
+         Schema.FindTable(QStringLiteral("mv"))
+             ->GetDefinition()
+             ->SetText(QStringLiteral("CREATE MATERIALIZED VIEW mv AS\n SELECT t.id\n   FROM t"));
+     },
+     "SELECT string_agg(indexdef, ', ') AS found FROM pg_indexes WHERE tablename = 'mv'",
+     "CREATE UNIQUE INDEX mv_id ON public.mv USING btree (id)"},
 };
 
 INSTANTIATE_TEST_SUITE_P(PostgreSQL, CatalogChange, testing::ValuesIn(CatalogChanges),

@@ -205,7 +205,7 @@ TEST_F(SQLiteProfile, LoadsFromTheProfileFolderWithoutErrors)
     EXPECT_FALSE(Profile->IsTopLevelObject(QStringLiteral("Trigger")));
     TStringList properties;
     Profile->GetPropertyNames(QStringLiteral("Field"), &properties);
-    EXPECT_EQ(properties.Text(), QStringLiteral("Collation\r\n"));
+    EXPECT_EQ(properties.Text(), QStringLiteral("Collation\r\nStored\r\n"));
 }
 
 TEST_F(SQLiteProfile, MapsTypesBothWaysAndTakesOtherEnginesTypesThroughSynonyms)

@@ -12,6 +12,8 @@
 #include "schema/engine/engineprofileregistry.h"
 #include "schema/model/core/databaseschema.h"
 #include "schema/model/core/schemaobjects.h"
+#include "sql/sqllexer.h"
+#include "tools/console/sqlutils.h"
 #include "tools/import/importengine.h"
 #include "tools/import/importsourcedialog.h"
 #include "tools/import/importwindow.h"
@@ -181,9 +183,12 @@ protected:
     {
         TDovDatabaseDescription *Fresh = MakeConnection(Name);
         const QString Script = FindEngineProfile(FEngine)->GetCreateSchemaSQL(&FTarget);
-        const QString Term = FindEngineProfile(FEngine)->GetStatementTerm();
-        for (const QString &Statement : Script.split(Term.isEmpty() ? QStringLiteral(";") : Term)) {
-            if (!Statement.trimmed().isEmpty() && !Statement.trimmed().startsWith("--")) {
+        // Read as the program's script runner reads it (SET TERM included).
+        std::unique_ptr<TSQLLexer> lexer;
+        PrepareSQLLexer(lexer, FEngine, Script);
+        QString Statement;
+        while (lexer->NextStatement(Statement)) {
+            if (!Statement.isEmpty()) {
                 EXPECT_NO_THROW(Fresh->ExecuteSQL(Statement)) << Statement.toStdString();
             }
         }

@@ -388,6 +388,14 @@ TEST(ConsoleLexer, TakesTheEngineDelimiterAndComments)
     PrepareSQLLexer(plain, QStringLiteral("NoSuchEngine"), QStringLiteral("SELECT 2; SELECT 3"));
     ASSERT_TRUE(plain->NextStatement(statement));
     EXPECT_EQ(statement, QStringLiteral("SELECT 2"));
+    // A Firebird script switches its delimiter as isql does.
+    std::unique_ptr<TSQLLexer> firebird;
+    PrepareSQLLexer(firebird, QStringLiteral("Firebird"),
+                    QStringLiteral("SET TERM ^ ;\nSELECT 1; SELECT 2\n^\nSET TERM ; ^\nSELECT 3;"));
+    QStringList statements;
+    while (firebird->NextStatement(statement))
+        statements.append(statement);
+    EXPECT_EQ(statements, QStringList({"SELECT 1; SELECT 2", "SELECT 3"}));
 }
 
 } // namespace

@@ -104,12 +104,17 @@ void PrepareSQLLexer(std::unique_ptr<TSQLLexer> &Lexer, const QString &TargetDB,
     const TEngineProfilePtr profile = FindEngineProfile(TargetDB);
     const QString delimiter = profile ? profile->DefaultTerm() : QString();
     const QString comments = profile ? profile->CommentChars() : QString();
+    // A script saved for the engine's own tool changes its delimiter as the
+    // tool reads it (SET TERM).
+    const QString setTerm = profile ? profile->SetTermPhrase() : QString();
     if (!Lexer) {
         Lexer = TSQLLexer::CreateFromString(Script, comments, delimiter);
+        Lexer->SetSetTermPhrase(setTerm);
         return;
     }
     Lexer->SetDelimiter(delimiter);
     Lexer->SetCommentChars(comments);
+    Lexer->SetSetTermPhrase(setTerm);
 }
 
 void ExecuteSQLCommand(TDovDatabaseDescription *Database, const QString &Command,

@@ -192,9 +192,9 @@ public:
     TTableDefinition *FindTable(const QString &TableName) const;
     // The first index of that name in any table, in table order; with
     // Accept, the first that it accepts.
-    TIndexDefinition *FindIndex(
-        const QString &IndexName,
-        const std::function<bool(const TIndexDefinition *)> &Accept = {}) const;
+    TIndexDefinition *
+    FindIndex(const QString &IndexName,
+              const std::function<bool(const TIndexDefinition *)> &Accept = {}) const;
     // Copies the domains' settings into every field that follows one.
     void ApplyDomains();
     TSchemaCollectionItem *FindItemByID(int ItemID);
@@ -235,6 +235,11 @@ public:
     void Compare(TDatabaseSchema *Other, QList<TCompareItem *> &List,
                  TCompareItem *Parent = nullptr);
     void FixupRelationships();
+    // The ends of a table named after one other table ("STORE", "STORE2")
+    // take those names in an order of their own, whatever the order in which
+    // their relationships were read: a script and a catalog meet the foreign
+    // keys of two tables that refer to each other in other orders.
+    void NameRelationEndsInOrder();
     void UpdateDetailCardinality();
 
     // Schema files.

@@ -97,16 +97,31 @@ void TRelationship::FollowTableName(int Side, const QString &OldName)
 {
     if (!IsMadeUniqueFrom(FRelationName[Side], OldName))
         return;
-    const bool madeUp = IsMadeUniqueFrom(GetName(), NameOfEnds());
     const QString &table = FTableName[1 - Side];
     TRelation *relation = FRelation[Side];
-    FRelationName[Side] = relation ? relation->GetUniqueName(table) : table;
-    if (relation)
-        relation->SetNameDirect(FRelationName[Side]);
+    RenameEnd(Side, relation ? relation->GetUniqueName(table) : table, true);
+}
+
+void TRelationship::RenameEnd(int Side, const QString &Value, bool FollowEnds)
+{
+    const bool madeUp = FollowEnds && IsNamedAfterEnds();
+    FRelationName[Side] = Value;
+    if (TRelation *relation = FRelation[Side])
+        relation->SetNameDirect(Value);
     // A name made up from the ends, as an engine that keeps none gives it,
     // follows them.
     if (madeUp)
-        SetName(GetUniqueName(NameOfEnds()));
+        NameAfterEnds();
+}
+
+bool TRelationship::IsNamedAfterEnds() const
+{
+    return IsMadeUniqueFrom(GetName(), NameOfEnds());
+}
+
+void TRelationship::NameAfterEnds()
+{
+    SetName(GetUniqueName(NameOfEnds()));
 }
 
 void TRelationship::AddKeyField(int Side, const QString &FieldName)

@@ -92,6 +92,14 @@ public:
     // table's name now, and so does the relationship's name when it was
     // made from the ends' names. Other names stay.
     void FollowTableName(int Side, const QString &OldName);
+    // Gives the end on Side another name without the checks of
+    // SetRelationName, for renaming several ends of a table together; with
+    // FollowEnds a relationship's name made from the ends' names follows.
+    void RenameEnd(int Side, const QString &Value, bool FollowEnds);
+    // Whether the relationship's name was made from its ends' names.
+    bool IsNamedAfterEnds() const;
+    // Gives a name made from the ends' names.
+    void NameAfterEnds();
     // Appends a non-empty field name to the side's key fields, after a ";".
     void AddKeyField(int Side, const QString &FieldName);
 

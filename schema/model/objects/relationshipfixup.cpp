@@ -7,6 +7,9 @@
 #include "schema/model/objects/tabledefinition.h"
 
 #include <QHash>
+#include <QMap>
+
+#include <algorithm>
 
 namespace {
 
@@ -80,7 +83,80 @@ void SortByStoredIndex(TRelations *Relations)
     });
 }
 
+// One end of a table among those named after one other table.
+struct TNamedEnd
+{
+    TRelationship *Relationship;
+    int Side;
+    QString Name;
+};
+
+// The order in which ends named after one table take their names: ends of
+// the master side first (as a relationship makes its ends, so that the ends
+// of a table that references itself keep their names), then by their own
+// key fields, the other side's and the relationship's name.
+bool EndComesFirst(const TNamedEnd &A, const TNamedEnd &B)
+{
+    if (A.Side != B.Side)
+        return A.Side == rsMaster;
+    const auto compare = [](const QString &X, const QString &Y) {
+        return X.compare(Y, Qt::CaseInsensitive);
+    };
+    for (const int side : {A.Side, 1 - A.Side})
+        if (const int order =
+                compare(A.Relationship->GetKeyFields(side), B.Relationship->GetKeyFields(side)))
+            return order < 0;
+    return compare(A.Relationship->GetName(), B.Relationship->GetName()) < 0;
+}
+
+// The names made up from one table's name in the order they are made:
+// "STORE", then "STORE2", "STORE3" and so on.
+bool NameComesFirst(const QString &A, const QString &B)
+{
+    return A.size() != B.size() ? A.size() < B.size() : A.compare(B, Qt::CaseInsensitive) < 0;
+}
+
 } // namespace
+
+void TDatabaseSchema::NameRelationEndsInOrder()
+{
+    QList<TRelationship *> renamed;
+    for (int t = 0; t < FTableDefs->Count(); ++t) {
+        const TRelations *ends = FTableDefs->GetItem(t)->GetRelations();
+        QMap<QString, QList<TNamedEnd>> groups;
+        for (int i = 0; i < ends->Count(); ++i) {
+            TRelation *end = ends->GetItem(i);
+            TRelationship *relationship = end->GetRelationship();
+            const int side = relationship ? relationship->IndexOfRelation(end) : -1;
+            if (side < 0)
+                continue;
+            const QString &other = relationship->GetTableName(1 - side);
+            if (IsMadeUniqueFrom(end->GetName(), other))
+                groups[other.toUpper()].append({relationship, side, end->GetName()});
+        }
+        for (QList<TNamedEnd> &group : groups) {
+            QStringList names;
+            for (const TNamedEnd &end : std::as_const(group))
+                names.append(end.Name);
+            std::sort(names.begin(), names.end(), NameComesFirst);
+            std::stable_sort(group.begin(), group.end(), EndComesFirst);
+            for (qsizetype i = 0; i < group.size(); ++i) {
+                if (group.at(i).Name == names.at(i))
+                    continue;
+                TRelationship *relationship = group.at(i).Relationship;
+                if (relationship->IsNamedAfterEnds() && !renamed.contains(relationship))
+                    renamed.append(relationship);
+                relationship->RenameEnd(group.at(i).Side, names.at(i), false);
+            }
+        }
+    }
+    // Relationships named after their ends follow them; each first takes a
+    // name of its own, so that none finds its new name taken by another.
+    for (TRelationship *relationship : std::as_const(renamed))
+        relationship->SetName(relationship->GetUniqueName(relationship->GetName() + u'_'));
+    for (TRelationship *relationship : std::as_const(renamed))
+        relationship->NameAfterEnds();
+}
 
 void TDatabaseSchema::FixupRelationships()
 {

@@ -609,7 +609,7 @@ TEST_F(ReverseEngineer, DefinitionsKeepTheirBlanksAndGetUniformLineBreaks)
     TStoredProcDefinition *procedure = Schema.GetStoredProcs()->Find(QStringLiteral("P"));
     ASSERT_NE(procedure, nullptr);
     EXPECT_EQ(procedure->GetDefinition()->Text(),
-              QStringLiteral(" CREATE PROCEDURE P\r\nAS\r\nBEGIN EXIT;\r\nEND \r\n"));
+              QStringLiteral(" CREATE PROCEDURE P\r\nAS\r\nBEGIN\tEXIT;\r\nEND \r\n"));
     EXPECT_TRUE(procedure->GetDescription().isEmpty());
     EXPECT_TRUE(procedure->GetProps()->Text().isEmpty());
 }
@@ -618,7 +618,7 @@ TEST_F(ReverseEngineer, LineBreakRules)
 {
     EXPECT_EQ(UniformLineBreaks(QStringLiteral("a\rb\nc\r\nd\n\re\r\r")),
               QStringLiteral("a\r\nb\r\nc\r\nd\r\n\r\ne\r\n\r\n"));
-    EXPECT_EQ(UniformLineBreaks(QStringLiteral("\tx\x01y\x1f")), QStringLiteral(" x y "));
+    EXPECT_EQ(UniformLineBreaks(QStringLiteral("\tx\x01y\x1f")), QStringLiteral("\tx y "));
     EXPECT_EQ(UniformLineBreaks(QStringLiteral("ä€\x7f")), QStringLiteral("ä€\x7f"));
 }
 

@@ -681,7 +681,9 @@ TEST_F(SchemaTesterTest, SchemaAndNameAreEachWithinTheLength)
     LoadProfile(QStringLiteral("DefaultSchema=main"));
     AddTable(FSchema, QStringLiteral("SALES.ABCDEFGHIJKL"));
     EXPECT_EQ(Run(), QStringList());
-    FSchema.GetTableDefs()->Find(QStringLiteral("SALES.ABCDEFGHIJKL"))->SetName("SALES.ABCDEFGHIJKLM");
+    FSchema.GetTableDefs()
+        ->Find(QStringLiteral("SALES.ABCDEFGHIJKL"))
+        ->SetName("SALES.ABCDEFGHIJKLM");
     FTester.TestSchema();
     EXPECT_EQ(Codes(FTester), QStringList({"80/Error"}));
 }
@@ -725,8 +727,7 @@ TEST_F(SchemaTesterTest, OverloadedRoutinesAreNoDuplicatesWhereTheEngineHasThem)
         AddNamed(FSchema.GetStoredProcs(), QStringLiteral("SP"))
             ->GetDefinition()
             ->SetText(QString::fromUtf8(text));
-    const QString duplicate =
-        QStringLiteral("[Error] 037 Duplicate stored procedure name \"SP\"");
+    const QString duplicate = QStringLiteral("[Error] 037 Duplicate stored procedure name \"SP\"");
     EXPECT_EQ(Run(), QStringList({duplicate, duplicate, duplicate}));
     FreeEngineProfiles(&FOwner);
     LoadProfile(QStringLiteral("RoutineOverloads=yes"));
@@ -784,7 +785,9 @@ TEST_F(SchemaTesterTest, TextsNameQuotedNamesInTheCaseTheEngineReadsUnquotedName
         TTableConstraint *check = AddNamed(FOrders->GetConstraints(), QStringLiteral("CHK"));
         check->SetCheck(QLatin1String(c.Check));
         FSchema.SetEncloseIdentifiersInQuotes(c.Enclose);
-        EXPECT_EQ(Run(), c.Found ? QStringList{message.arg(QLatin1String(c.Found))} : QStringList())
+        // Without quotes the column's own name is named as one that needs them.
+        EXPECT_EQ(Run().filter(QStringLiteral("] 085 ")),
+                  c.Found ? QStringList{message.arg(QLatin1String(c.Found))} : QStringList())
             << c.IdentifierCase << ": " << c.Check;
         delete check;
         delete column;
@@ -818,6 +821,67 @@ TEST_F(SchemaTesterTest, EveryKindOfTextIsCheckedForUnquotedNames)
                                   message.arg("v_sales", "v_sales, total, sales"),
                                   message.arg("v_old", "v_old, sales"),
                                   message.arg("p_sales", "p_sales, sales")}));
+    EXPECT_EQ(FTester.ErrorCount(), 0);
+}
+
+// While a script writes names without quotes, a name that the engine reads
+// as another name or as no name at all is named; with quotes none is.
+TEST_F(SchemaTesterTest, NamesThatNeedQuotesAreNamedWhileNamesAreWrittenWithoutThem)
+{
+    LoadProfile(QStringLiteral("IdentifierCase=upper\nReservedWords=GROUP,USER"));
+    const QString message = QStringLiteral("[Warning] 086 Name \"%1\" is written without quotes, "
+                                           "but the database engine reads it as written only "
+                                           "in quotes");
+    const struct
+    {
+        const char *Name;
+        bool Enclose;
+        bool Found;
+    } cases[] = {
+        {"ORDER ITEMS", false, true}, {"IT'S", false, true},  {"GROUP", false, true},
+        {"Items", false, true},       {"2ND", false, true},   {"ITEMS_2$", false, false},
+        {"ORDER ITEMS", true, false}, {"Items", true, false}, {"GROUP", true, false},
+    };
+    for (const auto &c : cases) {
+        const QString name = QLatin1String(c.Name);
+        TTableDefinition *table = AddTable(FSchema, name);
+        FSchema.SetEncloseIdentifiersInQuotes(c.Enclose);
+        EXPECT_EQ(Run(), c.Found ? QStringList{message.arg(name)} : QStringList())
+            << c.Name << (c.Enclose ? " in quotes" : "");
+        delete table;
+    }
+    // A field is named with its table; a keyword keeps its own warning.
+    FSchema.SetEncloseIdentifiersInQuotes(false);
+    AddField(FOrders, QStringLiteral("user"));
+    AddField(FOrders, QStringLiteral("SELECT"));
+    EXPECT_EQ(Run(), QStringList({message.arg(QStringLiteral("ORDERS.user")),
+                                  QStringLiteral("[Warning] 013 Invalid or empty field name "
+                                                 "\"ORDERS\" ('SELECT')")}));
+}
+
+// A routine or trigger whose text is not in the form of the engine's own
+// (RoutineForm, TriggerForm) is named: a script for the engine cannot make
+// it, and one that calls it fails.
+TEST_F(SchemaTesterTest, RoutinesAndTriggersOfAnotherEngineAreNamed)
+{
+    LoadProfile(QStringLiteral("RoutineForm=\\bAS\\s+BEGIN\\b\n"
+                               "TriggerForm=\\bAS\\s+BEGIN\\b"));
+    AddNamed(FSchema.GetStoredProcs(), QStringLiteral("P_OWN"))
+        ->GetDefinition()
+        ->SetText(QStringLiteral("CREATE PROCEDURE P_OWN AS BEGIN EXIT; END"));
+    AddNamed(FSchema.GetStoredProcs(), QStringLiteral("P_OTHER"))
+        ->GetDefinition()
+        ->SetText(QStringLiteral("CREATE FUNCTION P_OTHER() RETURNS trigger LANGUAGE plpgsql "
+                                 "AS $$ BEGIN RETURN NEW; END $$"));
+    AddNamed(FOrders->GetTriggers(), QStringLiteral("T_OWN"))
+        ->SetDefinition(QStringLiteral("CREATE TRIGGER T_OWN FOR ORDERS AS BEGIN END"));
+    AddNamed(FOrders->GetTriggers(), QStringLiteral("T_OTHER"))
+        ->SetDefinition(QStringLiteral("CREATE TRIGGER T_OTHER BEFORE INSERT ON ORDERS FOR EACH "
+                                       "ROW EXECUTE FUNCTION P_OTHER()"));
+    const QString message = QStringLiteral("[Warning] 087 Definition of \"%1\" is not written in "
+                                           "the language of the database engine ('TESTER')");
+    EXPECT_EQ(Run(), QStringList({message.arg(QStringLiteral("ORDERS.T_OTHER")),
+                                  message.arg(QStringLiteral("P_OTHER"))}));
     EXPECT_EQ(FTester.ErrorCount(), 0);
 }
 

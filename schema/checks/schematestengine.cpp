@@ -1,0 +1,64 @@
+// The schema tester's checks of what a script for the target engine can
+// carry as it stands: names that the engine reads as written only in quotes
+// while the schema writes names without them, and routines and triggers
+// written for another engine (RoutineForm and TriggerForm of the profile: the
+// form the engine's own definitions take, as a regular expression; an engine
+// without routines gives one that nothing matches).
+#include "schema/checks/schematest.h"
+
+#include "rtl/text/sysutils.h"
+#include "schema/engine/engineprofile.h"
+#include "schema/model/core/schemaroutines.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+
+namespace {
+
+// A name the engine reads as it is written: a letter or "_" first, then
+// letters, digits, "_" and "$".
+bool IsPlainIdentifier(const QString &Name)
+{
+    return !Name.isEmpty() && (Name.front().isLetter() || Name.front() == u'_') &&
+           std::all_of(Name.begin(), Name.end(),
+                       [](QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$'; });
+}
+
+// The [Engine] key that holds the form of the definitions of that kind.
+QString FormKey(TDBSchemaMessageObject ObjectType)
+{
+    return ObjectType == smoTrigger ? QStringLiteral("TriggerForm") : QStringLiteral("RoutineForm");
+}
+
+} // namespace
+
+bool TDBSchemaTester::NeedsQuotes(const QString &Name) const
+{
+    if (!FProfile || FProfile->EncloseNames().isEmpty())
+        return false;
+    QString schema, local = Name;
+    if (FProfile->SchemaNames())
+        SplitSchemaName(Name, schema, local);
+    for (const QString &part : {schema, local})
+        if (!part.isEmpty() &&
+            (!IsPlainIdentifier(part) || FProfile->FoldIdentifier(part) != part ||
+             FReservedWords.count(part)))
+            return true;
+    return false;
+}
+
+void TDBSchemaTester::CheckDefinitionForm(TSchemaCollectionItem *Item,
+                                          TDBSchemaMessageObject ObjectType,
+                                          const QString &Definition)
+{
+    if (!FProfile || Trim(Definition).isEmpty())
+        return;
+    const QString form = FProfile->EngineValue(FormKey(ObjectType));
+    if (form.isEmpty())
+        return;
+    const QRegularExpression pattern(form, QRegularExpression::CaseInsensitiveOption);
+    if (pattern.isValid() && !pattern.match(Definition).hasMatch())
+        AddMessage(smcDefinitionOfOtherEngine, ObjectType, smsWarning, Item,
+                   FProfile->GetEngineName());
+}
