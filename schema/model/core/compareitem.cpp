@@ -335,8 +335,12 @@ bool SameCustomProps(const TStrings *A, const TStrings *B)
     if (A->Equals(B))
         return true;
     for (int i = 0; i < A->Count(); ++i) {
-        const int j = B->IndexOfName(A->Names(i));
-        if (j < 0 || B->Get(j) != A->Get(i))
+        const QString name = A->Names(i);
+        const int j = B->IndexOfName(name);
+        if (j < 0)
+            return false;
+        if (B->Get(j) != A->Get(i) &&
+            !(IsSQLTextProp(name) && SameSQLText(name, A->ValueFromIndex(i), B->ValueFromIndex(j))))
             return false;
     }
     return true;

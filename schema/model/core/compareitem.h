@@ -189,7 +189,8 @@ ORVANE_SCHEMA_MODEL_EXPORT bool IsSQLTextProp(const QString &PropName);
 ORVANE_SCHEMA_MODEL_EXPORT bool SameSQLText(const QString &PropName, const QString &A,
                                             const QString &B);
 // Two lists of custom properties alike, whatever order a script or the
-// catalog gave them in; a list not made yet (null) is empty.
+// catalog gave them in, one that holds SQL text (a domain's Check) the same
+// SQL by SameSQLText; a list not made yet (null) is empty.
 ORVANE_SCHEMA_MODEL_EXPORT bool SameCustomProps(const TStrings *A, const TStrings *B);
 // The item's custom properties, or null when it has none (without making
 // the list).
