@@ -18,6 +18,7 @@
 #include "schema/model/core/schemaobjects.h"
 #include "tests/support/pgcluster.h"
 #include "tests/support/printers.h"
+#include "tests/support/schemadifferences.h"
 
 #include <QMap>
 #include <QTemporaryDir>
@@ -380,6 +381,37 @@ TEST_F(CatalogImport, PostgreSQLTypesSerialEnumsDomainsAndTriggerFunctions)
     EXPECT_EQ(FProfile->GetUpdateSchemaSQL(&Imported, &written).trimmed(), QString());
 }
 
+// A schema of views, routines and checks, scripted by the program, run and
+// read back from the catalog in the server's own words (pg_get_functiondef,
+// pg_get_viewdef, the parentheses of its checks) is the schema it was: the
+// comparison finds no difference and the update between the two is empty.
+TEST_F(CatalogImport, PostgreSQLServerTextsOfViewsRoutinesAndChecksAreNoDifference)
+{
+    TDatabaseSchema schema;
+    Parse(QStringLiteral("PostgreSQL"),
+          QStringLiteral(
+              "CREATE DOMAIN year AS integer CHECK (VALUE >= 1901);\n"
+              "CREATE TABLE item (id integer PRIMARY KEY, qty integer CHECK (qty > 0 AND qty < "
+              "1000), price numeric(10, 2) CHECK (price >= 0), made year);\n"
+              "CREATE VIEW big_items AS SELECT id, qty * 2 AS twice FROM item WHERE qty > 10 AND "
+              "price > 1;\n"
+              "CREATE FUNCTION item_count(low int DEFAULT 0) RETURNS bigint LANGUAGE sql STABLE "
+              "AS $$ SELECT count(*) FROM item WHERE qty > low $$;\n"
+              "CREATE FUNCTION label(s varchar(20)) RETURNS text AS 'SELECT ''<'' || s || ''>''' "
+              "LANGUAGE sql IMMUTABLE STRICT;\n"
+              "CREATE PROCEDURE item_clear() LANGUAGE plpgsql AS $$ BEGIN DELETE FROM item; END "
+              "$$;\n"),
+          schema);
+    ASSERT_EQ(Errors, QStringList());
+    First = NewDatabase(QStringLiteral("PostgreSQL"));
+    First->ExecuteScript(CreateScript(schema));
+    TDatabaseSchema catalog;
+    Import(QStringLiteral("PostgreSQL"), *First, catalog);
+    ASSERT_EQ(Errors, QStringList());
+    EXPECT_EQ(SchemaDifferences(&schema, &catalog), QStringList());
+    EXPECT_EQ(FProfile->GetUpdateSchemaSQL(&schema, &catalog).trimmed(), QString());
+}
+
 // Functions and procedures of one name with different arguments (overloads)
 // are each a routine of the schema, with its own comment; the create, drop
 // and update scripts name each by its arguments.
@@ -684,8 +716,9 @@ TEST_F(CatalogImport, PostgreSQLObjectsWithoutAPlaceInTheSchemaAreNamedAndAggreg
     EXPECT_FALSE(Imported.ObjectsNotRead().contains(QStringLiteral("d_code_key")));
     EXPECT_FALSE(Imported.ObjectsNotRead().contains(QStringLiteral("d_during_excl")));
     // A materialized view is a view that says so.
-    EXPECT_EQ(Imported.FindTable(QStringLiteral("mv"))->GetPropValue(QStringLiteral("Materialized")),
-              QStringLiteral("True"));
+    EXPECT_EQ(
+        Imported.FindTable(QStringLiteral("mv"))->GetPropValue(QStringLiteral("Materialized")),
+        QStringLiteral("True"));
     // An aggregate has its place: an object of the kind Aggregate.
     TSchemaCollectionItem *aggregate = Imported.GetCustomObjects()->Find(QStringLiteral("mysum"));
     ASSERT_NE(aggregate, nullptr);
@@ -699,8 +732,9 @@ TEST_F(CatalogImport, PostgreSQLObjectsWithoutAPlaceInTheSchemaAreNamedAndAggreg
     // An index of another method than btree says so, a partial index gives
     // its condition.
     const TIndexDefinitions *indexes = Imported.GetTableDefs()->GetItem(0)->GetIndexDefs();
-    EXPECT_EQ(indexes->Find(QStringLiteral("t_v_hash"))->GetPropValue(QStringLiteral("IndexMethod")),
-              QStringLiteral("hash"));
+    EXPECT_EQ(
+        indexes->Find(QStringLiteral("t_v_hash"))->GetPropValue(QStringLiteral("IndexMethod")),
+        QStringLiteral("hash"));
     EXPECT_EQ(indexes->Find(QStringLiteral("t_v_part"))->GetPropValue(QStringLiteral("IndexWhere")),
               QStringLiteral("(id > 0)"));
 }
@@ -822,8 +856,7 @@ TEST_F(CatalogImport, PostgreSQLPartitionsChangeWithoutLosingRows)
                            "('2019-01-01') TO ('2020-01-01');"}))
         << update.toStdString();
     First->ExecuteScript(FProfile->GetScriptHeader() + QStringLiteral("\r\n") + update);
-    EXPECT_EQ(Lines(First->Query(QStringLiteral("SELECT count(*) FROM pay"))),
-              QStringLiteral("3"));
+    EXPECT_EQ(Lines(First->Query(QStringLiteral("SELECT count(*) FROM pay"))), QStringLiteral("3"));
     TDatabaseSchema result;
     Import(QStringLiteral("PostgreSQL"), *First, result);
     EXPECT_EQ(FProfile->GetUpdateSchemaSQL(&result, &changed).trimmed(), QString());
@@ -836,8 +869,8 @@ TEST_F(CatalogImport, PostgreSQLPartitionsChangeWithoutLosingRows)
                      QStringLiteral("ALTER TABLE pay ATTACH PARTITION pay_old FOR VALUES FROM "
                                     "('2019-01-01') TO ('2020-01-01');\n")),
           byList);
-    EXPECT_EQ(FProfile->GetUpdateSchemaSQL(&result, &byList).split(QStringLiteral("\r\n"),
-                                                                   Qt::SkipEmptyParts),
+    EXPECT_EQ(FProfile->GetUpdateSchemaSQL(&result, &byList)
+                  .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts),
               QStringList({"-- \"pay\" stays partitioned as it is: PARTITION BY cannot change "
                            "in place"}));
 }
@@ -869,11 +902,12 @@ TEST_F(CatalogImport, PostgreSQLIndexMethodsAndConditionsChange)
     const QString script =
         QStringLiteral("CREATE TABLE t (id integer, v text);\nCREATE INDEX t_v ON t %1;\n");
     for (const auto &[before, after] :
-         {std::pair("USING hash (v)", "(v)"), std::pair("(v)", "USING gin (to_tsvector('simple', v))"),
+         {std::pair("USING hash (v)", "(v)"),
+          std::pair("(v)", "USING gin (to_tsvector('simple', v))"),
           std::pair("(v)", "(v) WHERE (id > 0)"), std::pair("(v) WHERE (id > 0)", "(v)")}) {
-        const QString update = UpdateRuns(QStringLiteral("PostgreSQL"),
-                                          script.arg(QLatin1String(before)),
-                                          script.arg(QLatin1String(after)));
+        const QString update =
+            UpdateRuns(QStringLiteral("PostgreSQL"), script.arg(QLatin1String(before)),
+                       script.arg(QLatin1String(after)));
         EXPECT_TRUE(update.contains(QLatin1String("DROP INDEX \"t_v\";"))) << update.toStdString();
     }
 }
