@@ -316,7 +316,8 @@ bool SameSQLText(const QString &PropName, const QString &A, const QString &B)
     const bool isDefault =
         PropName.compare(QLatin1String("DefaultExpression"), Qt::CaseInsensitive) == 0;
     const bool isDefinition =
-        PropName.compare(QLatin1String("Definition"), Qt::CaseInsensitive) == 0;
+        PropName.compare(QLatin1String("Definition"), Qt::CaseInsensitive) == 0 ||
+        PropName.compare(QLatin1String("RoutineDefinition"), Qt::CaseInsensitive) == 0;
     const auto key = [&](const QString &Text) {
         const QString textKey = isDefinition ? DefinitionKey(Text) : SQLTextKey(Text);
         return isDefault && nullDefault.match(textKey).hasMatch() ? QString() : textKey;

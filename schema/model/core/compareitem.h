@@ -183,7 +183,8 @@ ORVANE_SCHEMA_MODEL_EXPORT int CompareItemsByIndex(const TCompareItem *A, const 
 // Whether the property holds SQL text (a definition, condition or
 // expression), which compares by SQLTextKey.
 ORVANE_SCHEMA_MODEL_EXPORT bool IsSQLTextProp(const QString &PropName);
-// Whether two texts of such a property are the same SQL by SQLTextKey; a
+// Whether two texts of such a property are the same SQL by SQLTextKey (by
+// DefinitionKey for a whole statement: Definition, RoutineDefinition); a
 // default of NULL, with or without a cast to its column's type, is none, as
 // to every engine.
 ORVANE_SCHEMA_MODEL_EXPORT bool SameSQLText(const QString &PropName, const QString &A,
