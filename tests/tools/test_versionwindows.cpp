@@ -161,6 +161,20 @@ protected:
         entry->ConnectionString = QStringLiteral("DRIVER=SQLite3;Database=%1;NoCreat=1").arg(file);
         return entry;
     }
+    // Shows Window and chooses the connection Name for its destination side
+    // through the side's own controls.
+    void ChooseDestinationDatabase(TfrmCompareSchema &Window, const QString &Name)
+    {
+        Window.LoadFromObject();
+        Window.resize(900, 500);
+        Window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&Window));
+        QTest::mouseClick(Window.rbKind[1][2], Qt::LeftButton);
+        ASSERT_EQ(Window.lblSource[1]->text(), QStringLiteral("Databases:"));
+        Window.cbxSource[1]->setFocus();
+        QTest::keyClick(Window.cbxSource[1], Qt::Key_Down);
+        ASSERT_EQ(Window.cbxSource[1]->currentText(), Name);
+    }
     void Checkpoint(const QString &Table)
     {
         AddKeyedTable(FHost.FSchema, Table);
@@ -539,15 +553,7 @@ TEST_F(VersionWindows, CompareWithFirebirdShowsOnlyTheCharacterSetsThatDiffer)
     set("WESTERN", "CharacterSet", "WIN1252");
 
     TfrmCompareSchema window;
-    window.LoadFromObject();
-    window.resize(900, 500);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    QTest::mouseClick(window.rbKind[1][2], Qt::LeftButton);
-    ASSERT_EQ(window.lblSource[1]->text(), QStringLiteral("Databases:"));
-    window.cbxSource[1]->setFocus();
-    QTest::keyClick(window.cbxSource[1], Qt::Key_Down);
-    ASSERT_EQ(window.cbxSource[1]->currentText(), QStringLiteral("shop"));
+    ASSERT_NO_FATAL_FAILURE(ChooseDestinationDatabase(window, QStringLiteral("shop")));
     const auto buttonOf = [&window](QAction *Action) {
         for (auto *button : window.findChildren<QToolButton *>())
             if (button->defaultAction() == Action)
@@ -593,14 +599,7 @@ TEST_F(VersionWindows, CompareWithPostgreSQLTakesViewsAsTheServerMakesThem)
     ASSERT_TRUE(FHost.FSchema.FindTable(QStringLiteral("big_orders")));
 
     TfrmCompareSchema window;
-    window.LoadFromObject();
-    window.resize(900, 500);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    QTest::mouseClick(window.rbKind[1][2], Qt::LeftButton);
-    window.cbxSource[1]->setFocus();
-    QTest::keyClick(window.cbxSource[1], Qt::Key_Down);
-    ASSERT_EQ(window.cbxSource[1]->currentText(), QStringLiteral("shop"));
+    ASSERT_NO_FATAL_FAILURE(ChooseDestinationDatabase(window, QStringLiteral("shop")));
     const auto compare = [&window] {
         for (auto *button : window.findChildren<QToolButton *>())
             if (button->defaultAction() == window.actCompare)
