@@ -119,7 +119,7 @@ QString WithoutOwnTableQualifier(const QString &Key)
                        "EXCEPT|JOIN|INNER|LEFT|RIGHT|FULL|CROSS|NATURAL|ON|USING");
     static const QRegularExpression view(
         QStringLiteral(
-            R"(^CREATE VIEW \S+ AS SELECT\b.*[^\w$]FROM (?:%1\.)?(%1)(?: (?:AS )?)"
+            R"(^CREATE (?:MATERIALIZED )?VIEW \S+ AS SELECT\b.*[^\w$]FROM (?:%1\.)?(%1)(?: (?:AS )?)"
             R"((?!(?:%2)\b)(%1))?(?: ?(?:WHERE|GROUP|HAVING|ORDER|LIMIT|OFFSET|FETCH)\b.*)?$)")
             .arg(name, clauses),
         QRegularExpression::DotMatchesEverythingOption);

@@ -173,6 +173,10 @@ TEST(ServerTexts, AViewOfOneTableIsTheServersQualifiedText)
          "(t.b < 5))"},
         {"CREATE VIEW v AS SELECT x.a FROM t x ORDER BY a",
          "CREATE VIEW v AS\n SELECT x.a\n   FROM t x\n  ORDER BY x.a"},
+        {"CREATE MATERIALIZED VIEW m AS SELECT day, sum(amount) AS total FROM sale GROUP BY day "
+         "WITH NO DATA",
+         "CREATE MATERIALIZED VIEW m AS\n SELECT sale.day,\n    sum(sale.amount) AS total\n   "
+         "FROM sale\n  GROUP BY sale.day\nWITH NO DATA"},
         {"CREATE VIEW v AS SELECT name FROM t WHERE name <> 't.a'",
          "CREATE VIEW v AS\n SELECT t.name\n   FROM t\n  WHERE (t.name <> 't.a'::text)"},
     };
