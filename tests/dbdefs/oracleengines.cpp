@@ -333,11 +333,12 @@ public:
     {
         return std::make_unique<TPostgreSQLDatabase>(FServer, Name);
     }
-    // The server keeps views, routines, triggers, checks (of tables and of
-    // domains, whose check is their last custom property), generated columns
-    // and index expressions as parsed trees and writes texts of its own
-    // making, and it gives a default the cast to its column's type ('x'
-    // becomes 'x'::text); the script keeps the writer's text.
+    // The server keeps views, triggers, checks (of tables and of domains,
+    // whose check is their last custom property), generated columns and
+    // index expressions as parsed trees and writes texts of its own making,
+    // and it gives a default the cast to its column's type ('x' becomes
+    // 'x'::text); the script keeps the writer's text. A routine's text is the
+    // same to the comparison in either form.
     bool ScriptCannotCarry(const QString &Line) const override
     {
         static const QRegularExpression rewritten(QStringLiteral(
@@ -345,7 +346,7 @@ public:
         static const QRegularExpression castDefault(
             QStringLiteral(R"(^[^\[]+\[DefaultExpression: (.*) \| \1::[\w ]+(\[\])?\]$)"));
         static const QRegularExpression serverText(
-            QStringLiteral(R"(^[^\[]*/(View|StoredProc|Trigger) [^/\[]*\[)"));
+            QStringLiteral(R"(^[^\[]*/(View|Trigger) [^/\[]*\[)"));
         const bool keptAsTree = serverText.match(Line).hasMatch();
         return rewritten.match(Line).hasMatch() || castDefault.match(Line).hasMatch() ||
                EveryPropertyAlike(Line, [&](const QString &Name, const QString &, const QString &) {

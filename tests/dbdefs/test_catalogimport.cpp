@@ -18,6 +18,7 @@
 #include "schema/model/core/schemaobjects.h"
 #include "tests/support/pgcluster.h"
 #include "tests/support/printers.h"
+#include "tests/support/schemadifferences.h"
 
 #include <QMap>
 #include <QTemporaryDir>
@@ -378,6 +379,37 @@ TEST_F(CatalogImport, PostgreSQLTypesSerialEnumsDomainsAndTriggerFunctions)
     Import(QStringLiteral("PostgreSQL"), *Second, written);
     SetSQLType(written, QStringLiteral("foo"), QStringLiteral("x"), QStringLiteral("INT"));
     EXPECT_EQ(FProfile->GetUpdateSchemaSQL(&Imported, &written).trimmed(), QString());
+}
+
+// A schema of views, routines and checks, scripted by the program, run and
+// read back from the catalog in the server's own words (pg_get_functiondef,
+// pg_get_viewdef, the parentheses of its checks) is the schema it was: the
+// comparison finds no difference and the update between the two is empty.
+TEST_F(CatalogImport, PostgreSQLServerTextsOfViewsRoutinesAndChecksAreNoDifference)
+{
+    TDatabaseSchema schema;
+    Parse(QStringLiteral("PostgreSQL"),
+          QStringLiteral(
+              "CREATE DOMAIN year AS integer CHECK (VALUE >= 1901);\n"
+              "CREATE TABLE item (id integer PRIMARY KEY, qty integer CHECK (qty > 0 AND qty < "
+              "1000), price numeric(10, 2) CHECK (price >= 0), made year);\n"
+              "CREATE VIEW big_items AS SELECT id, qty * 2 AS twice FROM item WHERE qty > 10 AND "
+              "price > 1;\n"
+              "CREATE FUNCTION item_count(low int DEFAULT 0) RETURNS bigint LANGUAGE sql STABLE "
+              "AS $$ SELECT count(*) FROM item WHERE qty > low $$;\n"
+              "CREATE FUNCTION label(s varchar(20)) RETURNS text AS 'SELECT ''<'' || s || ''>''' "
+              "LANGUAGE sql IMMUTABLE STRICT;\n"
+              "CREATE PROCEDURE item_clear() LANGUAGE plpgsql AS $$ BEGIN DELETE FROM item; END "
+              "$$;\n"),
+          schema);
+    ASSERT_EQ(Errors, QStringList());
+    First = NewDatabase(QStringLiteral("PostgreSQL"));
+    First->ExecuteScript(CreateScript(schema));
+    TDatabaseSchema catalog;
+    Import(QStringLiteral("PostgreSQL"), *First, catalog);
+    ASSERT_EQ(Errors, QStringList());
+    EXPECT_EQ(SchemaDifferences(&schema, &catalog), QStringList());
+    EXPECT_EQ(FProfile->GetUpdateSchemaSQL(&schema, &catalog).trimmed(), QString());
 }
 
 // Functions and procedures of one name with different arguments (overloads)

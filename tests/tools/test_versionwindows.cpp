@@ -15,6 +15,7 @@
 #include "diagram/shapes/schemaloader.h"
 #include "rtl/data/dataset.h"
 #include "rtl/objects/stringlist.h"
+#include "schema/ddl/ddlparser.h"
 #include "schema/engine/engineprofile.h"
 #include "schema/engine/engineprofileregistry.h"
 #include "schema/model/core/schemaobjects.h"
@@ -167,6 +168,20 @@ protected:
         QFile(file).open(QIODevice::WriteOnly);
         entry->ConnectionString = QStringLiteral("DRIVER=SQLite3;Database=%1;NoCreat=1").arg(file);
         return entry;
+    }
+    // Shows Window and chooses the connection Name for its destination side
+    // through the side's own controls.
+    void ChooseDestinationDatabase(TfrmCompareSchema &Window, const QString &Name)
+    {
+        Window.LoadFromObject();
+        Window.resize(900, 500);
+        Window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&Window));
+        QTest::mouseClick(Window.rbKind[1][2], Qt::LeftButton);
+        ASSERT_EQ(Window.lblSource[1]->text(), QStringLiteral("Databases:"));
+        Window.cbxSource[1]->setFocus();
+        QTest::keyClick(Window.cbxSource[1], Qt::Key_Down);
+        ASSERT_EQ(Window.cbxSource[1]->currentText(), Name);
     }
     void Checkpoint(const QString &Table)
     {
@@ -546,15 +561,7 @@ TEST_F(VersionWindows, CompareWithFirebirdShowsOnlyTheCharacterSetsThatDiffer)
     set("WESTERN", "CharacterSet", "WIN1252");
 
     TfrmCompareSchema window;
-    window.LoadFromObject();
-    window.resize(900, 500);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    QTest::mouseClick(window.rbKind[1][2], Qt::LeftButton);
-    ASSERT_EQ(window.lblSource[1]->text(), QStringLiteral("Databases:"));
-    window.cbxSource[1]->setFocus();
-    QTest::keyClick(window.cbxSource[1], Qt::Key_Down);
-    ASSERT_EQ(window.cbxSource[1]->currentText(), QStringLiteral("shop"));
+    ASSERT_NO_FATAL_FAILURE(ChooseDestinationDatabase(window, QStringLiteral("shop")));
     const auto buttonOf = [&window](QAction *Action) {
         for (auto *button : window.findChildren<QToolButton *>())
             if (button->defaultAction() == Action)
@@ -576,6 +583,64 @@ TEST_F(VersionWindows, CompareWithFirebirdShowsOnlyTheCharacterSetsThatDiffer)
                                  QStringLiteral("Field: WESTERN | Field: WESTERN"),
                                  QStringLiteral("CharacterSet: WIN1252 | CharacterSet: "),
                                  QStringLiteral("Props: <double click to view> | Props: ")}));
+}
+
+// Against a PostgreSQL database that a script made, the views of the schema
+// read from that script are no difference, however the server writes them
+// back (the join in parentheses, the casts and aliases it adds): the window
+// has the server make each view of the schema's text, in a transaction it
+// rolls back. A view that the schema says otherwise is one.
+TEST_F(VersionWindows, CompareWithPostgreSQLTakesViewsAsTheServerMakesThem)
+{
+    TEngineDatabases databases(QStringLiteral("PostgreSQL"));
+    TDovDatabaseDescription *entry = databases.Make(QStringLiteral("shop"));
+    const QString script = QStringLiteral(
+        "CREATE TABLE customer (id integer PRIMARY KEY, name varchar(40));\n"
+        "CREATE TABLE orders (id integer PRIMARY KEY, customer_id integer, qty integer);\n"
+        "CREATE VIEW big_orders AS SELECT o.id, c.name, o.qty * 2 twice FROM orders o JOIN "
+        "customer c ON c.id = o.customer_id WHERE o.qty > 10 AND c.name <> 'x';\n"
+        "CREATE VIEW names AS SELECT name FROM customer WHERE id > 0;\n");
+    QString status;
+    ExecuteSQLScript(entry, script, nullptr, status, {});
+    FHost.FSchema.SetTargetDB(QStringLiteral("PostgreSQL"));
+    ParseSQLText(script, &FHost.FSchema, GetEngineProfile(QStringLiteral("PostgreSQL")).get());
+    ASSERT_TRUE(FHost.FSchema.FindTable(QStringLiteral("big_orders")));
+
+    TfrmCompareSchema window;
+    ASSERT_NO_FATAL_FAILURE(ChooseDestinationDatabase(window, QStringLiteral("shop")));
+    const auto compare = [&window] {
+        for (auto *button : window.findChildren<QToolButton *>())
+            if (button->defaultAction() == window.actCompare)
+                QTest::mouseClick(button, Qt::LeftButton);
+        QStringList views;
+        for (int r = 0; r < window.Rows().RowCount(); ++r)
+            for (int column : {0, 2})
+                if (const QString text =
+                        window.cvTreeView->model()->index(r, column).data().toString();
+                    text.contains(QStringLiteral("big_orders")) || text.contains(u"names"))
+                    views << text;
+        return views;
+    };
+    EXPECT_EQ(compare(), QStringList());
+    // The database keeps nothing of it, and its side shows the catalog's
+    // view still where the texts differ.
+    std::unique_ptr<TDataSet> left;
+    entry->ExecuteSQL(
+        QStringLiteral("SELECT count(*) FROM pg_class WHERE relname = 'dov_view_text'"), &left);
+    ASSERT_TRUE(left);
+    left->Open();
+    EXPECT_EQ(left->Fields(0)->AsInteger(), 0);
+
+    FHost.FSchema.FindTable(QStringLiteral("big_orders"))
+        ->GetDefinition()
+        ->SetText(QStringLiteral("CREATE VIEW big_orders AS SELECT o.id, c.name, o.qty * 2 twice "
+                                 "FROM orders o JOIN customer c ON c.id = o.customer_id WHERE "
+                                 "o.qty > 11 AND c.name <> 'x'"));
+    EXPECT_EQ(compare(), (QStringList{QStringLiteral("View: big_orders"),
+                                      QStringLiteral("View: big_orders")}));
+    if (qEnvironmentVariableIsSet("ORVANE_SHOTS"))
+        window.grab().save(qEnvironmentVariable("ORVANE_SHOTS") +
+                           QStringLiteral("/compareserverviews.png"));
 }
 
 // The file boxes of both sides share the files chosen; each side keeps its

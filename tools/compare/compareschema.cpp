@@ -6,9 +6,11 @@
 #include "data/connections/databasedescription.h"
 #include "data/connections/databases.h"
 #include "diagram/shapes/schemaloader.h"
+#include "rtl/data/dataset.h"
 #include "rtl/objects/stringlist.h"
 #include "rtl/text/exceptions.h"
 #include "rtl/text/sysutils.h"
+#include "schema/catalog/serverviewtext.h"
 #include "schema/engine/engineprofile.h"
 #include "schema/engine/engineprofileregistry.h"
 #include "schema/engine/typedschema.h"
@@ -469,26 +471,55 @@ void TfrmCompareSchema::LoadSideFile(int Side, const QString &FileName)
     TakeSchema(Side);
 }
 
-void TfrmCompareSchema::LoadSideDatabase(int Side, const QString &DatabaseName)
+TDovDatabaseDescription *TfrmCompareSchema::DatabaseEntry(const QString &DatabaseName) const
 {
-    ClearResult();
     TDovDatabases &list = DatabaseDescriptions();
-    TDovDatabaseDescription *entry = nullptr;
-    for (int i = 0; i < list.Count() && !entry; ++i) {
+    for (int i = 0; i < list.Count(); ++i) {
         if (list.Items(i)->DatabaseName == DatabaseName)
-            entry = GetDatabaseDescription(list.Items(i)->ConnectionString);
+            return GetDatabaseDescription(list.Items(i)->ConnectionString);
     }
-    if (!entry)
-        return;
-    FLastDatabase[Side] = DatabaseName;
-    cbxSource[Side]->setCurrentText(DatabaseName);
-    TDatabaseSchema *schema = entry->GetSchema();
+    return nullptr;
+}
+
+void TfrmCompareSchema::CopyDatabaseSchema(int Side, TDovDatabaseDescription *Entry)
+{
+    TDatabaseSchema *schema = Entry->GetSchema();
     FDiagrams[Side].BeginUpdate();
     FDiagrams[Side].Clear();
     FDocs[Side]->Assign(schema);
     FDiagrams[Side].EndUpdate();
+}
+
+void TfrmCompareSchema::LoadSideDatabase(int Side, const QString &DatabaseName)
+{
+    ClearResult();
+    TDovDatabaseDescription *entry = DatabaseEntry(DatabaseName);
+    if (!entry)
+        return;
+    FLastDatabase[Side] = DatabaseName;
+    cbxSource[Side]->setCurrentText(DatabaseName);
+    CopyDatabaseSchema(Side, entry);
     FillVersions(Side);
     TakeSchema(Side);
+}
+
+void TfrmCompareSchema::TakeServerViewTexts()
+{
+    const int database = FKind[0] == 3 ? 0 : (FKind[1] == 3 ? 1 : -1);
+    if (database < 0 || FKind[1 - database] == 3)
+        return;
+    TDovDatabaseDescription *entry = DatabaseEntry(FLastDatabase[database]);
+    const TEngineProfilePtr profile = entry ? FindEngineProfile(entry->TargetDB) : nullptr;
+    if (!profile)
+        return;
+    // The catalog's own texts, before those of the other side are taken.
+    CopyDatabaseSchema(database, entry);
+    ::TakeServerViewTexts(*profile, FSchemas[1 - database], FSchemas[database],
+                          [entry](const QString &SQL) {
+                              std::unique_ptr<TDataSet> rows;
+                              entry->ExecuteSQL(SQL, &rows);
+                              return rows;
+                          });
 }
 
 void TfrmCompareSchema::FillVersions(int Side)
@@ -530,6 +561,7 @@ void TfrmCompareSchema::Compare(bool Selective)
     ClearResult();
     for (int side = 0; side < 2; ++side)
         TakeSchema(side);
+    TakeServerViewTexts();
     const quint16 options = quint16((cbIgnoreCase->isChecked() ? 0x0001 : 0) |
                                     (cbIgnoreSpaces->isChecked() ? 0x0100 : 0));
     TVersionsHost *host = VersionsHost();

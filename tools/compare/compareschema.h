@@ -26,6 +26,7 @@ class QPlainTextEdit;
 class QRadioButton;
 class QTabWidget;
 class QTableView;
+class TDovDatabaseDescription;
 class TDovObjectView;
 
 inline const QString SCompareCaption = QStringLiteral("Compare Schemes");
@@ -101,6 +102,15 @@ private:
     void FillConnections(int Side);
     void FillVersions(int Side);
     void TakeSchema(int Side);
+    // The saved connection of that name, or none.
+    TDovDatabaseDescription *DatabaseEntry(const QString &DatabaseName) const;
+    // Copies the connection's schema (read from its catalog once) into the
+    // side's own diagram.
+    void CopyDatabaseSchema(int Side, TDovDatabaseDescription *Entry);
+    // With a database on one side and a schema on the other, the views that
+    // the server makes the same of the schema's texts as the catalog holds
+    // take the schema's texts on the database side.
+    void TakeServerViewTexts();
     void ClearResult();
     void CellClicked(const QModelIndex &Index, bool Double);
     void ShowProperties(const QModelIndex &Index);

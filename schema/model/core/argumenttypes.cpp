@@ -193,3 +193,13 @@ QString ParameterTypeKey(const QString &Parameter)
         rest.append(words.at(w).Word + words.at(w).Modifiers);
     return rest.join(u' ');
 }
+
+QString ParameterNameKey(const QString &Parameter)
+{
+    const QList<TParameterWord> words = ParameterWords(Parameter);
+    qsizetype i = words.size() > 1 && IsMode(words.constFirst().Word) ? 1 : 0;
+    QString type;
+    if (i >= words.size() || ReadType(words, i, type) == words.size())
+        return QString();
+    return words.at(i).Word;
+}

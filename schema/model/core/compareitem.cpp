@@ -316,7 +316,8 @@ bool SameSQLText(const QString &PropName, const QString &A, const QString &B)
     const bool isDefault =
         PropName.compare(QLatin1String("DefaultExpression"), Qt::CaseInsensitive) == 0;
     const bool isDefinition =
-        PropName.compare(QLatin1String("Definition"), Qt::CaseInsensitive) == 0;
+        PropName.compare(QLatin1String("Definition"), Qt::CaseInsensitive) == 0 ||
+        PropName.compare(QLatin1String("RoutineDefinition"), Qt::CaseInsensitive) == 0;
     const auto key = [&](const QString &Text) {
         const QString textKey = isDefinition ? DefinitionKey(Text) : SQLTextKey(Text);
         return isDefault && nullDefault.match(textKey).hasMatch() ? QString() : textKey;
@@ -335,8 +336,12 @@ bool SameCustomProps(const TStrings *A, const TStrings *B)
     if (A->Equals(B))
         return true;
     for (int i = 0; i < A->Count(); ++i) {
-        const int j = B->IndexOfName(A->Names(i));
-        if (j < 0 || B->Get(j) != A->Get(i))
+        const QString name = A->Names(i);
+        const int j = B->IndexOfName(name);
+        if (j < 0)
+            return false;
+        if (B->Get(j) != A->Get(i) &&
+            !(IsSQLTextProp(name) && SameSQLText(name, A->ValueFromIndex(i), B->ValueFromIndex(j))))
             return false;
     }
     return true;

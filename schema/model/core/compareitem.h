@@ -183,13 +183,15 @@ ORVANE_SCHEMA_MODEL_EXPORT int CompareItemsByIndex(const TCompareItem *A, const 
 // Whether the property holds SQL text (a definition, condition or
 // expression), which compares by SQLTextKey.
 ORVANE_SCHEMA_MODEL_EXPORT bool IsSQLTextProp(const QString &PropName);
-// Whether two texts of such a property are the same SQL by SQLTextKey; a
+// Whether two texts of such a property are the same SQL by SQLTextKey (by
+// DefinitionKey for a whole statement: Definition, RoutineDefinition); a
 // default of NULL, with or without a cast to its column's type, is none, as
 // to every engine.
 ORVANE_SCHEMA_MODEL_EXPORT bool SameSQLText(const QString &PropName, const QString &A,
                                             const QString &B);
 // Two lists of custom properties alike, whatever order a script or the
-// catalog gave them in; a list not made yet (null) is empty.
+// catalog gave them in, one that holds SQL text (a domain's Check) the same
+// SQL by SameSQLText; a list not made yet (null) is empty.
 ORVANE_SCHEMA_MODEL_EXPORT bool SameCustomProps(const TStrings *A, const TStrings *B);
 // The item's custom properties, or null when it has none (without making
 // the list).

@@ -66,9 +66,79 @@ QString WithTriggerDefaults(const QString &Key)
            position + u' ' + match.captured(5);
 }
 
+// The statement without the terminator that may end it, and a view's
+// without the OR REPLACE that makes no other view.
+QString WithoutTerminator(QString Key)
+{
+    while (Key.endsWith(u';'))
+        Key.chop(1);
+    static const QLatin1String replacing("CREATE OR REPLACE VIEW ");
+    if (Key.startsWith(replacing))
+        Key.replace(0, replacing.size(), QStringLiteral("CREATE VIEW "));
+    return Key;
+}
+
+// Key without Qualifier and the full stop after it where it stands before
+// a name, outside quotes.
+QString WithoutQualifier(const QString &Key, const QString &Qualifier)
+{
+    const QString prefix = Qualifier + u'.';
+    QString result;
+    result.reserve(Key.size());
+    for (qsizetype i = 0; i < Key.size(); ++i) {
+        const QChar c = Key[i];
+        const bool starts =
+            i == 0 || !(Key[i - 1].isLetterOrNumber() || Key[i - 1] == u'_' || Key[i - 1] == u'$' ||
+                        Key[i - 1] == u'.' || Key[i - 1] == u'"');
+        if (starts && QStringView(Key).sliced(i).startsWith(prefix) &&
+            i + prefix.size() < Key.size()) {
+            i += prefix.size() - 1;
+            continue;
+        }
+        result.append(c);
+        if (c == u'\'' || c == u'"') {
+            const qsizetype close = Key.indexOf(c, i + 1);
+            const qsizetype end = close < 0 ? Key.size() : close + 1;
+            result.append(QStringView(Key).sliced(i + 1, end - i - 1));
+            i = end - 1;
+        }
+    }
+    return result;
+}
+
+// A view's text that reads one table and holds no other query, without
+// that table's name or alias before the names of its columns: the engine
+// writes "SELECT t.a FROM t" where the script says "SELECT a FROM t", which
+// is the same view only while no other table or query could give a column
+// of that name.
+QString WithoutOwnTableQualifier(const QString &Key)
+{
+    static const QString name = QStringLiteral(R"((?:"(?:[^"]|"")*"|[\w$]+))");
+    static const QString clauses =
+        QStringLiteral("WHERE|GROUP|HAVING|WINDOW|ORDER|LIMIT|OFFSET|FETCH|UNION|INTERSECT|"
+                       "EXCEPT|JOIN|INNER|LEFT|RIGHT|FULL|CROSS|NATURAL|ON|USING");
+    static const QRegularExpression view(
+        QStringLiteral(
+            R"(^CREATE (?:MATERIALIZED )?VIEW \S+ AS SELECT\b.*[^\w$]FROM (?:%1\.)?(%1)(?: (?:AS )?)"
+            R"((?!(?:%2)\b)(%1))?(?: ?(?:WHERE|GROUP|HAVING|ORDER|LIMIT|OFFSET|FETCH)\b.*)?$)")
+            .arg(name, clauses),
+        QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression select(QStringLiteral(R"(\bSELECT\b)"));
+    if (Key.count(select) != 1)
+        return Key;
+    const QRegularExpressionMatch match = view.match(Key);
+    if (!match.hasMatch())
+        return Key;
+    QString key = WithoutQualifier(Key, match.captured(1));
+    return match.capturedLength(2) > 0 ? WithoutQualifier(key, match.captured(2)) : key;
+}
+
 } // namespace
 
 QString DefinitionKey(const QString &Text)
 {
-    return WithTriggerDefaults(WithoutOwnColumnList(SQLTextKey(Text)));
+    if (QString routine = RoutineKey(Text); !routine.isEmpty())
+        return routine;
+    return WithTriggerDefaults(
+        WithoutOwnTableQualifier(WithoutOwnColumnList(WithoutTerminator(SQLTextKey(Text)))));
 }

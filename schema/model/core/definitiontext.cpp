@@ -4,6 +4,7 @@
 #include "rtl/text/sysutils.h"
 #include "schema/model/core/databaseschema.h"
 #include "schema/model/core/schemaitem.h"
+#include "schema/model/core/sqlparentheses.h"
 #include "sql/sqltext.h"
 
 #include <QRegularExpression>
@@ -117,7 +118,7 @@ QString SQLTextKey(const QString &Text)
     static const QRegularExpression rows(QStringLiteral(R"( ?WITH (NO )?DATA$)"));
     if (key.contains(u"DATA"))
         key.remove(rows);
-    return WithoutOuterParentheses(key);
+    return WithoutNeedlessParentheses(WithoutOuterParentheses(key));
 }
 
 namespace {

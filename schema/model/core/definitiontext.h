@@ -27,8 +27,9 @@ ORVANE_SCHEMA_MODEL_EXPORT void AddDefinitionText(TStrings *Definition, const QS
 // same: outside quotes, letters are upper case, and blanks and line breaks
 // are one blank between two words and none elsewhere (in a comment, where
 // quotes mean nothing, one blank between words); the casts an engine adds to
-// literals ('x'::text), parentheses around the whole text and the WITH [NO]
-// DATA that ends a materialized view's text are left out.
+// literals ('x'::text), parentheses around the whole text or that change
+// nothing inside it (WithoutNeedlessParentheses) and the WITH [NO] DATA that
+// ends a materialized view's text are left out.
 ORVANE_SCHEMA_MODEL_EXPORT QString SQLTextKey(const QString &Text);
 
 // The object's name as its SQL header line writes it: quoted by the object's

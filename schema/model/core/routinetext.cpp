@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -181,9 +182,9 @@ bool ParameterPieces(const QString &Text, qsizetype Open, QStringList &Pieces)
     return false;
 }
 
-// One parameter as the routine's identity names it: without its default
-// (DEFAULT or "=", outside parentheses and quotes), on one line.
-QString IdentityParameter(const QString &Parameter)
+// Where the default of one parameter begins (DEFAULT or "=", outside
+// parentheses and quotes), or -1 when it has none.
+qsizetype DefaultStart(const QString &Parameter)
 {
     static const QLatin1String defaultWord("DEFAULT");
     int depth = 0;
@@ -203,11 +204,366 @@ QString IdentityParameter(const QString &Parameter)
                                       defaultWord, Qt::CaseInsensitive) &&
                                   (i == 0 || !IsWordChar(Parameter[i - 1])) &&
                                   (end == Parameter.size() || !IsWordChar(Parameter[end]))))) {
-            return Parameter.left(i).simplified();
+            return i;
         }
     }
-    return Parameter.simplified();
+    return -1;
 }
+
+// One parameter as the routine's identity names it: without its default,
+// on one line.
+QString IdentityParameter(const QString &Parameter)
+{
+    return Parameter.left(DefaultStart(Parameter)).simplified();
+}
+
+// What the engine keeps of a routine whose body is a string (AS $$ ... $$
+// or AS '...'), each part as a key: the name (with the schema that
+// qualifies it other than the default one), the parameters, the result, the
+// options that are not the engine's defaults and the body as written.
+struct TRoutineParts
+{
+    QString Kind;
+    QString Schema;
+    QString Name;
+    QStringList Parameters;
+    QString Result;
+    QStringList Options;
+    QString Body;
+};
+
+// A name as a key: in upper case unless quoted; a quoted name that reads
+// the same unquoted is written so.
+QString NameKey(const QString &Name)
+{
+    static const QRegularExpression plain(QStringLiteral(R"x(^"([a-z_][a-z0-9_$]*)"$)x"));
+    if (const QRegularExpressionMatch match = plain.match(Name); match.hasMatch())
+        return match.captured(1).toUpper();
+    return Name.startsWith(u'"') ? Name : Name.toUpper();
+}
+
+// A type as a key (ParameterTypeKey), without the default schema.
+QString TypeKey(const QString &Type)
+{
+    QString key = ParameterTypeKey(Type);
+    if (key.startsWith(QLatin1String("PUBLIC.")))
+        key.remove(0, 7);
+    return key;
+}
+
+class TRoutineReader
+{
+public:
+    explicit TRoutineReader(const QString &Text) : FText(Text) {}
+
+    std::optional<TRoutineParts> Read()
+    {
+        static const QRegularExpression header(
+            QStringLiteral(R"(^\s*CREATE\s+(?:OR\s+REPLACE\s+)?(FUNCTION|PROCEDURE)\s+)"),
+            QRegularExpression::CaseInsensitiveOption);
+        const QRegularExpressionMatch match = header.match(FText);
+        if (!match.hasMatch())
+            return std::nullopt;
+        TRoutineParts parts;
+        parts.Kind = match.captured(1).toUpper();
+        FAt = match.capturedEnd();
+        QStringList names;
+        for (;;) {
+            names.append(NameKey(Name()));
+            if (names.constLast().isEmpty() || !Next(u'.'))
+                break;
+        }
+        if (names.constLast().isEmpty() || names.size() > 2 || !Next(u'('))
+            return std::nullopt;
+        parts.Name = names.takeLast();
+        parts.Schema =
+            names.isEmpty() || names.constFirst() == u"PUBLIC" ? QString() : names.constFirst();
+        QStringList pieces;
+        QStringList outputs;
+        if (!ParameterPieces(FText, FAt - 1, pieces))
+            return std::nullopt;
+        for (const QString &piece : std::as_const(pieces)) {
+            if (piece.trimmed().isEmpty())
+                continue;
+            const qsizetype defaultAt = DefaultStart(piece);
+            const QString parameter = piece.left(defaultAt).simplified();
+            const QString first = parameter.section(u' ', 0, 0).toUpper();
+            const bool moded =
+                parameter.contains(u' ') &&
+                (first == u"IN" || first == u"OUT" || first == u"INOUT" || first == u"VARIADIC");
+            const QString name = ParameterNameKey(parameter);
+            const QString type = TypeKey(parameter);
+            if (moded && first != u"IN" && first != u"VARIADIC")
+                outputs.append(type);
+            QString key = (moded && first != u"IN" ? first + u' ' : QString()) +
+                          (name.isEmpty() ? QString() : NameKey(name) + u' ') + type;
+            if (defaultAt >= 0) {
+                const qsizetype value =
+                    defaultAt + (piece[defaultAt] == u'=' ? 1 : QLatin1String("DEFAULT").size());
+                key += QStringLiteral(" DEFAULT ") + SQLTextKey(piece.mid(value));
+            }
+            parts.Parameters.append(key);
+        }
+        FAt = ClosingOf(pieces);
+        double cost = -1;
+        bool body = false;
+        QString language;
+        while (!AtEnd()) {
+            const QString word = Word();
+            if (word == u"RETURNS" && Peek() == u"NULL") {
+                if (!Words({u"NULL", u"ON", u"NULL", u"INPUT"}))
+                    return std::nullopt;
+                parts.Options.append(QStringLiteral("STRICT"));
+            } else if (word == u"RETURNS") {
+                parts.Result = Result();
+                if (parts.Result.isEmpty())
+                    return std::nullopt;
+            } else if (word == u"LANGUAGE") {
+                language = Name().remove(u'"').remove(u'\'').toLower();
+                if (language.isEmpty())
+                    return std::nullopt;
+            } else if (word == u"IMMUTABLE" || word == u"STABLE" || word == u"STRICT" ||
+                       word == u"LEAKPROOF" || word == u"WINDOW") {
+                parts.Options.append(word);
+            } else if (word == u"CALLED") {
+                if (!Words({u"ON", u"NULL", u"INPUT"}))
+                    return std::nullopt;
+            } else if (word == u"NOT") {
+                if (Word() != u"LEAKPROOF")
+                    return std::nullopt;
+            } else if (word == u"SECURITY" || word == u"EXTERNAL") {
+                if (word == u"EXTERNAL" && Word() != u"SECURITY")
+                    return std::nullopt;
+                const QString security = Word();
+                if (security == u"DEFINER")
+                    parts.Options.append(QStringLiteral("SECURITY DEFINER"));
+                else if (security != u"INVOKER")
+                    return std::nullopt;
+            } else if (word == u"PARALLEL") {
+                const QString mode = Word();
+                if (mode != u"UNSAFE" && mode != u"SAFE" && mode != u"RESTRICTED")
+                    return std::nullopt;
+                if (mode != u"UNSAFE")
+                    parts.Options.append(QStringLiteral("PARALLEL ") + mode);
+            } else if (word == u"COST" || word == u"ROWS") {
+                bool number = false;
+                const double value = Word().toDouble(&number);
+                if (!number)
+                    return std::nullopt;
+                if (word == u"COST")
+                    cost = value;
+                else if (value != 1000)
+                    parts.Options.append(QStringLiteral("ROWS ") + QString::number(value));
+            } else if (word == u"SUPPORT") {
+                parts.Options.append(QStringLiteral("SUPPORT ") + NameKey(Name()));
+            } else if (word == u"SET") {
+                const QString setting = Setting();
+                if (setting.isEmpty())
+                    return std::nullopt;
+                parts.Options.append(setting);
+            } else if (word == u"AS") {
+                body = ReadBody(parts.Body);
+                if (!body)
+                    return std::nullopt;
+            } else {
+                // A body the engine keeps as a parsed tree (RETURN, BEGIN
+                // ATOMIC) and clauses not read here.
+                return std::nullopt;
+            }
+        }
+        if (FAt < 0 || !body)
+            return std::nullopt;
+        // A function with output parameters gives them as its result.
+        if (parts.Kind == u"FUNCTION" && parts.Result.isEmpty() && !outputs.isEmpty())
+            parts.Result = outputs.size() == 1 ? outputs.constFirst() : QStringLiteral("RECORD");
+        const double usualCost = language == u"c" || language == u"internal" ? 1 : 100;
+        if (cost >= 0 && cost != usualCost)
+            parts.Options.append(QStringLiteral("COST ") + QString::number(cost));
+        parts.Options.sort();
+        if (!language.isEmpty())
+            parts.Options.prepend(QStringLiteral("LANGUAGE ") + language);
+        return parts;
+    }
+
+private:
+    void SkipBlanks()
+    {
+        while (FAt < FText.size() && FText[FAt].isSpace())
+            ++FAt;
+    }
+    // True at the end of the text or of its statement.
+    bool AtEnd()
+    {
+        SkipBlanks();
+        if (FAt < FText.size() && FText[FAt] == u';') {
+            ++FAt;
+            SkipBlanks();
+            // Another statement after it is no part of the routine.
+            if (FAt < FText.size())
+                FAt = -1;
+            return true;
+        }
+        return FAt >= FText.size() || FAt < 0;
+    }
+    bool Next(QChar Char)
+    {
+        SkipBlanks();
+        if (FAt >= FText.size() || FText[FAt] != Char)
+            return false;
+        ++FAt;
+        return true;
+    }
+    // The next plain word in upper case, or none.
+    QString Word()
+    {
+        SkipBlanks();
+        const qsizetype start = FAt;
+        while (FAt < FText.size() &&
+               (IsWordChar(FText[FAt]) || FText[FAt] == u'$' || FText[FAt] == u'.'))
+            ++FAt;
+        return FText.sliced(start, FAt - start).toUpper();
+    }
+    QString Peek()
+    {
+        const qsizetype at = FAt;
+        const QString word = Word();
+        FAt = at;
+        return word;
+    }
+    bool Words(std::initializer_list<const char16_t *> Expected)
+    {
+        return std::all_of(Expected.begin(), Expected.end(),
+                           [this](const char16_t *Next) { return Word() == Next; });
+    }
+    // The next name, plain or quoted ("..." or '...'), as written.
+    QString Name()
+    {
+        SkipBlanks();
+        if (FAt < FText.size() && (FText[FAt] == u'"' || FText[FAt] == u'\'')) {
+            const qsizetype close = FText.indexOf(FText[FAt], FAt + 1);
+            if (close < 0)
+                return QString();
+            const QString name = FText.sliced(FAt, close + 1 - FAt);
+            FAt = close + 1;
+            return name;
+        }
+        const qsizetype start = FAt;
+        while (FAt < FText.size() && (IsWordChar(FText[FAt]) || FText[FAt] == u'$'))
+            ++FAt;
+        return FText.sliced(start, FAt - start);
+    }
+    // The position after the parameter list that Pieces were read from.
+    qsizetype ClosingOf(const QStringList &Pieces) const
+    {
+        qsizetype at = FAt;
+        for (const QString &piece : Pieces)
+            at += piece.size() + 1;
+        return at;
+    }
+    // The result after RETURNS: TABLE (columns), SETOF type or a type, up to
+    // the next clause.
+    QString Result()
+    {
+        SkipBlanks();
+        const qsizetype start = FAt;
+        if (Word() == u"TABLE" && Next(u'(')) {
+            QStringList columns;
+            if (!ParameterPieces(FText, FAt - 1, columns))
+                return QString();
+            QStringList keys;
+            for (const QString &column : std::as_const(columns))
+                keys.append(NameKey(ParameterNameKey(column.simplified())) + u' ' +
+                            TypeKey(column.simplified()));
+            FAt = ClosingOf(columns);
+            return QStringLiteral("TABLE(") + keys.join(u',') + u')';
+        }
+        FAt = start;
+        const qsizetype end = ScanKey(FText, start, [this, start](qsizetype i) {
+            if (i > start && IsWordChar(FText[i - 1]))
+                return false;
+            qsizetype last = i;
+            while (last < FText.size() && IsWordChar(FText[last]))
+                ++last;
+            return last > i &&
+                   EndsResultType(QStringView(FText).sliced(i, last - i).toString().toUpper());
+        });
+        QString type = FText.sliced(start, end - start).simplified();
+        FAt = end;
+        static const QRegularExpression setOf(QStringLiteral(R"(^SETOF\s+)"),
+                                              QRegularExpression::CaseInsensitiveOption);
+        const bool set = setOf.match(type).hasMatch();
+        type.remove(setOf);
+        return type.isEmpty() ? QString()
+                              : (set ? QStringLiteral("SETOF ") : QString()) + TypeKey(type);
+    }
+    // SET name TO value or = value (a list of values, each quoted or not),
+    // as the catalog writes it; FROM CURRENT stays.
+    QString Setting()
+    {
+        const QString name = Word();
+        if (name.isEmpty())
+            return QString();
+        QString setting = QStringLiteral("SET ") + name;
+        if (!Next(u'=')) {
+            const QString word = Word();
+            if (word == u"FROM")
+                return Word() == u"CURRENT" ? setting + QStringLiteral(" FROM CURRENT") : QString();
+            if (word != u"TO")
+                return QString();
+        }
+        QStringList values;
+        do {
+            QString value = Name();
+            if (value.isEmpty())
+                return QString();
+            if (value.startsWith(u'\'') || value.startsWith(u'"'))
+                value = value.mid(1, value.size() - 2);
+            values.append(value);
+        } while (Next(u','));
+        return setting + QStringLiteral(" TO ") + values.join(u',');
+    }
+    // The body after AS: one or two strings (a C function's file and
+    // symbol), dollar-quoted or in single quotes, as the engine keeps them.
+    bool ReadBody(QString &Body)
+    {
+        QStringList strings;
+        do {
+            SkipBlanks();
+            const qsizetype close = FAt < FText.size() ? QuotedEnd(FText, FAt) : -1;
+            if (close <= FAt)
+                return false;
+            if (FText[FAt] == u'\'') {
+                // A quote doubled inside the string is one quote.
+                QString string;
+                qsizetype at = FAt;
+                for (;;) {
+                    const qsizetype end = FText.indexOf(u'\'', at + 1);
+                    if (end < 0)
+                        return false;
+                    string += FText.sliced(at + 1, end - at - 1);
+                    at = end;
+                    if (end + 1 >= FText.size() || FText[end + 1] != u'\'')
+                        break;
+                    string += u'\'';
+                    ++at;
+                }
+                strings.append(string);
+                FAt = at + 1;
+            } else if (FText[FAt] == u'$') {
+                const qsizetype tag = FText.indexOf(u'$', FAt + 1) + 1 - FAt;
+                strings.append(FText.sliced(FAt + tag, close + 1 - FAt - 2 * tag));
+                FAt = close + 1;
+            } else {
+                return false;
+            }
+        } while (Next(u','));
+        Body = SQLTextKey(strings.join(u','));
+        return true;
+    }
+
+    const QString &FText;
+    qsizetype FAt = 0;
+};
 
 } // namespace
 
@@ -276,8 +632,27 @@ bool CreatesRoutine(const QString &Text)
     return RoutineStatement().match(Text).hasMatch();
 }
 
+QString RoutineKey(const QString &Text)
+{
+    const std::optional<TRoutineParts> parts = TRoutineReader(Text).Read();
+    if (!parts)
+        return QString();
+    QString key = QStringLiteral("CREATE ") + parts->Kind + u' ' +
+                  (parts->Schema.isEmpty() ? QString() : parts->Schema + u'.') + parts->Name +
+                  u'(' + parts->Parameters.join(u',') + u')';
+    if (!parts->Result.isEmpty())
+        key += QStringLiteral(" RETURNS ") + parts->Result;
+    for (const QString &option : parts->Options)
+        key += u' ' + option;
+    return key + QStringLiteral(" AS ") + parts->Body;
+}
+
 QString RoutineSignature(const QString &Text)
 {
+    if (const std::optional<TRoutineParts> parts = TRoutineReader(Text).Read())
+        return QStringLiteral("CREATE ") + parts->Kind + u' ' + parts->Name + u'(' +
+               parts->Parameters.join(u',') + u')' +
+               (parts->Result.isEmpty() ? QString() : QStringLiteral("RETURNS ") + parts->Result);
     const QString key = SQLTextKey(Text);
     const QRegularExpressionMatch header = RoutineStatement().match(key);
     if (!header.hasMatch())

@@ -13,12 +13,26 @@
 // with or without OR REPLACE.
 ORVANE_SCHEMA_MODEL_EXPORT bool CreatesRoutine(const QString &Text);
 
+// What the engine keeps of a routine whose body is a string (AS $$ ... $$ or
+// AS '...'), for telling whether two texts make the same routine: its kind,
+// name, parameters and result with each type under the engine's own name and
+// without its size, the options that are not the engine's defaults
+// (LANGUAGE, IMMUTABLE, STRICT, SECURITY DEFINER, COST, SET ...) in one
+// order, and the body as SQLTextKey writes it, whatever quotes it stands in:
+// "CREATE FUNCTION f(a int) RETURNS int LANGUAGE sql AS $$ SELECT a $$" is
+// the catalog's "CREATE OR REPLACE FUNCTION f(a integer)\n RETURNS integer\n
+// LANGUAGE sql\nAS $function$ SELECT a $function$". Empty for a text of
+// another form (a body the engine keeps as a parsed tree, Firebird's BEGIN
+// ... END, a clause not read here, a statement after the routine's).
+ORVANE_SCHEMA_MODEL_EXPORT QString RoutineKey(const QString &Text);
+
 // What of the text the engine keeps fixed when a routine is replaced: the
 // routine's kind, name (without the schema that qualifies it), parameters
-// and result, as SQLTextKey writes them, after "CREATE FUNCTION " or
-// "CREATE PROCEDURE ". Two texts of the same signature differ in the body and
-// the routine's attributes only. A text whose header cannot be read is its
-// own signature, so that any change of it counts.
+// and result after "CREATE FUNCTION " or "CREATE PROCEDURE ": as RoutineKey
+// reads them where it reads the text, else as SQLTextKey writes them. Two
+// texts of the same signature differ in the body and the routine's
+// attributes only. A text whose header cannot be read is its own signature,
+// so that any change of it counts.
 ORVANE_SCHEMA_MODEL_EXPORT QString RoutineSignature(const QString &Text);
 
 // The parameter list of the routine statement in Text, in parentheses, as a

@@ -42,9 +42,9 @@ QString TTriggerDefinition::GetSchemaClassName() const
 bool TTriggerDefinition::Compare(TCompareItem *Node)
 {
     auto *dest = qobject_cast<TTriggerDefinition *>(Node->Dest());
-    const bool equal =
-        TTableCollectionItem::Compare(Node) &&
-        SQLTextKey(GetRoutineDefinition()) == SQLTextKey(dest->GetRoutineDefinition());
+    const bool equal = TTableCollectionItem::Compare(Node) &&
+                       SameSQLText(QStringLiteral("RoutineDefinition"), GetRoutineDefinition(),
+                                   dest->GetRoutineDefinition());
     Node->SetEqual(equal);
     return equal;
 }

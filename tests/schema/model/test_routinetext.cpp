@@ -21,20 +21,21 @@ TEST(RoutineText, SignatureIsTheKindNameParametersAndResult)
     const TCase cases[] = {
         {"CREATE FUNCTION f(a integer) RETURNS integer LANGUAGE sql AS $$ SELECT a $$",
          "CREATE FUNCTION F(A INTEGER)RETURNS INTEGER"},
-        // Attributes before the body and a multi-word or table result.
+        // Attributes before the body and a multi-word or table result; types
+        // under the engine's own names, without the sizes it does not keep.
         {"create or replace function \"Fn\"(v numeric(10, 2) DEFAULT 0)\n"
          "  returns double precision IMMUTABLE STRICT AS 'select 1'",
-         "CREATE FUNCTION \"Fn\"(V NUMERIC(10,2)DEFAULT 0)RETURNS DOUBLE PRECISION"},
+         "CREATE FUNCTION \"Fn\"(V NUMERIC DEFAULT 0)RETURNS DOUBLE PRECISION"},
         // The schema that qualifies the name is left out.
         {"CREATE FUNCTION public.\"T\"(a int) RETURNS int AS 'x'",
-         "CREATE FUNCTION \"T\"(A INT)RETURNS INT"},
+         "CREATE FUNCTION \"T\"(A INTEGER)RETURNS INTEGER"},
         {"CREATE FUNCTION t() RETURNS TABLE (a int, b text) AS $$ SELECT 1, 'x' $$ LANGUAGE sql",
-         "CREATE FUNCTION T()RETURNS TABLE(A INT,B TEXT)"},
+         "CREATE FUNCTION T()RETURNS TABLE(A INTEGER,B TEXT)"},
         {"CREATE FUNCTION s() RETURNS SETOF text\nSET search_path = public AS $$ $$",
          "CREATE FUNCTION S()RETURNS SETOF TEXT"},
         // A procedure has no result; a quoted ")" is no end of the parameters.
         {"CREATE PROCEDURE p(x text DEFAULT ')') LANGUAGE plpgsql AS $$ BEGIN END $$",
-         "CREATE PROCEDURE P(X TEXT DEFAULT')')"},
+         "CREATE PROCEDURE P(X TEXT DEFAULT ')')"},
         // A text without a routine header is its own signature.
         {"SELECT 1", "SELECT 1"},
         {"CREATE FUNCTION broken", "CREATE FUNCTION BROKEN"},
