@@ -105,7 +105,7 @@ QStringList CompareWindowRows(TOracleDatabase &Database, const TEngineProfilePtr
     QStringList rows;
     TDatabaseSchema catalog;
     ReadCatalog(Database, Profile, catalog, rows);
-    TCompareSchema root(&catalog, &Schema);
+    TCompareSchema root(&catalog, TCompareFilter(), 0, &Schema, Profile->ValuesAlike());
     PruneCompareNode(
         &root, [](const QString &A, const QString &B) { return A == B; }, Profile.get());
     const auto add = [&rows](const auto &Self, TCompareItem *Node, const QString &Path) -> void {
