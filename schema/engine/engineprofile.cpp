@@ -198,6 +198,10 @@ TStringList *TDBEngineProfile::NewList(bool AffectsStatements)
 
 void TDBEngineProfile::ListChanged(bool AffectsStatements)
 {
+    {
+        std::lock_guard lock(FPropReadingsLock);
+        FPropReadings.reset();
+    }
     if (!AffectsStatements)
         return;
     {

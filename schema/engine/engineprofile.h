@@ -16,6 +16,7 @@
 #include "rtl/objects/stringlist.h"
 #include "rtl/text/texthash.h"
 #include "schema/model/core/dbtypes.h"
+#include "schema/model/core/valuesalike.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -23,6 +24,7 @@
 
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 class TDatabaseSchema;
@@ -248,6 +250,31 @@ public:
     bool SameCharacterSetValue(const TSchemaCollectionItem *ItemA, const QString &A,
                                const TSchemaCollectionItem *ItemB, const QString &B,
                                const QString &PropName) const;
+    // The value of a property of the engine's own ([Properties]) as the
+    // engine reads it: an empty value is the definition's Default, and so is
+    // any value where the definition does not apply to the object (its
+    // Enabled condition, as "Identity=True", fails). Other values, and those
+    // of properties without a definition for the object's kind, read as
+    // they are.
+    QString PropValueAsRead(const TSchemaCollectionItem *Item, const QString &PropName,
+                            const QString &Value) const;
+    // Whether the definition of the property for the object's kind applies
+    // to it: True without such a definition or without an Enabled condition.
+    bool PropApplies(const TSchemaCollectionItem *Item, const QString &PropName) const;
+    // Whether a definition of some kind gives the property a Default or an
+    // Enabled condition, so that its values read otherwise than as they are.
+    bool HasPropReading(const QString &PropName) const;
+    // Whether two values of a property of two objects (either may be none)
+    // mean the same to the engine: character sets and collations as
+    // SameCharacterSetValue, the engine's own properties as PropValueAsRead
+    // gives them, without regard to case. False for any other property,
+    // which the caller compares as it compares values.
+    bool SamePropValue(const TSchemaCollectionItem *ItemA, const QString &A,
+                       const TSchemaCollectionItem *ItemB, const QString &B,
+                       const QString &PropName) const;
+    // SamePropValue as the values test of a comparison (TCompareSchema),
+    // which the profile must outlive.
+    TValuesAlike ValuesAlike() const;
 
     // Name rules.
     bool IsNameAllowed(const QString &Name) const;
@@ -360,6 +387,15 @@ private:
     // Counts the changes of the lists, so that an answer found from lists
     // changed meanwhile is not kept.
     mutable quint64 FFieldTypesGeneration = 0;
+    // The definitions of PropDefs that give a Default or an Enabled
+    // condition, by property name; read on first use after PropDefs changed.
+    struct TPropReading;
+    using TPropReadings = TTextMap<std::vector<TPropReading>>;
+    std::shared_ptr<const TPropReadings> PropReadings() const;
+    std::optional<TPropReading> FindPropReading(const TSchemaCollectionItem *Item,
+                                                const QString &PropName) const;
+    mutable std::mutex FPropReadingsLock;
+    mutable std::shared_ptr<const TPropReadings> FPropReadings;
 };
 
 // The engine name that the [Engine] section of a profile file gives, read

@@ -7,6 +7,7 @@
 #include "rtl/text/textappend.h"
 #include "rtl/text/texthash.h"
 #include "schema/engine/engineprofile.h"
+#include "schema/engine/scriptnames.h"
 #include "schema/engine/sqlcomment.h"
 #include "schema/engine/statementtemplate.h"
 #include "schema/engine/typenarrowing.h"
@@ -34,8 +35,6 @@
 #include <span>
 
 namespace {
-
-const QString CRLF = QStringLiteral("\r\n");
 
 // The object kind of a node: that of its destination, else of its source.
 QString NodeKind(TCompareItem *Node)
@@ -153,6 +152,7 @@ TScriptGenerator::StoredVariableFacts(const TTemplateVariable &Variable, TRecent
     facts.FieldType = SameText(name, SQLFieldTypeVariable().Name);
     facts.SQLText = IsSQLTextProp(name);
     facts.CharacterSet = IsCharacterSetProp(name);
+    facts.EngineProp = !facts.SQLText && FProfile.HasPropReading(name);
     facts.RelationshipName = SameText(name, QStringLiteral("RelationshipName"));
     facts.DomainName = SameText(name, QStringLiteral("Domain"));
     facts.ForeignTable = SameText(name, QStringLiteral("ForeignTable"));
@@ -208,7 +208,8 @@ QString TScriptGenerator::SchemaScript(TDatabaseSchema *Source, TDatabaseSchema 
     FCreatedOrDroppedTables.clear();
     FOrderedNode = nullptr;
     ForgetReadValues();
-    TCompareSchema node(Source, Dest);
+    // Values the engine reads alike are no difference.
+    TCompareSchema node(Source, TCompareFilter(), 0, Dest, FProfile.ValuesAlike());
     FindDependants(&node);
     const QString action = ActionName(&node);
     QString result;
@@ -642,8 +643,15 @@ Q_ALWAYS_INLINE QString TScriptGenerator::PropertyValue(TCompareItem *Node,
 bool TScriptGenerator::PropertyMatches(TCompareItem *Node, const TTemplateVariable &Variable)
 {
     const TClassProp *destProp = nullptr;
-    return IsComparedValue(PropertyValue(Node, Variable, VariableFacts(Variable), destProp),
-                           Variable);
+    TVariableFacts &facts = VariableFacts(Variable);
+    const QString value = PropertyValue(Node, Variable, facts, destProp);
+    if (!facts.EngineProp)
+        return IsComparedValue(value, Variable);
+    // The engine's own property has the value it reads as: an identity
+    // option of a column that is no identity column is none.
+    const auto *item = qobject_cast<TSchemaCollectionItem *>(
+        Variable.SourceOnly ? Node->Source() : Node->GetObject());
+    return IsComparedValue(FProfile.PropValueAsRead(item, Variable.Name, value), Variable);
 }
 
 void TScriptGenerator::PropertyWord(TCompareItem *Node, const TTemplateVariable &Variable,
@@ -731,6 +739,18 @@ void TScriptGenerator::TrackProperty(TCompareItem *Node, const TTemplateVariable
         Node->SetEqual(FProfile.SameCharacterSetValue(
             qobject_cast<TSchemaCollectionItem *>(compareWith), oldRead,
             qobject_cast<TSchemaCollectionItem *>(dest), destValue, key));
+        return;
+    }
+    // The engine's own property compares as it reads; where it does not
+    // apply to the new state it is nothing to write.
+    if (Facts.EngineProp) {
+        const auto *destItem = qobject_cast<TSchemaCollectionItem *>(dest);
+        if (FProfile.PropApplies(destItem, key))
+            Node->SetEqual(SameText(
+                FProfile.PropValueAsRead(
+                    compareWith ? qobject_cast<TSchemaCollectionItem *>(compareWith) : destItem,
+                    key, oldRead),
+                FProfile.PropValueAsRead(destItem, key, destValue)));
         return;
     }
     const QString &old = compareWith ? oldRead

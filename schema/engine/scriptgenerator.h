@@ -30,6 +30,9 @@
 #include <unordered_map>
 #include <vector>
 
+// The line break between the statements of a script.
+inline const QString CRLF = QStringLiteral("\r\n");
+
 class TCollection;
 class TCompareItem;
 class TCompareSchema;
@@ -142,6 +145,9 @@ private:
         bool SQLText = false;
         // "CharacterSet" or "Collation": values that read as none are none.
         bool CharacterSet = false;
+        // A property of the engine's own whose definition gives a default or
+        // the condition under which it applies (HasPropReading).
+        bool EngineProp = false;
         // "RelationshipName" of a foreign key, which an engine-named key
         // keeps under any name.
         bool RelationshipName = false;

@@ -24,8 +24,6 @@
 
 namespace {
 
-const QString CRLF = QStringLiteral("\r\n");
-
 // The field of Old that holds the data of Field: the one of the same name
 // when the tables lie in schemas of different identity, else the one of the
 // same item identifier.

@@ -2,6 +2,7 @@
 
 #include "rtl/objects/stringlist.h"
 #include "schema/engine/engineprofile.h"
+#include "schema/model/core/compareitem.h"
 #include "schema/model/core/schemaitem.h"
 #include "schema/model/objects/relationship.h"
 #include "schema/versions/schemaversion.h"
@@ -59,9 +60,11 @@ bool SamePropValue(const QString &Name, TSchemaCollectionItem *Source, const QSt
                                  Dest->PropsValue(Prop), Equals, Profile);
         });
     }
-    if (Profile && IsCharacterSetProp(Name))
-        return Profile->SameCharacterSetValue(Source, A, Dest, B, Name);
-    return Equals(A, B);
+    // Values the engine reads alike, and SQL texts it reads alike (a default
+    // and the server's cast form of it), are no difference.
+    if (Profile && Profile->SamePropValue(Source, A, Dest, B, Name))
+        return true;
+    return (IsSQLTextProp(Name) && SameSQLText(Name, A, B)) || Equals(A, B);
 }
 
 } // namespace

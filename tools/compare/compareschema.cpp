@@ -574,10 +574,11 @@ void TfrmCompareSchema::Compare(bool Selective)
             return passes(Source) && passes(Dest);
         };
     }
-    FRoot = std::make_unique<TCompareSchema>(FSchemas[0], filter, options, FSchemas[1]);
     // The values the chosen engine reads alike, which its update passes
     // over, are no difference here either.
     const TEngineProfilePtr profile = FindEngineProfile(cbxTargetDB->currentText());
+    FRoot = std::make_unique<TCompareSchema>(FSchemas[0], filter, options, FSchemas[1],
+                                             profile ? profile->ValuesAlike() : TValuesAlike());
     PruneCompareNode(
         FRoot.get(),
         [host, options](const QString &A, const QString &B) {

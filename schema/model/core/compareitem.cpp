@@ -180,8 +180,10 @@ TCompareSchema::TCompareSchema(TDatabaseSchema *Source, TDatabaseSchema *Dest)
 {}
 
 TCompareSchema::TCompareSchema(TDatabaseSchema *Source, const TCompareFilter &Filter,
-                               quint16 Options, TDatabaseSchema *Dest)
-    : TCompareItem(Source, Dest, nullptr), FFilter(Filter), FOptions(Options)
+                               quint16 Options, TDatabaseSchema *Dest,
+                               const TValuesAlike &ValuesAlike)
+    : TCompareItem(Source, Dest, nullptr), FFilter(Filter), FValuesAlike(ValuesAlike),
+      FOptions(Options)
 {
     try {
         Build();
@@ -347,6 +349,34 @@ bool SameCustomProps(const TStrings *A, const TStrings *B)
     return true;
 }
 
+bool SameItemCustomProps(const TCompareItem *Node, const TSchemaCollectionItem *A,
+                         const TSchemaCollectionItem *B)
+{
+    const TStrings *a = StoredProps(A);
+    const TStrings *b = StoredProps(B);
+    if (SameCustomProps(a, b))
+        return true;
+    while (Node && Node->Parent())
+        Node = Node->Parent();
+    if (!IsSchemaNode(Node))
+        return false;
+    const TValuesAlike &alike = static_cast<const TCompareSchema *>(Node)->ValuesAlike();
+    if (!alike)
+        return false;
+    const auto valuesAlike = [&](const TStrings *Mine, const TStrings *Theirs, bool MineFirst) {
+        for (int i = 0; Mine && i < Mine->Count(); ++i) {
+            const QString name = Mine->Names(i);
+            const QString mine = Mine->ValueFromIndex(i);
+            const QString theirs = Theirs ? Theirs->Values(name) : QString();
+            if (mine != theirs &&
+                !(MineFirst ? alike(A, mine, B, theirs, name) : alike(A, theirs, B, mine, name)))
+                return false;
+        }
+        return true;
+    };
+    return valuesAlike(a, b, true) && valuesAlike(b, a, false);
+}
+
 // The item's custom properties, or null when it has none (without making
 // the list).
 const TStrings *StoredProps(const TSchemaCollectionItem *Item)
@@ -355,7 +385,7 @@ const TStrings *StoredProps(const TSchemaCollectionItem *Item)
 }
 
 bool CompareItemProps(TSchemaCollectionItem *A, TSchemaCollectionItem *B,
-                      const QStringList &Skipped)
+                      const QStringList &Skipped, const TCompareItem *Node)
 {
     if (!A || !B)
         return false;
@@ -371,7 +401,7 @@ bool CompareItemProps(TSchemaCollectionItem *A, TSchemaCollectionItem *B,
                 ? Qt::CaseInsensitive
                 : Qt::CaseSensitive;
         if (name == QLatin1String("Props"))
-            return SameCustomProps(StoredProps(A), StoredProps(B));
+            return SameItemCustomProps(Node, A, B);
         const QString a = A->GetPropValue(name, &Info);
         const QString b = B->GetPropValue(name, sameClass ? &Info : GetPropInfo(B, name));
         // SQL texts are the same when the engine reads them alike.

@@ -9,6 +9,7 @@
 #include "schema/model/export.h"
 
 #include "schema/model/core/databaseschema.h"
+#include "schema/model/core/valuesalike.h"
 
 #include <QList>
 #include <QString>
@@ -135,9 +136,10 @@ class ORVANE_SCHEMA_MODEL_EXPORT TCompareSchema final : public TCompareItem
 public:
     TCompareSchema(TDatabaseSchema *Source, TDatabaseSchema *Dest);
     // The filter is in force only while the tree is built; the options word
-    // stays with the node.
+    // stays with the node. Custom properties whose values ValuesAlike finds
+    // alike are no difference.
     TCompareSchema(TDatabaseSchema *Source, const TCompareFilter &Filter, quint16 Options,
-                   TDatabaseSchema *Dest);
+                   TDatabaseSchema *Dest, const TValuesAlike &ValuesAlike = {});
 
     TDatabaseSchema *GetSourceSchema() const;
     TDatabaseSchema *GetDestSchema() const;
@@ -150,11 +152,14 @@ public:
     // NotCompared.
     bool NotReadByOtherSide(TSchemaCollectionItem *Item) const;
     const QStringList &NotCompared() const { return FNotCompared; }
+    // The comparison's test of alike values of custom properties, or none.
+    const TValuesAlike &ValuesAlike() const { return FValuesAlike; }
 
     void Compare() override;
 
 private:
     TCompareFilter FFilter;
+    TValuesAlike FValuesAlike;
     quint16 FOptions;
     mutable QStringList FNotCompared;
 };
@@ -193,6 +198,12 @@ ORVANE_SCHEMA_MODEL_EXPORT bool SameSQLText(const QString &PropName, const QStri
 // catalog gave them in, one that holds SQL text (a domain's Check) the same
 // SQL by SameSQLText; a list not made yet (null) is empty.
 ORVANE_SCHEMA_MODEL_EXPORT bool SameCustomProps(const TStrings *A, const TStrings *B);
+// The custom properties of two objects alike (SameCustomProps), or else each
+// of them alike to the values test of the comparison Node belongs to
+// (TCompareSchema::ValuesAlike; a missing value is empty).
+ORVANE_SCHEMA_MODEL_EXPORT bool SameItemCustomProps(const TCompareItem *Node,
+                                                    const TSchemaCollectionItem *A,
+                                                    const TSchemaCollectionItem *B);
 // The item's custom properties, or null when it has none (without making
 // the list).
 ORVANE_SCHEMA_MODEL_EXPORT const TStrings *StoredProps(const TSchemaCollectionItem *Item);
@@ -201,8 +212,10 @@ ORVANE_SCHEMA_MODEL_EXPORT const TStrings *StoredProps(const TSchemaCollectionIt
 // the same text (case-sensitive; the SQL type without regard to case; SQL
 // texts such as Definition and Check the same SQL by SQLTextKey) on B; False
 // when either is missing.
+// The custom properties ("Props") compare by SameItemCustomProps with Node.
 ORVANE_SCHEMA_MODEL_EXPORT bool CompareItemProps(TSchemaCollectionItem *A, TSchemaCollectionItem *B,
-                                                 const QStringList &Skipped = {});
+                                                 const QStringList &Skipped = {},
+                                                 const TCompareItem *Node = nullptr);
 // True when the objects of two schema items are to be matched by name: the
 // items lie in schemas of different SchemaGUIDs, or one has no schema.
 ORVANE_SCHEMA_MODEL_EXPORT bool MatchItemsByName(const TSchemaCollectionItem *Source,

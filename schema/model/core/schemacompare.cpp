@@ -22,9 +22,9 @@ bool TSchemaCollectionItem::CompareWithout(TCompareItem *Node, const QStringList
     auto *dest = qobject_cast<TSchemaCollectionItem *>(Node->Dest());
     // Comparing makes no custom property lists on either side; they are
     // left to the caller that skips "Props".
-    bool equal = CompareItemProps(source, dest, Skipped) &&
+    bool equal = CompareItemProps(source, dest, Skipped, Node) &&
                  (Skipped.contains(QStringLiteral("Props"), Qt::CaseInsensitive) ||
-                  SameCustomProps(source->PropsList(), dest->PropsList()));
+                  SameItemCustomProps(Node, source, dest));
     if (equal)
         equal = source->GetCategory().compare(dest->GetCategory(), Qt::CaseInsensitive) == 0;
     Node->SetEqual(equal);

@@ -408,11 +408,11 @@ bool SameRelationshipKeys(const TRelationship *A, const TRelationship *B)
            A->GetMasterKeyFields() == B->GetMasterKeyFields();
 }
 
-bool SameRelationshipProps(const TRelationship *A, const TRelationship *B)
+bool SameRelationshipProps(const TRelationship *A, const TRelationship *B, const TCompareItem *Node)
 {
     if (!A || !B)
         return false;
-    return SameRelationshipKeys(A, B) && SameCustomProps(StoredProps(A), StoredProps(B)) &&
+    return SameRelationshipKeys(A, B) && SameItemCustomProps(Node, A, B) &&
            A->GetDetailCondition() == B->GetDetailCondition() &&
            A->GetMasterCondition() == B->GetMasterCondition() &&
            A->GetDetailCardinality() == B->GetDetailCardinality() &&

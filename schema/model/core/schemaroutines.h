@@ -11,6 +11,7 @@
 #include <functional>
 
 class TCollection;
+class TCompareItem;
 class TPersistent;
 class TRelationship;
 class TSchemaItemsCollection;
@@ -127,7 +128,9 @@ ORVANE_SCHEMA_MODEL_EXPORT bool TableHasUniqueKey(const TTableDefinition *Table,
 ORVANE_SCHEMA_MODEL_EXPORT bool SameRelationshipKeys(const TRelationship *A,
                                                      const TRelationship *B);
 // True when every compared setting of the two relationships agrees (texts
-// case-sensitive); descriptions, Category, ProduceSQL and External are not
-// compared. False when either is missing.
+// case-sensitive; custom properties by SameItemCustomProps with Node);
+// descriptions, Category, ProduceSQL and External are not compared. False
+// when either is missing.
 ORVANE_SCHEMA_MODEL_EXPORT bool SameRelationshipProps(const TRelationship *A,
-                                                      const TRelationship *B);
+                                                      const TRelationship *B,
+                                                      const TCompareItem *Node = nullptr);

@@ -435,7 +435,8 @@ QString TRelation::GetSchemaClassName() const
 bool TRelation::Compare(TCompareItem *Node)
 {
     auto *dest = qobject_cast<TRelation *>(Node->Dest());
-    const bool equal = dest && SameRelationshipProps(GetRelationship(), dest->GetRelationship());
+    const bool equal =
+        dest && SameRelationshipProps(GetRelationship(), dest->GetRelationship(), Node);
     Node->SetEqual(equal);
     return equal;
 }

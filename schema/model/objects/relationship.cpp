@@ -345,7 +345,8 @@ void TRelationship::SetPropValue(const QString &PropName, const QString &Value)
 
 bool TRelationship::Compare(TCompareItem *Node)
 {
-    const bool equal = SameRelationshipProps(this, qobject_cast<TRelationship *>(Node->Dest()));
+    const bool equal =
+        SameRelationshipProps(this, qobject_cast<TRelationship *>(Node->Dest()), Node);
     Node->SetEqual(equal);
     return equal;
 }

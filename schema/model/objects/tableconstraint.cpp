@@ -30,7 +30,7 @@ bool TTableConstraint::Compare(TCompareItem *Node)
     auto *dest = qobject_cast<TTableConstraint *>(Node->Dest());
     if (!dest || !IsEngineNamed() || !dest->IsEngineNamed())
         return TTableCollectionItem::Compare(Node);
-    const bool equal = CompareItemProps(this, dest, {QStringLiteral("Name")}) &&
+    const bool equal = CompareItemProps(this, dest, {QStringLiteral("Name")}, Node) &&
                        GetProps()->Equals(dest->GetProps()) &&
                        GetCategory().compare(dest->GetCategory(), Qt::CaseInsensitive) == 0;
     Node->SetEqual(equal);

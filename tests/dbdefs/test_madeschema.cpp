@@ -1,0 +1,162 @@
+// A database that the program made from a schema, on the real engines, read
+// back from its catalog and compared with that schema: the objects made as
+// the designer makes them (each with the defaults of the engine's own
+// properties set), their create script run, the comparison empty; then a
+// checkpoint, the schema changed, the update run and the comparison empty
+// again. Views and routines, whose texts the servers rewrite, are left out.
+#include "enginereference.h"
+#include "oracleupdate.h"
+
+#include "rtl/objects/stringlist.h"
+#include "schema/engine/engineprofile.h"
+#include "schema/model/core/compareitem.h"
+#include "schema/model/core/databaseschema.h"
+#include "schema/model/core/schemaobjects.h"
+#include "tests/support/schemabuilder.h"
+#include "tools/compare/comparerows.h"
+#include "ui/props/properties.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// The objects of the schema get the defaults that the engine's property
+// definitions declare, as the designer gives them to every object it makes;
+// values an object has already stay.
+void GiveDesignerDefaults(TDatabaseSchema &Schema, const TDBEngineProfile &Profile)
+{
+    Schema.ForEachItem(
+        &TSchemaCollectionItem::staticMetaObject, false, nullptr,
+        [&](TDatabaseSchema *, TSchemaCollectionItem *Item, void *, bool &) {
+            TDovProperties set;
+            const QString kind = Item->GetSchemaClassName();
+            set.SetObjClass(qobject_cast<TIndexDefinition *>(Item) ? QStringLiteral("Index")
+                                                                   : kind);
+            set.MergeDefs(Profile.GetPropDefs(), true);
+            set.OnSetPropValue = [](TDovProperties *, QObject *Instance, const QString &Name,
+                                    const QString &Value) {
+                static_cast<TSchemaCollectionItem *>(Instance)->SetPropValue(Name, Value);
+            };
+            set.OnGetPropValue = [](TDovProperties *, QObject *Instance, const QString &Name,
+                                    const TPropInfo *Info, QString &Value) {
+                Value = static_cast<TSchemaCollectionItem *>(Instance)->GetPropValue(Name, Info);
+            };
+            set.ApplyDefaultsTo(Item, false);
+        });
+}
+
+// The shop: customers with a unique code and a text default, products with
+// a check, orders with an identity key, a default and a foreign key.
+void BuildMadeShop(TDatabaseSchema &Schema, const TDBEngineProfile &Profile)
+{
+    Schema.SetTargetDB(Profile.GetEngineName());
+    TTableDefinition *customers = AddKeyedTable(Schema, QStringLiteral("CUSTOMERS"));
+    AddField(customers, QStringLiteral("CODE"), ftString, 10);
+    AddField(customers, QStringLiteral("NAME"), ftString, 40)->SetRequired(true);
+    AddField(customers, QStringLiteral("STATUS"), ftString, 10)
+        ->SetDefaultExpression(QStringLiteral("'active'"));
+    AddIndex(customers, QStringLiteral("UQ_CUSTOMERS_CODE"), QStringLiteral("CODE"))
+        ->SetUniqueConstraint(true);
+
+    TTableDefinition *products = AddKeyedTable(Schema, QStringLiteral("PRODUCTS"));
+    AddField(products, QStringLiteral("TITLE"), ftString, 50)->SetRequired(true);
+    AddField(products, QStringLiteral("PRICE"), ftInteger);
+    AddCheck(products, QStringLiteral("CHK_PRODUCTS_PRICE"), QStringLiteral("\"PRICE\" >= 0"));
+
+    TTableDefinition *orders = AddKeyedTable(Schema, QStringLiteral("ORDERS"));
+    orders->GetFieldDefs()->GetItem(0)->SetIdentity(true);
+    AddField(orders, QStringLiteral("CUSTOMER_ID"), ftInteger)->SetRequired(true);
+    AddField(orders, QStringLiteral("PRODUCT_ID"), ftInteger);
+    AddField(orders, QStringLiteral("QTY"), ftInteger)->SetDefaultExpression(QStringLiteral("1"));
+    AddForeignKey(Schema, QStringLiteral("FK_ORDERS_CUSTOMERS"), QStringLiteral("ORDERS"),
+                  QStringLiteral("CUSTOMERS"), QStringLiteral("CUSTOMER_ID"));
+    Profile.UpdateSQLFieldTypes(&Schema);
+    GiveDesignerDefaults(Schema, Profile);
+}
+
+// The changes after the checkpoint: a column with a default, an index, two
+// defaults changed, a table with a foreign key.
+void ChangeMadeShop(TDatabaseSchema &Schema, const TDBEngineProfile &Profile)
+{
+    AddField(Table(Schema, QStringLiteral("CUSTOMERS")), QStringLiteral("EMAIL"), ftString, 60)
+        ->SetDefaultExpression(QStringLiteral("'none'"));
+    AddIndex(Table(Schema, QStringLiteral("ORDERS")), QStringLiteral("IX_ORDERS_QTY"),
+             QStringLiteral("QTY"));
+    Field(Schema, QStringLiteral("ORDERS"), QStringLiteral("QTY"))
+        ->SetDefaultExpression(QStringLiteral("2"));
+    Field(Schema, QStringLiteral("CUSTOMERS"), QStringLiteral("STATUS"))
+        ->SetDefaultExpression(QStringLiteral("'new'"));
+    TTableDefinition *reviews = AddKeyedTable(Schema, QStringLiteral("REVIEWS"));
+    AddField(reviews, QStringLiteral("PRODUCT_ID"), ftInteger)->SetRequired(true);
+    AddField(reviews, QStringLiteral("TEXT"), ftString, 200);
+    AddForeignKey(Schema, QStringLiteral("FK_REVIEWS_PRODUCTS"), QStringLiteral("REVIEWS"),
+                  QStringLiteral("PRODUCTS"), QStringLiteral("PRODUCT_ID"));
+    Profile.UpdateSQLFieldTypes(&Schema);
+    GiveDesignerDefaults(Schema, Profile);
+}
+
+// What the compare window shows between the database (its catalog read
+// anew) and the schema: one line per object and property that differs.
+QStringList CompareWindowRows(TOracleDatabase &Database, const TEngineProfilePtr &Profile,
+                              TDatabaseSchema &Schema)
+{
+    QStringList rows;
+    TDatabaseSchema catalog;
+    ReadCatalog(Database, Profile, catalog, rows);
+    TCompareSchema root(&catalog, TCompareFilter(), 0, &Schema, Profile->ValuesAlike());
+    PruneCompareNode(
+        &root, [](const QString &A, const QString &B) { return A == B; }, Profile.get());
+    const auto add = [&rows](const auto &Self, TCompareItem *Node, const QString &Path) -> void {
+        for (int i = 0; i < Node->ItemCount(); ++i) {
+            TCompareItem *child = Node->Items()->at(i);
+            const QString text = CompareCellText(child->Source()) + QStringLiteral(" | ") +
+                                 CompareCellText(child->Dest());
+            if (child->ItemCount() == 0)
+                rows.append(Path + text);
+            Self(Self, child, Path + text + QStringLiteral(" / "));
+        }
+    };
+    add(add, &root, QString());
+    return rows;
+}
+
+class MadeSchema : public testing::TestWithParam<const char *>
+{
+};
+
+TEST_P(MadeSchema, ComparesEmptyWithItsSchemaMadeAndUpdated)
+{
+    QString problem;
+    TOracleEngine *engine = OracleEngine(QString::fromUtf8(GetParam()), problem);
+    ASSERT_TRUE(engine) << problem.toStdString();
+    const TEngineProfilePtr profile = DbdefsProfile(engine->Name());
+    ASSERT_TRUE(profile);
+    std::unique_ptr<TOracleDatabase> database = engine->NewDatabase(QStringLiteral("madeshop"));
+    TDatabaseSchema schema;
+    BuildMadeShop(schema, *profile);
+
+    const QString create =
+        profile->GetScriptHeader() + QStringLiteral("\r\n") + profile->GetCreateSchemaSQL(&schema);
+    for (const QString &statement : ShellStatements(*engine, create))
+        ASSERT_NO_THROW(database->Execute(statement)) << statement.toStdString();
+    EXPECT_EQ(UpdateLeft(*engine, *database, profile, schema), QStringList())
+        << create.toStdString();
+    EXPECT_EQ(CompareWindowRows(*database, profile, schema), QStringList());
+
+    TDatabaseSchema checkpoint;
+    checkpoint.Assign(&schema);
+    ChangeMadeShop(schema, *profile);
+    const QString update = RunUpdate(*engine, *database, profile, checkpoint, schema);
+    EXPECT_EQ(UpdateLeft(*engine, *database, profile, schema), QStringList())
+        << update.toStdString();
+    EXPECT_EQ(CompareWindowRows(*database, profile, schema), QStringList()) << update.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, MadeSchema, testing::Values("Firebird", "SQLite", "PostgreSQL"),
+                         [](const testing::TestParamInfo<const char *> &Info) {
+                             return std::string(Info.param);
+                         });
+
+} // namespace

@@ -1,0 +1,166 @@
+// How the values of the engine's own properties read: an empty value is the
+// definition's default, and a property that applies only under a condition
+// (an identity option of an identity column) is none where that fails;
+// scripts of the PostgreSQL profile write no difference that is none.
+#include "rtl/objects/stringlist.h"
+#include "schema/engine/engineprofile.h"
+#include "schema/model/core/databaseschema.h"
+#include "schema/model/core/schemaobjects.h"
+#include "tests/support/schemabuilder.h"
+#include "tests/support/testpaths.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// A profile of nothing but property definitions.
+std::unique_ptr<TDBEngineProfile> ProfileWithProperties(const QStringList &Lines)
+{
+    auto profile = std::make_unique<TDBEngineProfile>();
+    TStringList lines;
+    for (const QString &line : Lines)
+        lines.Add(line);
+    profile->SetPropDefs(&lines);
+    return profile;
+}
+
+struct TReadingCase
+{
+    const char *Item; // "field", "identity" (an identity field) or "index"
+    const char *Property;
+    const char *A;
+    const char *B;
+    bool Same;
+};
+
+TEST(PropertyReadings, ValuesReadAsTheirDefinitionsSay)
+{
+    const std::unique_ptr<TDBEngineProfile> profile = ProfileWithProperties(
+        {QStringLiteral("Index.Deferrable=Enum(Values:False,True;Default:False;Hint:Checked "
+                        "later (DEFERRABLE); \"a;b\")"),
+         QStringLiteral("Field.IdentityStart=String(Enabled:Identity=True;Category:X)"),
+         QStringLiteral("Field.IdentityCycle=Enum(Values:False,True;Default:False;Enabled:"
+                        "Identity=True)"),
+         QStringLiteral("Field.Note=String(Category:X)")});
+    TDatabaseSchema schema;
+    TTableDefinition *table = AddKeyedTable(schema, QStringLiteral("T"));
+    TFieldDefinition *field = AddField(table, QStringLiteral("F"));
+    TFieldDefinition *identity = AddField(table, QStringLiteral("N"));
+    identity->SetIdentity(true);
+    TIndexDefinition *index = AddIndex(table, QStringLiteral("IX"), QStringLiteral("F"));
+    const auto item = [&](const char *Name) -> TSchemaCollectionItem * {
+        const QString name = QString::fromLatin1(Name);
+        return name == u"index"      ? static_cast<TSchemaCollectionItem *>(index)
+               : name == u"identity" ? identity
+                                     : field;
+    };
+    const TReadingCase cases[] = {
+        {"index", "Deferrable", "False", "", true},
+        {"index", "Deferrable", "false", "False", true},
+        {"index", "Deferrable", "True", "", false},
+        {"index", "Deferrable", "True", "True", true},
+        {"identity", "IdentityCycle", "False", "", true},
+        {"identity", "IdentityCycle", "True", "", false},
+        {"identity", "IdentityStart", "5", "", false},
+        {"identity", "IdentityStart", "5", "5", true},
+        {"field", "IdentityCycle", "True", "", true},
+        {"field", "IdentityStart", "5", "", true},
+        {"field", "IdentityStart", "5", "7", true},
+        // No definition of this kind of object.
+        {"index", "IdentityStart", "5", "", false},
+    };
+    for (const TReadingCase &c : cases) {
+        const QString property = QString::fromLatin1(c.Property);
+        EXPECT_EQ(profile->SamePropValue(item(c.Item), QString::fromLatin1(c.A), item(c.Item),
+                                         QString::fromLatin1(c.B), property),
+                  c.Same)
+            << c.Item << ' ' << c.Property << " '" << c.A << "' '" << c.B << "'";
+    }
+    EXPECT_EQ(profile->PropValueAsRead(index, QStringLiteral("Deferrable"), QString()),
+              QStringLiteral("False"));
+    EXPECT_FALSE(profile->PropApplies(field, QStringLiteral("IdentityStart")));
+    EXPECT_TRUE(profile->PropApplies(identity, QStringLiteral("IdentityStart")));
+    // A property without a default or condition reads as it is: the caller
+    // compares it.
+    EXPECT_FALSE(profile->HasPropReading(QStringLiteral("Note")));
+    EXPECT_FALSE(profile->SamePropValue(field, QStringLiteral("A"), field, QStringLiteral("A"),
+                                        QStringLiteral("Note")));
+
+    // New definitions are read anew.
+    TStringList lines;
+    lines.Add(QStringLiteral("Index.Deferrable=Enum(Values:False,True;Default:True)"));
+    profile->SetPropDefs(&lines);
+    EXPECT_EQ(profile->PropValueAsRead(index, QStringLiteral("Deferrable"), QString()),
+              QStringLiteral("True"));
+    EXPECT_FALSE(profile->HasPropReading(QStringLiteral("IdentityStart")));
+}
+
+// The PostgreSQL profile from dbdefs/ over a table with an identity key and
+// an ordinary column, as the designer makes them.
+class PostgreSQLPropertyScripts : public testing::Test
+{
+protected:
+    PostgreSQLPropertyScripts()
+    {
+        FProfile.LoadFromFile(TestPaths::Dbdefs() + QStringLiteral("/postgresql.dbp"));
+        FOld.SetTargetDB(QStringLiteral("PostgreSQL"));
+        TTableDefinition *table = AddKeyedTable(FOld, QStringLiteral("T"));
+        table->GetFieldDefs()->GetItem(0)->SetIdentity(true);
+        AddField(table, QStringLiteral("C"));
+        FProfile.UpdateSQLFieldTypes(&FOld);
+        FNew.Assign(&FOld);
+    }
+    TFieldDefinition *New(const char *Name)
+    {
+        return Field(FNew, QStringLiteral("T"), QString::fromLatin1(Name));
+    }
+    QString Update() { return FProfile.GetUpdateSchemaSQL(&FOld, &FNew); }
+
+    TDBEngineProfile FProfile;
+    TDatabaseSchema FOld;
+    TDatabaseSchema FNew;
+};
+
+TEST_F(PostgreSQLPropertyScripts, FlagsAtTheirDefaultsAndOptionsOfOrdinaryColumnsWriteNothing)
+{
+    TIndexDefinition *key = Table(FNew, QStringLiteral("T"))->GetIndexDefs()->GetItem(0);
+    key->SetPropValue(QStringLiteral("Deferrable"), QStringLiteral("False"));
+    key->SetPropValue(QStringLiteral("InitiallyDeferred"), QStringLiteral("False"));
+    New("ID")->SetPropValue(QStringLiteral("IdentityCycle"), QStringLiteral("False"));
+    TFieldDefinition *column = New("C");
+    column->SetPropValue(QStringLiteral("IdentityCycle"), QStringLiteral("True"));
+    column->SetPropValue(QStringLiteral("IdentityStart"), QStringLiteral("5"));
+    EXPECT_EQ(Update(), QString());
+
+    // Nor does a create script write them for a column that is no identity
+    // column.
+    const QString create = FProfile.GetCreateSchemaSQL(&FNew);
+    EXPECT_FALSE(create.contains(QStringLiteral("CYCLE"))) << create.toStdString();
+    EXPECT_FALSE(create.contains(QStringLiteral("START WITH"))) << create.toStdString();
+}
+
+TEST_F(PostgreSQLPropertyScripts, OptionsOfIdentityColumnsAreWrittenAfterTheyBecomeOne)
+{
+    New("ID")->SetPropValue(QStringLiteral("IdentityStart"), QStringLiteral("5"));
+    TFieldDefinition *column = New("C");
+    column->SetIdentity(true);
+    column->SetPropValue(QStringLiteral("IdentityIncrement"), QStringLiteral("2"));
+    const QString update = Update();
+    EXPECT_TRUE(update.contains(QStringLiteral("ALTER COLUMN \"ID\" SET START WITH 5")))
+        << update.toStdString();
+    const qsizetype made = update.indexOf(QStringLiteral("\"C\" ADD GENERATED BY DEFAULT"));
+    const qsizetype step = update.indexOf(QStringLiteral("SET INCREMENT BY 2"));
+    EXPECT_TRUE(made >= 0 && step > made) << update.toStdString();
+
+    // An identity column that is one no longer loses its identity, and its
+    // options with it, without a statement for them.
+    FOld.Assign(&FNew);
+    New("C")->SetIdentity(false);
+    const QString dropped = Update();
+    EXPECT_TRUE(dropped.contains(QStringLiteral("DROP IDENTITY"))) << dropped.toStdString();
+    EXPECT_FALSE(dropped.contains(QStringLiteral("INCREMENT BY"))) << dropped.toStdString();
+}
+
+} // namespace
