@@ -743,10 +743,11 @@ TEST_F(QueryBuilderColumns, AnAggregateIsPickedByItsFirstLettersAndSteppedByDoub
     ClickCell(3, 1);
     QLineEdit *aggregate = FocusedLine();
     ASSERT_TRUE(aggregate);
-    QTest::keyClicks(aggregate, QStringLiteral("co"));
+    // Keys go where the focus is, the pick list's combo box.
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("co"));
     EXPECT_EQ(aggregate->text(), QStringLiteral("COUNT"));
     EXPECT_EQ(aggregate->selectedText(), QStringLiteral("UNT"));
-    QTest::keyClick(aggregate, Qt::Key_Return);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     EXPECT_EQ(Column(0)->GetAggregateFunction(), QStringLiteral("COUNT"));
     EXPECT_TRUE(EditedSQL().contains(QStringLiteral("COUNT("))) << EditedSQL().toStdString();
 
@@ -767,7 +768,7 @@ TEST_F(QueryBuilderColumns, AnAggregateIsPickedByItsFirstLettersAndSteppedByDoub
     ClickCell(3, 2);
     aggregate = FocusedLine();
     ASSERT_TRUE(aggregate);
-    QTest::keyClicks(aggregate, QStringLiteral("x"));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("x"));
     EXPECT_EQ(aggregate->text(), QStringLiteral("x"));
 }
 

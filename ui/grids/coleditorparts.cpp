@@ -183,15 +183,21 @@ bool TColEditorDelegate::eventFilter(QObject *Watched, QEvent *Event)
         Event->ignore();
         return true;
     }
+    if (combo && (Watched == combo || Watched == combo->lineEdit()) &&
+        Event->type() == QEvent::KeyPress) {
+        // A key for the pick list (the combo box passes the keys it has the
+        // focus for to its text field): Enter writes the pending edit,
+        // typing searches the list.
+        const auto *key = static_cast<QKeyEvent *>(Event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+            RunGuarded(FGrid, [this] { FGrid->CommitEdit(); });
+        else if (SearchKey(combo, key))
+            return true;
+        if (Watched == combo->lineEdit())
+            return false;
+    }
     if (combo && Watched == combo->lineEdit()) {
-        // The pick list's own text field: Enter writes the pending edit,
-        // typing searches the list, a double click steps through it.
-        if (Event->type() == QEvent::KeyPress) {
-            const auto *key = static_cast<QKeyEvent *>(Event);
-            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
-                RunGuarded(FGrid, [this] { FGrid->CommitEdit(); });
-            return SearchKey(combo, key);
-        }
+        // A double click in the pick list's text steps through the list.
         if (Event->type() != QEvent::MouseButtonDblClick)
             return false;
         RunGuarded(FGrid, [&] { FGrid->StepPickList(FEditorCell.x(), FEditorCell.y(), combo); });
