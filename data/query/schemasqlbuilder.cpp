@@ -109,8 +109,7 @@ void TDovSchemaSQLBuilder::GetRelations(const QString &TableName, const TDovRela
     const TRelationships *relationships = FSchema->GetRelationships();
     for (int i = 0; i < relationships->Count(); ++i) {
         const TRelationship *relationship = relationships->GetItem(i);
-        if (relationship->GetDetailTableName().compare(TableName, Qt::CaseInsensitive) != 0 &&
-            relationship->GetMasterTableName().compare(TableName, Qt::CaseInsensitive) != 0)
+        if (relationship->GetDetailTableName().compare(TableName, Qt::CaseInsensitive) != 0)
             continue;
         TDovRelationInfo info;
         info.Name = relationship->GetName();

@@ -55,7 +55,7 @@ public:
     void GetTables(const TDovTableInfoProc &Proc) override;
     // The constants for an empty name, else the fields of that table.
     void GetColumns(const QString &TableName, const TDovColumnInfoProc &Proc) override;
-    // The relationships whose detail or master table is TableName, each once.
+    // The relationships whose detail table is TableName.
     void GetRelations(const QString &TableName, const TDovRelationInfoProc &Proc) override;
     // The items of the enumeration of that name ("value=identifier" lines).
     void GetLookupValues(const QString &LookupName, TStrings *Strings) override;

@@ -50,6 +50,19 @@ enum TObjectMenuValue {
     omProperties = -11
 };
 
+// Every relationship of the query's tables, each once: the query lists a
+// relationship under its detail table.
+QList<TDovRelationInfo> AllRelations(TDovQuery *Query)
+{
+    TStringList tables;
+    Query->GetTableNames(&tables);
+    QList<TDovRelationInfo> relations;
+    for (int i = 0; i < tables.Count(); ++i)
+        Query->GetRelations(tables[i],
+                            [&](const TDovRelationInfo &Info) { relations.append(Info); });
+    return relations;
+}
+
 // One way through a relationship: from a table of the query to the other
 // table, on the key fields of each side (";" lists).
 struct TRelationWay
@@ -270,11 +283,12 @@ void TDovCustomExprPanel::ShowRelationMenu(TDovFromTable *Table)
     for (int i = 0; i < Table->GetJoins()->Count(); ++i)
         items.append(Table->GetJoins()->GetItem(i));
     const QSet<QString> pairs = JoinedPairs(Table);
+    const QList<TDovRelationInfo> relations = AllRelations(query);
     for (TDovTableItem *item : std::as_const(items)) {
         if (item->GetIsSubSelect())
             continue;
-        query->GetRelations(item->GetTableName(), [&](const TDovRelationInfo &Info) {
-            for (const TRelationWay &way : RelationWays(Info, item->GetTableName())) {
+        for (const TDovRelationInfo &info : relations)
+            for (const TRelationWay &way : RelationWays(info, item->GetTableName())) {
                 if (WayJoined(way, item, items, pairs))
                     continue;
                 const QString caption =
@@ -286,13 +300,12 @@ void TDovCustomExprPanel::ShowRelationMenu(TDovFromTable *Table)
                     way.SecondKeys;
                 auto *menuItem = new TDovMenuItem(caption, value, FValueMenu);
                 menuItem->setIcon(QueryIcon("dov_relation"));
-                menuItem->setToolTip(Info.Name);
+                menuItem->setToolTip(info.Name);
                 menuItem->TableItem = item;
                 connect(menuItem, &QAction::triggered, this,
                         [this, menuItem] { Guarded([&] { RelationClick(menuItem); }); });
                 FValueMenu->addAction(menuItem);
             }
-        });
     }
     if (FValueMenu->isEmpty())
         FValueMenu->addAction(QStringLiteral("None"))->setEnabled(false);
