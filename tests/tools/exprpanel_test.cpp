@@ -495,3 +495,40 @@ TEST_F(ExprPanel, OneClickOnAnotherLinkEndsTheEditAndActsOnTheLink)
     EXPECT_TRUE(Panel.ConditionMenu()->isVisible());
     Panel.ConditionMenu()->close();
 }
+
+// Relations are offered from either end, ORDERS to its details as well as
+// to its master, and a relation joined already is not offered again.
+TEST_F(ExprPanel, RelationsAreOfferedFromBothEndsUntilJoined)
+{
+    TTableDefinition *items = AddKeyedTable(Schema, QStringLiteral("ORDER_ITEMS"));
+    AddField(items, QStringLiteral("ORDER_ID"), ftInteger);
+    AddForeignKey(Schema, QStringLiteral("FK_ITEMS_ORDERS"), QStringLiteral("ORDER_ITEMS"),
+                  QStringLiteral("ORDERS"), QStringLiteral("ORDER_ID"));
+    TDovFromTable *customers = AddTable(QStringLiteral("CUSTOMERS"), QStringLiteral("C"));
+    TDovFromTable *orders = AddTable(QStringLiteral("ORDERS"), QStringLiteral("O"));
+    Show();
+    const auto offered = [this](TDovFromTable *Table) {
+        EXPECT_TRUE(Click(QStringLiteral("addrelation"), Table->ObjectId()));
+        QStringList captions;
+        for (const QAction *action : Panel.ValueMenu()->actions())
+            captions << action->text();
+        Panel.ValueMenu()->hide();
+        return captions;
+    };
+    EXPECT_EQ(offered(customers), QStringList{"C: CUSTOMERS to ORDERS"});
+    EXPECT_EQ(offered(orders), (QStringList{"O: ORDERS to CUSTOMERS", "O: ORDERS to ORDER_ITEMS"}));
+
+    // ORDERS to its items joins them on the order's key.
+    ASSERT_TRUE(Click(QStringLiteral("addrelation"), orders->ObjectId()));
+    ASSERT_TRUE(ClickMenuItem(Panel.ValueMenu(), QStringLiteral("O: ORDERS to ORDER_ITEMS")));
+    ASSERT_EQ(orders->GetJoins()->Count(), 1);
+    TDovTableJoin *join = orders->GetJoins()->GetItem(0);
+    EXPECT_EQ(join->GetTableName(), QStringLiteral("ORDER_ITEMS"));
+    EXPECT_EQ(join->GetJoinType(), jtInnerJoin);
+    ASSERT_EQ(join->GetOnExpressions()->Count(), 1);
+    TDovQueryOperands *on = join->GetOnExpressions()->GetItem(0)->GetOperands();
+    EXPECT_EQ(on->GetItem(0)->EditText(), QStringLiteral("[O.ID]"));
+    EXPECT_EQ(on->GetItem(1)->EditText(), "[" + join->GetTableAlias() + ".ORDER_ID]");
+    // Neither end offers that relation again.
+    EXPECT_EQ(offered(orders), QStringList{"O: ORDERS to CUSTOMERS"});
+}

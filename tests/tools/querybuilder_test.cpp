@@ -31,6 +31,7 @@
 #include "tools/querybuilder/querydialogs.h"
 #include "tools/querybuilder/querytool.h"
 #include "tools/querybuilder/sqlbuilder.h"
+#include "ui/grids/collectioneditor.h"
 #include "ui/html/inplaceeditor.h"
 #include "ui/html/popupwindow.h"
 
@@ -48,7 +49,6 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTableView>
-#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <QToolButton>
@@ -613,4 +613,202 @@ TEST_F(QueryBuilderDialog, TheConsolesBuilderOffersTheTablesOfItsDatabase)
     });
     ClickAction(&console, QStringLiteral("Open Query Builder"));
     EXPECT_TRUE(told.contains(QStringLiteral("console.db"))) << told.toStdString();
+}
+
+namespace {
+
+// The query builder over ORDERS with the columns QTY and NOTE, shown and
+// active, its result columns grid at hand.
+class QueryBuilderColumns : public QueryBuilderDialog
+{
+protected:
+    void Open(TDovQueryType Type)
+    {
+        TDovQueryStatement *statement = Query.GetStatement();
+        statement->SetQueryType(Type);
+        TDovFromTable *orders = statement->GetFromTables()->Add();
+        orders->SetTableName(QStringLiteral("ORDERS"));
+        orders->SetTableAlias(QStringLiteral("O"));
+        for (const char *name : {"QTY", "NOTE"}) {
+            TDovQueryColumn *column = statement->GetColumns()->Add();
+            column->SetTableAlias(QStringLiteral("O"));
+            column->SetExpression(QString::fromLatin1(name));
+            column->SetColumnAlias(QString::fromLatin1(name));
+        }
+        // QTY sorts, so that the panel shows its name.
+        statement->GetColumns()->AddOrderByColumn();
+        ShowDialog();
+    }
+    void ShowDialog()
+    {
+        Dialog = std::make_unique<TfrmSQLBuilder>(&Query, nullptr);
+        Dialog->show();
+        QApplication::setActiveWindow(Dialog.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Dialog.get()));
+        Grid = Dialog->Columns();
+    }
+    TDovQueryColumn *Column(int Index) const
+    {
+        return Dialog->CurrentStatement()->GetColumns()->GetItem(Index);
+    }
+    // The centre of a cell of an item row (1 is the first column).
+    QPoint Cell(int Col, int Row) const
+    {
+        return Grid->visualRect(Grid->model()->index(Row - 1, Col)).center();
+    }
+    // Clicks a cell; the editor it opens, if any, has the focus then.
+    void ClickCell(int Col, int Row)
+    {
+        QTest::mouseClick(Grid->viewport(), Qt::LeftButton, {}, Cell(Col, Row));
+    }
+    static QLineEdit *FocusedLine()
+    {
+        QWidget *focus = QApplication::focusWidget();
+        if (auto *combo = qobject_cast<QComboBox *>(focus))
+            return combo->lineEdit();
+        return qobject_cast<QLineEdit *>(focus);
+    }
+    bool PanelShows(const QString &Text) const
+    {
+        return Dialog->ExprPanel()->HtmlText()->GetHtml().contains(Text);
+    }
+    // The SQL of the query the dialog edits.
+    QString EditedSQL() const
+    {
+        return Dialog->ExprPanel()->GetExprSource()->GetQuery()->StatementSQL();
+    }
+
+    std::unique_ptr<TfrmSQLBuilder> Dialog;
+    TDovCollectionEditor *Grid = nullptr;
+};
+
+} // namespace
+
+TEST_F(QueryBuilderColumns, TheGridShowsTheStatementsColumnsAndAggregatesOnlyWhenGrouped)
+{
+    Open(qtGrouped);
+    ASSERT_TRUE(Grid);
+    QStringList captions;
+    for (int i = 0; i < Grid->model()->columnCount(); ++i)
+        captions << Grid->model()->headerData(i, Qt::Horizontal).toString();
+    EXPECT_EQ(captions, (QStringList{" ", "Result column", "Expression", "Aggregate"}));
+    EXPECT_EQ(Grid->model()->rowCount(), 2);
+    EXPECT_EQ(Grid->model()->index(0, 1).data().toString(), QStringLiteral("QTY"));
+    EXPECT_EQ(Grid->model()->index(1, 2).data().toString(), QStringLiteral("O.NOTE"));
+    EXPECT_FALSE(Grid->isColumnHidden(3));
+    QStringList values;
+    Grid->OnGetPickList(Grid, Grid->Columns()->GetColumn(3), values);
+    EXPECT_EQ(values, (QStringList{"SUM", "AVG", "COUNT", "MAX", "MIN"}));
+    EXPECT_TRUE(Dialog->grab().save(Files.filePath(QStringLiteral("grouped.png"))));
+    Dialog.reset();
+
+    Query.GetStatement()->SetQueryType(qtAllRecords);
+    ShowDialog();
+    EXPECT_TRUE(Grid->isColumnHidden(3));
+}
+
+TEST_F(QueryBuilderColumns, AClickOrSpaceTogglesVisibleAndATypedAliasIsWrittenOnLeavingTheCell)
+{
+    Open(qtAllRecords);
+    // A click in the box of the second row, then space on the same cell.
+    const QRect second = Grid->visualRect(Grid->model()->index(1, 0));
+    QTest::mouseClick(Grid->viewport(), Qt::LeftButton, {},
+                      QPoint(second.center().x(), second.top() + 8));
+    EXPECT_FALSE(Column(1)->GetVisible());
+    EXPECT_TRUE(Column(0)->GetVisible());
+    QTest::keyClick(Grid, Qt::Key_Space);
+    EXPECT_TRUE(Column(1)->GetVisible());
+    QTest::keyClick(Grid, Qt::Key_Space);
+    EXPECT_FALSE(Column(1)->GetVisible());
+
+    ClickCell(1, 1);
+    QLineEdit *alias = FocusedLine();
+    ASSERT_TRUE(alias);
+    QTest::keyClick(alias, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(alias, QStringLiteral("AMOUNT"));
+    EXPECT_EQ(Column(0)->GetColumnAlias(), QStringLiteral("QTY"));
+    ClickCell(1, 2);
+    EXPECT_EQ(Column(0)->GetColumnAlias(), QStringLiteral("AMOUNT"));
+    // The expression panel follows each change.
+    EXPECT_TRUE(PanelShows(QStringLiteral("AMOUNT")));
+    Dialog->accept();
+    EXPECT_EQ(Query.GetStatement()->GetColumns()->GetItem(0)->GetColumnAlias(),
+              QStringLiteral("AMOUNT"));
+    EXPECT_FALSE(Query.GetStatement()->GetColumns()->GetItem(1)->GetVisible());
+}
+
+TEST_F(QueryBuilderColumns, AnAggregateIsPickedByItsFirstLettersAndSteppedByDoubleClicks)
+{
+    Open(qtGrouped);
+    ClickCell(3, 1);
+    QLineEdit *aggregate = FocusedLine();
+    ASSERT_TRUE(aggregate);
+    // Keys go where the focus is, the pick list's combo box.
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("co"));
+    EXPECT_EQ(aggregate->text(), QStringLiteral("COUNT"));
+    EXPECT_EQ(aggregate->selectedText(), QStringLiteral("UNT"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(Column(0)->GetAggregateFunction(), QStringLiteral("COUNT"));
+    EXPECT_TRUE(EditedSQL().contains(QStringLiteral("COUNT("))) << EditedSQL().toStdString();
+
+    // COUNT, then MAX, MIN and round to SUM.
+    ClickCell(3, 2);
+    ClickCell(3, 1);
+    aggregate = FocusedLine();
+    ASSERT_TRUE(aggregate);
+    QStringList stepped;
+    for (int i = 0; i < 3; ++i) {
+        QTest::mouseDClick(aggregate, Qt::LeftButton);
+        stepped << aggregate->text();
+    }
+    EXPECT_EQ(stepped, (QStringList{"MAX", "MIN", "SUM"}));
+    ClickCell(1, 2);
+    EXPECT_EQ(Column(0)->GetAggregateFunction(), QStringLiteral("SUM"));
+    // Nothing found: what was typed stays.
+    ClickCell(3, 2);
+    aggregate = FocusedLine();
+    ASSERT_TRUE(aggregate);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("x"));
+    EXPECT_EQ(aggregate->text(), QStringLiteral("x"));
+}
+
+TEST_F(QueryBuilderColumns, ColumnsAreAddedEditedAndDeletedFromTheToolBarAndTheKeyboard)
+{
+    Open(qtAllRecords);
+    WhenTitled(QStringLiteral("Add Expression"), [](QWidget *Box) {
+        QTest::keyClicks(Box->findChild<QPlainTextEdit *>(), QStringLiteral("O.QTY * 2"));
+        static_cast<QInputDialog *>(Box)->accept();
+    });
+    ClickAction(Dialog.get(), QStringLiteral("Add &Expression..."));
+    QApplication::setActiveWindow(Dialog.get());
+    ASSERT_EQ(Grid->model()->rowCount(), 3);
+    EXPECT_EQ(Grid->model()->index(2, 1).data().toString(), Column(2)->GetColumnAlias());
+    EXPECT_EQ(Column(2)->GetExpression(), QStringLiteral("O.QTY * 2"));
+
+    // The expression in the text dialog, opened by a double click in its cell.
+    ClickCell(2, 3);
+    QLineEdit *expression = FocusedLine();
+    ASSERT_TRUE(expression);
+    EXPECT_TRUE(expression->isReadOnly());
+    WhenTitled(QStringLiteral("Expression"), [](QWidget *Box) {
+        auto *memo = Box->findChild<QPlainTextEdit *>();
+        EXPECT_EQ(memo->toPlainText(), QStringLiteral("O.QTY * 2"));
+        memo->selectAll();
+        QTest::keyClicks(memo, QStringLiteral("O.QTY * 3"));
+        static_cast<QInputDialog *>(Box)->accept();
+    });
+    QTest::mouseDClick(expression, Qt::LeftButton);
+    QApplication::setActiveWindow(Dialog.get());
+    EXPECT_EQ(Column(2)->GetExpression(), QStringLiteral("O.QTY * 3"));
+    EXPECT_EQ(Grid->model()->index(2, 2).data().toString(), QStringLiteral("O.QTY * 3"));
+
+    // Ctrl+Delete in the alias editor deletes the current column.
+    ClickCell(1, 1);
+    TDovQueryColumn *note = Column(1);
+    ASSERT_TRUE(FocusedLine());
+    QTest::keyClick(FocusedLine(), Qt::Key_Delete, Qt::ControlModifier);
+    ASSERT_EQ(Dialog->CurrentStatement()->GetColumns()->Count(), 2);
+    EXPECT_EQ(Column(0), note);
+    EXPECT_EQ(Grid->model()->rowCount(), 2);
+    EXPECT_FALSE(EditedSQL().contains(QStringLiteral("QTY\"")));
 }

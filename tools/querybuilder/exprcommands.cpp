@@ -17,6 +17,7 @@
 
 #include <QMenu>
 #include <QPixmap>
+#include <QSet>
 
 namespace {
 
@@ -48,6 +49,92 @@ enum TObjectMenuValue {
     omNegate = -10,
     omProperties = -11
 };
+
+// Every relationship of the query's tables, each once: the query lists a
+// relationship under its detail table.
+QList<TDovRelationInfo> AllRelations(TDovQuery *Query)
+{
+    TStringList tables;
+    Query->GetTableNames(&tables);
+    QList<TDovRelationInfo> relations;
+    for (int i = 0; i < tables.Count(); ++i)
+        Query->GetRelations(tables[i],
+                            [&](const TDovRelationInfo &Info) { relations.append(Info); });
+    return relations;
+}
+
+// One way through a relationship: from a table of the query to the other
+// table, on the key fields of each side (";" lists).
+struct TRelationWay
+{
+    QString FirstTable;
+    QString FirstKeys;
+    QString SecondTable;
+    QString SecondKeys;
+    bool Optional;
+};
+
+// The ways a relationship offers from Table: from the detail to its master
+// (outer when the master is optional) and from the master to its details;
+// a relationship of a table with itself offers both.
+QList<TRelationWay> RelationWays(const TDovRelationInfo &Info, const QString &Table)
+{
+    QList<TRelationWay> ways;
+    if (Info.DetailTable.compare(Table, Qt::CaseInsensitive) == 0)
+        ways.append({Info.DetailTable, Info.DetailKeyFields, Info.MasterTable, Info.MasterKeyFields,
+                     Info.MasterOptional});
+    if (Info.MasterTable.compare(Table, Qt::CaseInsensitive) == 0)
+        ways.append({Info.MasterTable, Info.MasterKeyFields, Info.DetailTable, Info.DetailKeyFields,
+                     false});
+    return ways;
+}
+
+QString ColumnReference(const QString &Alias, const QString &Field)
+{
+    return (u'[' + Alias + u'.' + Field + u']').toUpper();
+}
+
+// The column references that the "eq" ON expressions of the joins compare,
+// as "A=B", each pair both ways round.
+QSet<QString> JoinedPairs(const TDovFromTable *Table)
+{
+    QSet<QString> pairs;
+    for (int i = 0; i < Table->GetJoins()->Count(); ++i) {
+        TDovFilterExpressions *on = Table->GetJoins()->GetItem(i)->GetOnExpressions();
+        for (int j = 0; j < on->Count(); ++j) {
+            TDovFilterExpression *expression = on->GetItem(j);
+            if (expression->GetCondition().compare(QLatin1String("eq"), Qt::CaseInsensitive) != 0 ||
+                expression->GetOperands()->Count() < 2)
+                continue;
+            const QString a = expression->GetOperands()->GetItem(0)->EditText().toUpper();
+            const QString b = expression->GetOperands()->GetItem(1)->EditText().toUpper();
+            pairs.insert(a + u'=' + b);
+            pairs.insert(b + u'=' + a);
+        }
+    }
+    return pairs;
+}
+
+// Whether the way from From is joined already: another item of its table
+// is compared with From on every key pair.
+bool WayJoined(const TRelationWay &Way, const TDovTableItem *From,
+               const QList<TDovTableItem *> &Items, const QSet<QString> &Pairs)
+{
+    const QStringList firstKeys = Way.FirstKeys.split(u';');
+    const QStringList secondKeys = Way.SecondKeys.split(u';');
+    for (const TDovTableItem *other : Items) {
+        if (other == From ||
+            other->GetTableName().compare(Way.SecondTable, Qt::CaseInsensitive) != 0)
+            continue;
+        bool joined = firstKeys.size() == secondKeys.size();
+        for (int i = 0; joined && i < firstKeys.size(); ++i)
+            joined = Pairs.contains(ColumnReference(From->GetTableAlias(), firstKeys[i]) + u'=' +
+                                    ColumnReference(other->GetTableAlias(), secondKeys[i]));
+        if (joined)
+            return true;
+    }
+    return false;
+}
 
 } // namespace
 
@@ -195,25 +282,30 @@ void TDovCustomExprPanel::ShowRelationMenu(TDovFromTable *Table)
     QList<TDovTableItem *> items{Table};
     for (int i = 0; i < Table->GetJoins()->Count(); ++i)
         items.append(Table->GetJoins()->GetItem(i));
+    const QSet<QString> pairs = JoinedPairs(Table);
+    const QList<TDovRelationInfo> relations = AllRelations(query);
     for (TDovTableItem *item : std::as_const(items)) {
         if (item->GetIsSubSelect())
             continue;
-        query->GetRelations(item->GetTableName(), [&](const TDovRelationInfo &Info) {
-            const QString caption =
-                QStringLiteral("%1: %2 to %3")
-                    .arg(item->GetTableAlias(), Info.DetailTable, Info.MasterTable);
-            const QString value =
-                (Info.MasterOptional ? QStringLiteral("True") : QStringLiteral("False")) + u';' +
-                item->GetTableAlias() + u';' + Info.MasterTable + u';' + Info.DetailKeyFields +
-                u'|' + Info.MasterKeyFields;
-            auto *menuItem = new TDovMenuItem(caption, value, FValueMenu);
-            menuItem->setIcon(QueryIcon("dov_relation"));
-            menuItem->setToolTip(Info.Name);
-            menuItem->TableItem = item;
-            connect(menuItem, &QAction::triggered, this,
-                    [this, menuItem] { Guarded([&] { RelationClick(menuItem); }); });
-            FValueMenu->addAction(menuItem);
-        });
+        for (const TDovRelationInfo &info : relations)
+            for (const TRelationWay &way : RelationWays(info, item->GetTableName())) {
+                if (WayJoined(way, item, items, pairs))
+                    continue;
+                const QString caption =
+                    QStringLiteral("%1: %2 to %3")
+                        .arg(item->GetTableAlias(), way.FirstTable, way.SecondTable);
+                const QString value =
+                    (way.Optional ? QStringLiteral("True") : QStringLiteral("False")) + u';' +
+                    item->GetTableAlias() + u';' + way.SecondTable + u';' + way.FirstKeys + u'|' +
+                    way.SecondKeys;
+                auto *menuItem = new TDovMenuItem(caption, value, FValueMenu);
+                menuItem->setIcon(QueryIcon("dov_relation"));
+                menuItem->setToolTip(info.Name);
+                menuItem->TableItem = item;
+                connect(menuItem, &QAction::triggered, this,
+                        [this, menuItem] { Guarded([&] { RelationClick(menuItem); }); });
+                FValueMenu->addAction(menuItem);
+            }
     }
     if (FValueMenu->isEmpty())
         FValueMenu->addAction(QStringLiteral("None"))->setEnabled(false);

@@ -13,9 +13,9 @@
 #include "data/query/querytables.h"
 #include "rtl/objects/stringlist.h"
 #include "rtl/text/exceptions.h"
+#include "ui/grids/collectioneditor.h"
 #include "ui/html/inplaceeditor.h"
 
-#include <QComboBox>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QInputDialog>
@@ -25,7 +25,6 @@
 #include <QSplitter>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QTableWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -37,6 +36,22 @@ const QString SAddUnion = QStringLiteral("<click to add union query>");
 const QString SDeleteAllStatements = QStringLiteral("Delete all query statements ?");
 
 enum TColumnsGridColumn { cgVisible, cgAlias, cgExpression, cgAggregate };
+
+// The columns of the result columns grid, in TColumnsGridColumn order.
+struct TColumnsGridField
+{
+    const char *Caption;
+    const char *PropName;
+    int Width;
+    TEditStyle EditStyle;
+};
+
+const TColumnsGridField ColumnsGridFields[] = {
+    {" ", "Visible", 24, esSimple},
+    {"Result column", "ColumnAlias", 160, esSimple},
+    {"Expression", "DisplayExpression", 0, esEllipsis},
+    {"Aggregate", "AggregateFunction", 110, esPickList},
+};
 
 void ShowError(QWidget *Parent, const Exception &Error)
 {
@@ -135,34 +150,11 @@ TfrmSQLBuilder::TfrmSQLBuilder(TDovQuery *Query, TDovQueryStatement *Statement, 
     });
     connect(deleteColumn, &QAction::triggered, this, [this] { DeleteColumn(); });
     columnsLayout->addWidget(columnsBar);
-    FColumns = new QTableWidget(0, 4, columnsPage);
-    FColumns->setHorizontalHeaderLabels({QStringLiteral(" "), QStringLiteral("Result column"),
-                                         QStringLiteral("Expression"),
-                                         QStringLiteral("Aggregate")});
-    FColumns->horizontalHeader()->setStretchLastSection(true);
-    FColumns->verticalHeader()->hide();
-    FColumns->setColumnWidth(cgVisible, 24);
-    FColumns->setColumnWidth(cgAlias, 160);
-    FColumns->setColumnWidth(cgExpression, 220);
+    CreateColumnsGrid(columnsPage);
     FColumns->setContextMenuPolicy(Qt::ActionsContextMenu);
     select->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Insert));
     deleteColumn->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
     FColumns->addActions({select, addExpression, deleteColumn});
-    connect(FColumns, &QTableWidget::cellChanged, this,
-            [this](int Row, int Column) { ColumnEdited(Row, Column); });
-    connect(FColumns, &QTableWidget::cellDoubleClicked, this, [this](int Row, int Column) {
-        if (Column != cgExpression || !FCurrent || Row >= FCurrent->GetColumns()->Count())
-            return;
-        TDovQueryColumn *column = FCurrent->GetColumns()->GetItem(Row);
-        bool ok = false;
-        const QString text = QInputDialog::getMultiLineText(this, QStringLiteral("Expression"),
-                                                            QStringLiteral("Expression:"),
-                                                            column->GetDisplayExpression(), &ok);
-        if (ok) {
-            column->SetDisplayExpression(text);
-            FExprPanel->RefreshHtml();
-        }
-    });
     columnsLayout->addWidget(FColumns);
     FPages->addTab(columnsPage, QStringLiteral("Result Columns"));
     FParametersPanel = new TDovCustomExprPanel(FPages);
@@ -199,6 +191,7 @@ TfrmSQLBuilder::TfrmSQLBuilder(TDovQuery *Query, TDovQueryStatement *Statement, 
 TfrmSQLBuilder::~TfrmSQLBuilder()
 {
     FExprPanel->OnChange = nullptr;
+    FColumns->SetCollection(nullptr);
     FExprPanel->SetExprSource(nullptr);
     FParametersPanel->SetExprSource(nullptr);
 }
@@ -269,54 +262,64 @@ void TfrmSQLBuilder::PanelChanged()
     FParametersPanel->RefreshHtml();
 }
 
-void TfrmSQLBuilder::ReloadColumns()
+void TfrmSQLBuilder::CreateColumnsGrid(QWidget *Parent)
 {
-    FLoadingColumns = true;
-    FColumns->setRowCount(0);
-    if (FCurrent) {
+    FColumns = new TDovCollectionEditor(Parent);
+    FColumns->setObjectName(QStringLiteral("cvColumns"));
+    for (const TColumnsGridField &field : ColumnsGridFields) {
+        TDovColEditorColumn *column = FColumns->Columns()->Add();
+        column->SetPropName(QString::fromLatin1(field.PropName));
+        column->SetCaption(QString::fromLatin1(field.Caption));
+        column->SetEditStyle(field.EditStyle);
+        // The expression takes the width the others leave.
+        if (field.Width > 0)
+            column->SetWidth(field.Width);
+        else
+            column->SetAutoWidth(true);
+    }
+    FColumns->Columns()->GetColumn(cgVisible)->SetCheckBox(true);
+    FColumns->Columns()->GetColumn(cgExpression)->SetReadOnly(true);
+    FColumns->OnGetPickList = [this](TDovCollectionEditor *, TDovColEditorColumn *,
+                                     QStringList &Values) {
         TStringList operators;
         if (TDovQueryBuilder *builder = FQuery->GetQueryBuilder())
             builder->GetAggregateOperators(&operators);
-        QStringList aggregates{QString()};
         for (int i = 0; i < operators.Count(); ++i)
-            aggregates.append(operators[i]);
-        TDovQueryColumns *columns = FCurrent->GetColumns();
-        FColumns->setRowCount(columns->Count());
-        for (int i = 0; i < columns->Count(); ++i) {
-            TDovQueryColumn *column = columns->GetItem(i);
-            auto *visible = new QTableWidgetItem;
-            visible->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-            visible->setCheckState(column->GetVisible() ? Qt::Checked : Qt::Unchecked);
-            FColumns->setItem(i, cgVisible, visible);
-            FColumns->setItem(i, cgAlias, new QTableWidgetItem(column->GetColumnAlias()));
-            auto *expression = new QTableWidgetItem(column->GetDisplayExpression());
-            expression->setFlags(expression->flags() & ~Qt::ItemIsEditable);
-            FColumns->setItem(i, cgExpression, expression);
-            auto *aggregate = new QComboBox(FColumns);
-            aggregate->addItems(aggregates);
-            aggregate->setCurrentText(column->GetAggregateFunction());
-            connect(aggregate, &QComboBox::currentTextChanged, this,
-                    [this, column](const QString &Text) {
-                        column->SetAggregateFunction(Text);
-                        FExprPanel->RefreshHtml();
-                    });
-            FColumns->setCellWidget(i, cgAggregate, aggregate);
-        }
-    }
-    FLoadingColumns = false;
+            Values.append(operators[i]);
+    };
+    FColumns->OnItemChanged = [this](TDovCollectionEditor *, TCollectionItem *, const QString &,
+                                     const QString &) { ColumnEdited(); };
+    FColumns->OnEditButtonClick = [this](TDovCollectionEditor *) { EditExpression(); };
 }
 
-void TfrmSQLBuilder::ColumnEdited(int Row, int Column)
+void TfrmSQLBuilder::ReloadColumns()
 {
-    if (FLoadingColumns || !FCurrent || Row >= FCurrent->GetColumns()->Count())
+    if (FEditingColumn)
         return;
-    TDovQueryColumn *column = FCurrent->GetColumns()->GetItem(Row);
-    QTableWidgetItem *item = FColumns->item(Row, Column);
+    FColumns->SetCollection(FCurrent ? FCurrent->GetColumns() : nullptr);
+    FColumns->Reload();
+}
+
+void TfrmSQLBuilder::ColumnEdited()
+{
+    FEditingColumn = true;
+    FExprPanel->RefreshHtml();
+    FEditingColumn = false;
+}
+
+void TfrmSQLBuilder::EditExpression()
+{
+    auto *column = qobject_cast<TDovQueryColumn *>(FColumns->GetCurItem());
+    if (!column)
+        return;
+    bool ok = false;
+    const QString text = QInputDialog::getMultiLineText(this, QStringLiteral("Expression"),
+                                                        QStringLiteral("Expression:"),
+                                                        column->GetDisplayExpression(), &ok);
+    if (!ok)
+        return;
     try {
-        if (Column == cgVisible)
-            column->SetVisible(item->checkState() == Qt::Checked);
-        else if (Column == cgAlias)
-            column->SetColumnAlias(item->text());
+        column->SetDisplayExpression(text);
     } catch (const Exception &error) {
         ShowError(this, error);
     }
@@ -344,10 +347,11 @@ void TfrmSQLBuilder::AddExpressionColumn(const QString &Expression)
 
 void TfrmSQLBuilder::DeleteColumn()
 {
-    const int row = FColumns->currentRow();
-    if (!FCurrent || row < 0 || row >= FCurrent->GetColumns()->Count())
+    TCollectionItem *column = FColumns->GetCurItem();
+    if (!column)
         return;
-    delete FCurrent->GetColumns()->GetItem(row);
+    FColumns->PostEdit();
+    delete column;
     FExprPanel->RefreshHtml();
 }
 
@@ -387,6 +391,7 @@ void TfrmSQLBuilder::LoadFromFile(const QString &FileName)
 {
     if (!FCopy)
         return;
+    FColumns->SetCollection(nullptr);
     FExprPanel->SetExprSource(nullptr);
     FParametersPanel->SetExprSource(nullptr);
     try {

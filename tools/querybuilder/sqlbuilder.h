@@ -14,7 +14,8 @@ class QAction;
 class QMenu;
 class QTabBar;
 class QTabWidget;
-class QTableWidget;
+class TCollectionItem;
+class TDovCollectionEditor;
 class TDovCustomExprPanel;
 class TDovQuery;
 class TDovQueryStatement;
@@ -32,7 +33,8 @@ public:
     TDovCustomExprPanel *ParametersPanel() const { return FParametersPanel; }
     QTabBar *Tabs() const { return FTabs; }
     QTabWidget *Pages() const { return FPages; }
-    QTableWidget *Columns() const { return FColumns; }
+    // The result columns grid over the current statement's columns.
+    TDovCollectionEditor *Columns() const { return FColumns; }
     QMenu *TabMenu() const { return FTabMenu; }
     QAction *LoadAction() const { return FLoad; }
     QAction *SaveAction() const { return FSave; }
@@ -52,14 +54,17 @@ public:
     void SelectColumns();
     void AddExpressionColumn(const QString &Expression);
     void DeleteColumn();
+    // The current column's expression in the multi-line text dialog.
+    void EditExpression();
 
     void accept() override;
 
 private:
     void TabChanged(int Index);
     void PanelChanged();
+    void CreateColumnsGrid(QWidget *Parent);
     void ReloadColumns();
-    void ColumnEdited(int Row, int Column);
+    void ColumnEdited();
     void Bind();
     void UpdateTabMenu();
 
@@ -71,12 +76,13 @@ private:
     TDovQueryStatement *FMainStatement = nullptr;
     TDovQueryStatement *FCurrent = nullptr;
     bool FRebuildingTabs = false;
-    bool FLoadingColumns = false;
+    // A cell of the grid is being written: the grid is not reloaded under it.
+    bool FEditingColumn = false;
     TDovCustomExprPanel *FExprPanel;
     TDovCustomExprPanel *FParametersPanel;
     QTabBar *FTabs;
     QTabWidget *FPages;
-    QTableWidget *FColumns;
+    TDovCollectionEditor *FColumns;
     QMenu *FTabMenu;
     QAction *FLoad;
     QAction *FSave;

@@ -5,7 +5,6 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QCompleter>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -137,10 +136,17 @@ QWidget *TColEditorDelegate::createEditor(QWidget *Parent, const QStyleOptionVie
         combo->setInsertPolicy(QComboBox::NoInsert);
         combo->addItems(FGrid->GetPickListItems(col));
         combo->setMaxVisibleItems(FGrid->DropDownRows());
-        combo->completer()->setCaseSensitivity(Qt::CaseInsensitive);
-        combo->completer()->setCompletionMode(QCompleter::InlineCompletion);
+        // Typing searches the list here (Search), not through a completer.
+        combo->setCompleter(nullptr);
         line = combo->lineEdit();
         line->installEventFilter(const_cast<TColEditorDelegate *>(this));
+        QObject::connect(combo, &QComboBox::textActivated, FGrid,
+                         [this, col, row](const QString &Text) {
+                             // A value chosen in the drop-down list.
+                             FGrid->FEditorModified = true;
+                             FGrid->SetEditText(col, row, Text);
+                             FSearchText.clear();
+                         });
         editor = combo;
     } else {
         line = new QLineEdit(Parent);
@@ -162,27 +168,83 @@ QWidget *TColEditorDelegate::createEditor(QWidget *Parent, const QStyleOptionVie
     });
     FEditor = editor;
     FEditorCell = QPoint(col, row);
+    FSearchText.clear();
     return editor;
 }
 
 bool TColEditorDelegate::eventFilter(QObject *Watched, QEvent *Event)
 {
     auto *combo = qobject_cast<QComboBox *>(FEditor);
-    if (combo && Watched == combo->lineEdit()) {
-        // The pick list's own text field: Enter writes the pending edit, a
-        // double click steps through the list.
-        if (Event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent *>(Event)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter)
-                RunGuarded(FGrid, [this] { FGrid->CommitEdit(); });
+    if (Event->type() == QEvent::ShortcutOverride && FEditor &&
+        (Watched == FEditor || (combo && Watched == combo->lineEdit())) &&
+        GridShortcut(static_cast<QKeyEvent *>(Event))) {
+        // The grid's own commands (its pop-up menu's keys) win over the
+        // editor's use of the same keys.
+        Event->ignore();
+        return true;
+    }
+    if (combo && (Watched == combo || Watched == combo->lineEdit()) &&
+        Event->type() == QEvent::KeyPress) {
+        // A key for the pick list (the combo box passes the keys it has the
+        // focus for to its text field): Enter writes the pending edit,
+        // typing searches the list.
+        const auto *key = static_cast<QKeyEvent *>(Event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+            RunGuarded(FGrid, [this] { FGrid->CommitEdit(); });
+        else if (SearchKey(combo, key))
+            return true;
+        if (Watched == combo->lineEdit())
             return false;
-        }
+    }
+    if (combo && Watched == combo->lineEdit()) {
+        // A double click in the pick list's text steps through the list.
         if (Event->type() != QEvent::MouseButtonDblClick)
             return false;
         RunGuarded(FGrid, [&] { FGrid->StepPickList(FEditorCell.x(), FEditorCell.y(), combo); });
         return true;
     }
+    if (Watched == FEditor && Event->type() == QEvent::MouseButtonDblClick &&
+        FEditorCell.x() < FGrid->Columns()->Count() &&
+        FGrid->Columns()->GetColumn(FEditorCell.x())->EditStyle() == esEllipsis) {
+        // A double click in an ellipsis cell is the click of its button.
+        if (FGrid->OnEditButtonClick)
+            RunGuarded(FGrid, [this] { FGrid->OnEditButtonClick(FGrid); });
+        return true;
+    }
     return QStyledItemDelegate::eventFilter(Watched, Event);
+}
+
+bool TColEditorDelegate::GridShortcut(const QKeyEvent *Key) const
+{
+    const QKeySequence typed(Key->keyCombination());
+    for (const QAction *action : FGrid->actions())
+        if (action->isEnabled() && action->shortcuts().contains(typed))
+            return true;
+    return false;
+}
+
+bool TColEditorDelegate::SearchKey(QComboBox *Combo, const QKeyEvent *Key)
+{
+    const QString typed = Key->text();
+    if (Key->key() == Qt::Key_Backspace)
+        FSearchText.chop(1);
+    else if (typed.size() == 1 && typed.at(0) >= u' ')
+        FSearchText += typed;
+    else
+        return false;
+    // The first value that begins with what was typed, the rest selected;
+    // none: what was typed, the caret at its end.
+    QLineEdit *line = Combo->lineEdit();
+    const int found = Combo->findText(FSearchText, Qt::MatchStartsWith);
+    if (found < 0) {
+        line->setText(FSearchText);
+    } else {
+        line->setText(Combo->itemText(found));
+        line->setSelection(line->text().size(), int(FSearchText.size()) - line->text().size());
+    }
+    FGrid->FEditorModified = true;
+    RunGuarded(FGrid, [&] { FGrid->SetEditText(FEditorCell.x(), FEditorCell.y(), line->text()); });
+    return true;
 }
 
 void TColEditorDelegate::destroyEditor(QWidget *Editor, const QModelIndex &Index) const
@@ -243,13 +305,15 @@ bool TColEditorDelegate::editorEvent(QEvent *Event, QAbstractItemModel *Model,
                                      const QStyleOptionViewItem &Option, const QModelIndex &Index)
 {
     const int col = Index.column(), row = Index.row() + 1;
+    const int count = FGrid->Collection() ? FGrid->Collection()->Count() : 0;
     const bool checkCell = col < FGrid->Columns()->Count() &&
-                           FGrid->Columns()->GetColumn(col)->CheckBox() && FGrid->GetCurItem() &&
-                           row == FGrid->Row();
+                           FGrid->Columns()->GetColumn(col)->CheckBox() && row <= count;
     if (checkCell && Event->type() == QEvent::MouseButtonPress) {
         const auto *mouse = static_cast<QMouseEvent *>(Event);
         if (mouse->button() == Qt::LeftButton &&
             CheckBoxRect(Option.rect).contains(mouse->position().toPoint())) {
+            // The press makes the cell current first, as any press does.
+            FGrid->SetCurrentCell(col, row);
             RunGuarded(FGrid, [&] { FGrid->ToggleCheck(col, row); });
             return true;
         }

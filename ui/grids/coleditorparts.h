@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QStyledItemDelegate>
 
+class QComboBox;
+class QKeyEvent;
 class TDovCollectionEditor;
 
 class TColEditorModel : public QAbstractTableModel
@@ -51,7 +53,15 @@ public:
     static QRect CheckBoxRect(const QRect &Cell);
 
 private:
+    // Whether the key is the shortcut of one of the grid's enabled actions.
+    bool GridShortcut(const QKeyEvent *Key) const;
+    // A key typed in a pick list's text: a character (or backspace) changes
+    // the search text, and the editor shows the first value that begins
+    // with it. Answers whether the key was used.
+    bool SearchKey(QComboBox *Combo, const QKeyEvent *Key);
+
     TDovCollectionEditor *FGrid;
     mutable QPointer<QWidget> FEditor;
     mutable QPoint FEditorCell;
+    mutable QString FSearchText;
 };

@@ -420,6 +420,9 @@ void TDovCollectionEditor::currentChanged(const QModelIndex &Current, const QMod
     RunGuarded(this, [this] { CommitEdit(); });
     QTableView::currentChanged(Current, Previous);
     SetCurrentItem(GetCurItem());
+    // The empty row of an empty collection is never drawn selected.
+    if (!FCurrentItem)
+        selectionModel()->clearSelection();
 }
 
 void TDovCollectionEditor::StepPickList(int ACol, int ARow, QWidget *Editor)

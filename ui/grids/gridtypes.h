@@ -3,6 +3,8 @@
 // the smaller enumerations of columns and rows.
 #pragma once
 
+#include "rtl/objects/controltypes.h"
+
 #include <QFlags>
 #include <QStringList>
 
@@ -48,12 +50,10 @@ enum TDovCellState : quint8 { csReadOnly = 0x01, csDisabled = 0x02, csEmpty = 0x
 Q_DECLARE_FLAGS(TDovCellStates, TDovCellState)
 Q_DECLARE_OPERATORS_FOR_FLAGS(TDovCellStates)
 
-enum TAlignment { taLeftJustify, taRightJustify, taCenter };
 enum TItemSortOption { isoNone, isoAsc, isoDesc };
 enum TColumnSizingOption { csoNone, csoAutoWidth, csoFixed };
 enum TNumberedRow { nrNone, nrAscending, nrDescending };
 enum TAutoAddRow { arNone, arFirst, arAlways };
-enum TBorderStyle { bsNone, bsSingle };
 enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
 
 // What GetCellEditInfo tells about a cell. Callers start from a cleared

@@ -19,8 +19,6 @@ class TDovInplaceExprEditor;
 using TURLClickEvent =
     std::function<void(QObject *Sender, const QPoint &MousePos, const QString &URL)>;
 
-enum TBorderStyle { bsNone, bsSingle };
-
 class ORVANE_UI_HTML_EXPORT TDovCustomHTMLPanel : public QAbstractScrollArea
 {
     Q_OBJECT

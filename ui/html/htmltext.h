@@ -7,6 +7,7 @@
 #include "rtl/objects/color.h"
 #include "ui/html/export.h"
 
+#include "rtl/objects/controltypes.h"
 #include "rtl/objects/persistent.h"
 
 #include <QFlags>
@@ -32,8 +33,6 @@ class TSimpleHtmlParser;
 enum TFontStyle { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
 Q_DECLARE_FLAGS(TFontStyles, TFontStyle)
 Q_DECLARE_OPERATORS_FOR_FLAGS(TFontStyles)
-
-enum TAlignment { taLeftJustify, taRightJustify, taCenter };
 
 // The most tables a table may hold inside each other; a deeper table's
 // markup is read as the content of the cell it stands in.

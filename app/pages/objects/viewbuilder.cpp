@@ -27,14 +27,37 @@ void CopyColumnType(TFieldDefinition *Source, TFieldDefinition *Target)
         Target->SetPropValue(SViewColumnScale, scale);
 }
 
+// Text upper-cased except between quotes ("", ``, [] and ''), where the
+// case of a name or a string is what it means.
+QString UpperOutsideQuotes(const QString &Text)
+{
+    QString result;
+    result.reserve(Text.size());
+    char16_t closing = 0;
+    for (const QChar c : Text) {
+        if (closing) {
+            result += c;
+            if (c.unicode() == closing)
+                closing = 0;
+            continue;
+        }
+        if (c == u'"' || c == u'`' || c == u'\'')
+            closing = c.unicode();
+        else if (c == u'[')
+            closing = u']';
+        result += closing ? c : c.toUpper();
+    }
+    return result;
+}
+
 } // namespace
 
-QString ViewStatementHead(const QString &Definition, const QString &ViewName)
+QString ViewStatementHead(const QString &Definition, const QString &QuotedName)
 {
     const qsizetype select = Definition.toUpper().indexOf(QStringLiteral("SELECT"));
     if (select >= 0)
-        return Definition.left(select).toUpper();
-    return QStringLiteral("CREATE VIEW %1 AS (").arg(ViewName) + QStringLiteral("\n");
+        return UpperOutsideQuotes(Definition.left(select));
+    return QStringLiteral("CREATE VIEW %1 AS (").arg(QuotedName) + QStringLiteral("\n");
 }
 
 QString BuildViewStatement(const QString &Head, const QString &QuerySQL)

@@ -11,10 +11,12 @@ class TDovQuery;
 class TTableDefinition;
 
 // The head of a view definition built around a query: the text before the
-// first "SELECT" (letter case ignored), upper-cased, when there is one;
-// otherwise "CREATE VIEW <ViewName> AS (" and a line break.
+// first "SELECT" (letter case ignored), upper-cased outside its quoted names
+// and strings, when there is one; otherwise "CREATE VIEW <QuotedName> AS ("
+// and a line break. QuotedName is the view's name as the engine's scripts
+// write it.
 ORVANE_APP_PAGES_EXPORT QString ViewStatementHead(const QString &Definition,
-                                                  const QString &ViewName);
+                                                  const QString &QuotedName);
 // The whole definition: the head, the query's SQL and a ")" closing the
 // parenthesis the head leaves open.
 ORVANE_APP_PAGES_EXPORT QString BuildViewStatement(const QString &Head, const QString &QuerySQL);

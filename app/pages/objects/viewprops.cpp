@@ -3,8 +3,8 @@
 #include "app/common/appimages.h"
 #include "app/document/document.h"
 #include "app/pages/objecteditor.h"
-#include "app/pages/pagemessages.h"
 #include "app/pages/objects/viewbuilder.h"
+#include "app/pages/pagemessages.h"
 #include "ui/grids/objectview.h"
 
 #include "data/query/query.h"
@@ -111,8 +111,9 @@ void TfrmViewProps::OpenBuilder()
         return;
     QString sql;
     FQuery->GetStatementSQL(FQuery->GetStatement(), sql);
-    FEditor->setPlainText(
-        BuildViewStatement(ViewStatementHead(FEditor->toPlainText(), view->GetName()), sql));
+    const QString name = EditorProfile()->QuoteIdentifier(
+        view->GetName(), dmSchema()->DatabaseSchema()->GetEncloseIdentifiersInQuotes());
+    FEditor->setPlainText(BuildViewStatement(ViewStatementHead(FEditor->toPlainText(), name), sql));
     SetEditorModified(FEditor, false);
     if (TDovEditor *editor = GetEditor())
         editor->Modified = true;

@@ -52,6 +52,10 @@ TEST(ViewStatementHead, KeepsTheTextBeforeSelectUpperCasedOrStartsANewStatement)
         {"create view v_orders as\nselect * from orders", "CREATE VIEW V_ORDERS AS\n"},
         {"Create View V AS (SeLeCt 1)", "CREATE VIEW V AS ("},
         {"SELECT 1", ""},
+        // Quoted names and strings keep their letters.
+        {"create view \"View1\" as select 1", "CREATE VIEW \"View1\" AS "},
+        {"create view [v 1] /* 'x' */ as select", "CREATE VIEW [v 1] /* 'x' */ AS "},
+        {"create view `a\"b` as select", "CREATE VIEW `a\"b` AS "},
     };
     for (const THeadCase &test : cases)
         EXPECT_EQ(
@@ -452,4 +456,43 @@ TEST_F(TViewPages, AProcedureFromTheTreeIsParsedOnApply)
     EXPECT_EQ(procedure->GetName(), QStringLiteral("P_TWO"));
     Idle();
     Keep(FWindow.get(), QStringLiteral("storedprocprops.png"));
+}
+
+// On PostgreSQL a quoted name is another name in capitals: the built
+// statement names the view as the schema has it, quoted only when the schema
+// quotes its names.
+TEST_F(TViewPages, TheQueryBuilderKeepsTheViewsNameAsTheSchemaHasIt)
+{
+    ASSERT_TRUE(FModule->SetTargetDB(QStringLiteral("PostgreSQL")));
+    AddTable(*Schema(), QStringLiteral("ORDERS"));
+    Host()->QueryDialogs.ShowQueryBuilder = [](TDovQuery *Query, TDovQueryStatement *) {
+        TDovQueryStatement *statement = Query->GetStatement();
+        statement->GetFromTables()->Clear();
+        statement->GetFromTables()->Add()->SetTableName(QStringLiteral("ORDERS"));
+        return true;
+    };
+    struct TNameCase
+    {
+        const char *Name;
+        const char *Definition;
+        bool Quoted;
+        const char *Head;
+    };
+    const TNameCase cases[] = {
+        {"View1", "CREATE VIEW \"View1\" AS\nSELECT 1", true, "CREATE VIEW \"View1\" AS\n"},
+        {"View2", "", true, "CREATE VIEW \"View2\" AS (\n"},
+        {"View3", "", false, "CREATE VIEW View3 AS (\n"},
+    };
+    for (const TNameCase &test : cases) {
+        Schema()->SetEncloseIdentifiersInQuotes(test.Quoted);
+        TTableDefinition *view = AddView(*Schema(), QString::fromLatin1(test.Name),
+                                         QString::fromLatin1(test.Definition));
+        OpenFromTree(view);
+        ASSERT_NE(ViewPage(), nullptr);
+        Host()->SetPageEditor(PageEditor());
+        QToolButton *builder = Host()->CommandButton(QStringLiteral("openbuilder"));
+        EXPECT_EQ(RunShowingErrors(builder->defaultAction()), QString());
+        const QString text = ViewPage()->Editor()->toPlainText();
+        EXPECT_TRUE(text.startsWith(QString::fromLatin1(test.Head))) << text.toStdString();
+    }
 }

@@ -89,6 +89,8 @@ TEST_F(CollectionEditor, RowsAndItems)
     EXPECT_EQ(FGrid.RowCount(), 2);
     EXPECT_EQ(FGrid.GetCurItem(), nullptr);
     EXPECT_FALSE(FGrid.CanEditShow());
+    // Its cells are drawn without selection.
+    EXPECT_FALSE(FGrid.selectionModel()->hasSelection());
 }
 
 TEST_F(CollectionEditor, TypingThenMovingWritesTheCellFirst)
