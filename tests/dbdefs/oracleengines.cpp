@@ -112,9 +112,13 @@ private:
         QStringList lines;
         const std::unique_ptr<TDataSet> rows = Connected().OpenQuery(query);
         for (rows->First(); !rows->Eof(); rows->Next()) {
-            // Scripts of ours break their lines with CR LF.
+            // A script may break its lines with CR LF.
             QString text =
                 rows->Fields(1)->AsString().replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+            // The keyword of a check is the writer's; what it holds is kept.
+            static const QRegularExpression checkWord(QStringLiteral("^check\\b"),
+                                                      QRegularExpression::CaseInsensitiveOption);
+            text.replace(checkWord, QStringLiteral("CHECK"));
             text.replace(u'\\', QStringLiteral("\\\\"))
                 .replace(u'\n', QStringLiteral("\\n"))
                 .replace(u'\t', QStringLiteral("\\t"));
