@@ -106,9 +106,12 @@ bool TfrmBDEOpenDatabase::ReadServerString(const QString &Text)
 {
     const QString driver = ODBCAttribute(Text, QStringLiteral("DRIVER"));
     const int index = cbxAliasDriver->findText(driver, Qt::MatchFixedString);
-    if (driver.isEmpty() || index < 0 || ODBCServerKeys(driver).Server.isEmpty())
+    if (driver.isEmpty() || index < 0)
         return false;
+    // Choosing the driver shows its server's fields when it has them.
     cbxAliasDriver->setCurrentIndex(index);
+    if (FServerKeys.Server.isEmpty())
+        return false;
     for (QLineEdit *edit : {edServer, edPort, edDatabase, edUser})
         edit->clear();
     for (const auto &[name, value] : ODBCAttributes(Text)) {
@@ -134,15 +137,11 @@ void TfrmBDEOpenDatabase::SetConnectionString(const QString &Text)
     QString type, param, value;
     SplitDatabaseURL(Text, type, param, value);
     FOtherAttributes.clear();
-    if (type.isEmpty()) {
-        rbDriver->setChecked(true);
-        rgConnectionTypeClick();
-        if (ReadServerString(value))
-            return;
-    }
     const bool alias = SameText(type, QStringLiteral("BDE"));
     (alias ? rbAlias : rbDriver)->setChecked(true);
     rgConnectionTypeClick();
+    if (type.isEmpty() && ReadServerString(value))
+        return;
     cbxAliasDriver->setCurrentIndex(cbxAliasDriver->findText(alias ? value : type));
     if (!alias) {
         edPath->setText(value);
