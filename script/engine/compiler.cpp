@@ -53,7 +53,7 @@ void TDovCompiler::Reset()
 {
     Position = 1;
     Line = 1;
-    Column = 1;
+    Column = 0;
     TokenLine = 1;
     TokenColumn = 1;
     LastIndex = -1;
@@ -69,8 +69,8 @@ void TDovCompiler::Reset()
 
 void TDovCompiler::NextChar()
 {
-    // The position moves past the character read before: Line and Column
-    // are those of the character after Ch.
+    // Reads the next character into Ch; Line and Column are then those of Ch
+    // (a carriage return is passed over).
     if (Ch == QLatin1Char('\n')) {
         Column = 1;
         ++Line;

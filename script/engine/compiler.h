@@ -35,7 +35,8 @@ public:
 protected:
     virtual void Reset();
     virtual void NextChar();
-    // Records the token position; a language calls it first, then reads its token.
+    // Records the token position; a language calls it where its token begins
+    // (after the blanks and comments before it), then reads the token.
     virtual void NextToken();
     virtual void CompileHeader() {}
     virtual void CompileBody() {}

@@ -547,7 +547,13 @@ void TDovPkgSysUtils::Register()
         f->AddMethod(QStringLiteral("CreateOleObject"), CreateOleObject, 1);
         f->AddMethod(QStringLiteral("GetActiveOleObject"), GetActiveOleObject, 1);
         f->AddMethod(QStringLiteral("CreateComObject"), CreateComObject, 1);
-        f->Guard({QStringLiteral("CreateOleObject"), QStringLiteral("GetActiveOleObject"),
+        f->AddMethod(QStringLiteral("ParamStr"), ParamStr, 1);
+        f->AddMethod(QStringLiteral("ParamCount"), ParamCount, 0);
+        // Those that reach outside the script: the program's output, its
+        // command line and other programs' objects.
+        f->Guard({QStringLiteral("write"), QStringLiteral("writeln"),
+                  QStringLiteral("ParamStr"), QStringLiteral("ParamCount"),
+                  QStringLiteral("CreateOleObject"), QStringLiteral("GetActiveOleObject"),
                   QStringLiteral("CreateComObject")});
         f->AddMethod(QStringLiteral("UpperCase"), StringFn<UpperCase>, 1);
         f->AddMethod(QStringLiteral("LowerCase"), StringFn<LowerCase>, 1);
@@ -604,8 +610,6 @@ void TDovPkgSysUtils::Register()
         f->AddMethod(QStringLiteral("StrToTime"), TextDateFn<StrToTime>, 1);
         f->AddMethod(QStringLiteral("StrToDateTime"), TextDateFn<StrToDateTime>, 1);
         f->AddMethod(QStringLiteral("FormatDateTime"), FormatDateTimeFn, 2);
-        f->AddMethod(QStringLiteral("ParamStr"), ParamStr, 1);
-        f->AddMethod(QStringLiteral("ParamCount"), ParamCount, 0);
         RegisterFileFunctions(f);
         return true;
     }();

@@ -299,8 +299,11 @@ void RegisterFileFunctions(TDovCustomIntrospector *Functions)
     };
     for (const auto &function : functions)
         Functions->AddMethod(QString::fromLatin1(function.Name), function.Proc, function.ArgCount);
-    // Those that read or change the file system.
+    // Those that read or change the file system, or tell where the program
+    // runs (a relative name expands against the current folder).
     Functions->Guard({QStringLiteral("FileAge"), QStringLiteral("FileExists"),
+                      QStringLiteral("ExpandFileName"), QStringLiteral("ExpandUNCFileName"),
+                      QStringLiteral("ExtractRelativePath"),
                       QStringLiteral("FileGetAttr"), QStringLiteral("FileSetAttr"),
                       QStringLiteral("DeleteFile"), QStringLiteral("RenameFile"),
                       QStringLiteral("FindFirst"), QStringLiteral("FindNext"),

@@ -86,12 +86,12 @@ bool IsDigit(QChar C)
 
 void TDovPasCompiler::NextToken()
 {
-    TDovCompiler::NextToken();
     TokenText.clear();
     Token = tkEnd;
     for (;;) {
         while (Ch == QLatin1Char(' ') || Ch == QLatin1Char('\t') || Ch == QLatin1Char('\n'))
             NextChar();
+        TDovCompiler::NextToken();
         const ushort c = Ch.unicode();
         if (c == 0)
             return;

@@ -122,3 +122,28 @@ TEST_F(TSqlMacros, TheShippedMacrosExpandInAReopenedDocumentAndItsOwnCodeIsRestr
         expected);
     KeepPicture(Window(), QStringLiteral("sqlmacros.png"));
 }
+
+TEST_F(TSqlMacros, TheDocumentsExpansionForCheckpointsAndUpdatesKeepsItsCodeRestricted)
+{
+    // What a checkpoint and Create / Update Database expand: every text of
+    // the schema, through the program's macro host.
+    TSQLScript *script = Module()->DatabaseSchema()->GetScripts()->Add();
+    script->SetDefinition(QStringLiteral("-- $$INSERT_MACRO writeln('x')\n"
+                                         "-- $$INSERT_MACRO_END\n"
+                                         "-- $$INSERT_MACRO ExpandFileName('.')\n"
+                                         "-- $$INSERT_MACRO_END\n"
+                                         "-- $$INSERT_MACRO QuoteList('a')\n"
+                                         "-- $$INSERT_MACRO_END\n"));
+    EXPECT_TRUE(Module()->ExpandSchemaMacros());
+    EXPECT_EQ(
+        QString(script->GetDefinition()).replace(QStringLiteral("\r\n"), QStringLiteral("\n")),
+        "-- $$INSERT_MACRO writeln('x')\n"
+        "Error: writeln is not allowed in a script from another user's document\n"
+        "-- $$INSERT_MACRO_END\n"
+        "-- $$INSERT_MACRO ExpandFileName('.')\n"
+        "Error: ExpandFileName is not allowed in a script from another user's document\n"
+        "-- $$INSERT_MACRO_END\n"
+        "-- $$INSERT_MACRO QuoteList('a')\n"
+        "'a'\n"
+        "-- $$INSERT_MACRO_END\n");
+}

@@ -68,7 +68,9 @@ TEST(Compiler, Literals)
     EXPECT_EQ(Listing(QStringLiteral("$ff"), true), QStringList({"Result <- INT 0", "EXIT"}));
 }
 
-// Compile errors: code, line, position and message.
+// Compile errors: code, line, position and message; the place is that of the
+// token read when the error is found (the end of the text after its last
+// character), not of the blanks before it.
 TEST(Compiler, Errors)
 {
     const struct
@@ -83,36 +85,36 @@ TEST(Compiler, Errors)
          "Error compiling P. Invalid number format: 1.2.3 at line 1, pos 25"},
         {"procedure P; begin { never closed\nend;", 1004, 1, 20,
          "Error compiling P. Unexpected end of script at line 1, pos 20"},
-        {"procedure P; begin Foo() end;", 1002, 1, 25,
-         "Error compiling P. Syntax Error: ) at line 1, pos 25"},
+        {"procedure P; begin Foo() end;", 1002, 1, 24,
+         "Error compiling P. Syntax Error: ) at line 1, pos 24"},
         {"procedure P; begin with x do y end;", 1002, 1, 20,
          "Error compiling P. Syntax Error: with at line 1, pos 20"},
-        {"procedure P; begin\n) end;", 1002, 1, 20,
-         "Error compiling P. Syntax Error: ) at line 1, pos 20"},
-        {"procedure P; begin\r\n) end;", 1002, 1, 20,
-         "Error compiling P. Syntax Error: ) at line 1, pos 20"},
+        {"procedure P; begin\n) end;", 1002, 2, 1,
+         "Error compiling P. Syntax Error: ) at line 2, pos 1"},
+        {"procedure P; begin\r\n) end;", 1002, 2, 1,
+         "Error compiling P. Syntax Error: ) at line 2, pos 1"},
         {"procedure P; var a: Integer; b: Integer; begin end;", 1002, 1, 30,
          "Error compiling P. Syntax Error: b at line 1, pos 30"},
         {"procedure P; begin x := 'a\tb' end;", 1006, 1, 25,
          "Error compiling P. Unterminated string at line 1, pos 25"},
         {"procedure P; begin x := 'abc", 1006, 1, 25,
          "Error compiling P. Unterminated string at line 1, pos 25"},
-        {"procedure P(a, a); begin end;", 1003, 1, 18,
-         "Error compiling P. Identifier redeclared: a at line 1, pos 18"},
+        {"procedure P(a, a); begin end;", 1003, 1, 17,
+         "Error compiling P. Identifier redeclared: a at line 1, pos 17"},
         {"procedure P; const c = x; begin end;", 1007, 1, 24,
          "Error compiling P. Constant expected: x at line 1, pos 24"},
         {"procedure P; begin L: ; L: ; end;", 1008, 1, 28,
          "Error compiling P. Label redeclared: L at line 1, pos 28"},
-        {"procedure P; begin goto Nowhere; end;", 1015, 1, 39,
-         "Error compiling P. Label not found: NOWHERE at line 1, pos 39"},
-        {"procedure P; begin break end;", 1015, 1, 31,
-         "Error compiling P. Label not found: BREAK0 at line 1, pos 31"},
+        {"procedure P; begin goto Nowhere; end;", 1015, 1, 38,
+         "Error compiling P. Label not found: NOWHERE at line 1, pos 38"},
+        {"procedure P; begin break end;", 1015, 1, 30,
+         "Error compiling P. Label not found: BREAK0 at line 1, pos 30"},
         {"procedure P; begin Foo(1) := 2 end;", 1009, 1, 27,
          "Error compiling P. Assignable expression expected to the left of ':=' at line 1, pos 27"},
         {"procedure P; begin x := a[1] := 2 end;", 1010, 1, 30,
          "Error compiling P. Assignment in expressions is not supported at line 1, pos 30"},
-        {"procedure P(1); begin end;", 1012, 1, 14,
-         "Error compiling P. Invalid parameter: 1 at line 1, pos 14"},
+        {"procedure P(1); begin end;", 1012, 1, 13,
+         "Error compiling P. Invalid parameter: 1 at line 1, pos 13"},
         {"procedure P; var i; begin for i := 1 upto 2 do ; end;", 1013, 1, 38,
          "Error compiling P. To or downto keywords expected: upto at line 1, pos 38"},
         {"procedure P(out o); begin for o := 1 to 2 do ; end;", 1014, 1, 33,
@@ -122,14 +124,14 @@ TEST(Compiler, Errors)
          "Error compiling P. Variable not found or cannot be assigned to: c at line 1, pos 40"},
         {"procedure P; begin x := @y end;", 1016, 1, 28,
          "Error compiling P. Variable not found or cannot be assigned to: y at line 1, pos 28"},
-        {"procedure P; begin raise; end;", 1002, 1, 26,
-         "Error compiling P. Syntax Error: ; at line 1, pos 26"},
+        {"procedure P; begin raise; end;", 1002, 1, 25,
+         "Error compiling P. Syntax Error: ; at line 1, pos 25"},
         {"procedure P; begin try x := 1 end; end;", 1002, 1, 31,
          "Error compiling P. Syntax Error: end at line 1, pos 31"},
         // A code without a name has an empty name in the message.
         {"procedure; begin ) end;", 1002, 1, 18,
          "Error compiling . Syntax Error: ) at line 1, pos 18"},
-        {"1 +", 1002, 1, 5, "Error compiling . Syntax Error at line 1, pos 5"},
+        {"1 +", 1002, 1, 4, "Error compiling . Syntax Error at line 1, pos 4"},
     };
     for (const auto &c : cases) {
         const bool expression = QByteArray(c.Text) == "1 +";
@@ -150,8 +152,8 @@ TEST(Compiler, LineEndsCountAlike)
     loneCr.replace(QStringLiteral("x :="), QStringLiteral("x\r :="));
     for (const QString &text : {lf, crlf, loneCr}) {
         const TCompileResult result = CompileText(text);
-        EXPECT_EQ(result.Line, 3);
-        EXPECT_EQ(result.Position, 10);
+        EXPECT_EQ(result.Line, 4);
+        EXPECT_EQ(result.Position, 3);
     }
 }
 

@@ -126,6 +126,41 @@ TEST_F(MacroTest, TheTextsOwnCodeRunsWithoutFileFunctions)
     EXPECT_EQ(FErrors.size(), 3);
 }
 
+TEST_F(MacroTest, TheTextsOwnCodeNeitherWritesOutNorTellsWhereTheProgramRuns)
+{
+    // Each in an expression and in a function of the text's own; a loop of
+    // writeln once sent gigabytes to the program's output.
+    const char *calls[][2] = {
+        {"writeln('x')", "writeln"},
+        {"write('x')", "write"},
+        {"ExpandFileName('.')", "ExpandFileName"},
+        {"ExpandUNCFileName('.')", "ExpandUNCFileName"},
+        {"ExtractRelativePath('a/', 'b')", "ExtractRelativePath"},
+        {"ParamStr(0)", "ParamStr"},
+        {"ParamCount", "ParamCount"},
+    };
+    for (const auto &call : calls) {
+        const QString refused = QStringLiteral("Error: %1 is not allowed in a script from "
+                                               "another user's document")
+                                    .arg(QLatin1String(call[1]));
+        const QString expression = QString::fromLatin1(call[0]);
+        EXPECT_EQ(Expand({"-- $$INSERT_MACRO " + expression, "-- $$INSERT_MACRO_END"}).value(1),
+                  refused)
+            << call[0];
+        EXPECT_EQ(Expand({"-- $$DEFINE_MACRO",
+                          "-- function Mine; begin result := " + expression + " end;",
+                          "-- $$DEFINE_MACRO_END", "-- $$INSERT_MACRO Mine",
+                          "-- $$INSERT_MACRO_END"})
+                      .value(4),
+                  refused)
+            << call[0];
+    }
+    // Names alone are no file functions.
+    EXPECT_EQ(Expand({"-- $$INSERT_MACRO ExtractFileName('/a/b.sql')", "-- $$INSERT_MACRO_END"})
+                  .value(1),
+              QStringLiteral("b.sql"));
+}
+
 TEST_F(MacroTest, TheWholeTextKeepsItsLineBreaks)
 {
     const TMacroExpansion crlf = FScripting.ExpandMacroText(
