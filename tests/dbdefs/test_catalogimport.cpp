@@ -107,6 +107,7 @@ protected:
             static int serverDatabases = 0;
             const QString unique = QStringLiteral("scratch%1").arg(++serverDatabases);
             Server()->CreateDatabase(unique);
+            FServerDatabase = unique;
             database->Connection.Open(Server()->ConnectionString(unique));
         }
         return database;
@@ -211,6 +212,8 @@ protected:
 
     QTemporaryDir FFolder;
     int FDatabases = 0;
+    // The name of the PostgreSQL database made last.
+    QString FServerDatabase;
     TEngineProfilePtr FProfile;
     std::unique_ptr<TScratchDatabase> First;
     std::unique_ptr<TScratchDatabase> Second;
@@ -874,6 +877,42 @@ TEST_F(CatalogImport, PostgreSQLPartitionsChangeWithoutLosingRows)
                   .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts),
               QStringList({"-- \"pay\" stays partitioned as it is: PARTITION BY cannot change "
                            "in place"}));
+}
+
+// The size of an array's elements (varchar(40)[], numeric(10,2)[], of a
+// column or a domain) is read from the catalog and written back: a database made from the create script
+// of what was read dumps as the one it was read from, and a size that
+// differs is a difference, which the update mends.
+TEST_F(CatalogImport, PostgreSQLArrayElementsKeepTheirSizes)
+{
+    const QString script = QStringLiteral(
+        "CREATE DOMAIN prices AS numeric(8, 3)[];\n"
+        "CREATE TABLE doc (id integer, lines varchar(%1)[], amounts numeric(10, 2)[], "
+        "codes char(3)[], counts integer[], price prices);\n");
+    First = NewDatabase(QStringLiteral("PostgreSQL"));
+    const QString original = FServerDatabase;
+    First->ExecuteScript(script.arg(40));
+    Import(QStringLiteral("PostgreSQL"), *First, Imported);
+    ASSERT_EQ(Errors, QStringList());
+    Created = CreateScript(Imported);
+    Second = NewDatabase(QStringLiteral("PostgreSQL"));
+    Second->ExecuteScript(Created);
+    EXPECT_EQ(Server()->DumpSchema(FServerDatabase), Server()->DumpSchema(original))
+        << Created.toStdString();
+
+    TDatabaseSchema wider;
+    Parse(QStringLiteral("PostgreSQL"), script.arg(60), wider);
+    ASSERT_EQ(Errors, QStringList());
+    EXPECT_TRUE(SchemaDifferences(&Imported, &wider)
+                    .contains(QStringLiteral("/Table doc/Field lines [Size: 40 | 60]")))
+        << SchemaDifferences(&Imported, &wider).join(u'\n').toStdString();
+    const QString update = FProfile->GetUpdateSchemaSQL(&Imported, &wider);
+    EXPECT_TRUE(update.contains(QLatin1String("VARCHAR(60)[]"))) << update.toStdString();
+    First->ExecuteScript(FProfile->GetScriptHeader() + QStringLiteral("\r\n") + update);
+    TDatabaseSchema result;
+    Import(QStringLiteral("PostgreSQL"), *First, result);
+    EXPECT_EQ(SchemaDifferences(&result, &wider), QStringList());
+    EXPECT_EQ(FProfile->GetUpdateSchemaSQL(&result, &wider).trimmed(), QString());
 }
 
 // A materialized view over a column whose type changes is dropped before the
