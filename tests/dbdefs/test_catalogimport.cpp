@@ -11,6 +11,7 @@
 #include "rtl/data/dataset.h"
 #include "rtl/text/exceptions.h"
 #include "schema/catalog/reverseengineer.h"
+#include "schema/catalog/serverpartitionbounds.h"
 #include "schema/ddl/ddlparser.h"
 #include "schema/engine/engineprofile.h"
 #include "schema/model/core/compareitem.h"
@@ -107,6 +108,7 @@ protected:
             static int serverDatabases = 0;
             const QString unique = QStringLiteral("scratch%1").arg(++serverDatabases);
             Server()->CreateDatabase(unique);
+            FServerDatabase = unique;
             database->Connection.Open(Server()->ConnectionString(unique));
         }
         return database;
@@ -211,6 +213,8 @@ protected:
 
     QTemporaryDir FFolder;
     int FDatabases = 0;
+    // The name of the PostgreSQL database made last.
+    QString FServerDatabase;
     TEngineProfilePtr FProfile;
     std::unique_ptr<TScratchDatabase> First;
     std::unique_ptr<TScratchDatabase> Second;
@@ -874,6 +878,102 @@ TEST_F(CatalogImport, PostgreSQLPartitionsChangeWithoutLosingRows)
                   .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts),
               QStringList({"-- \"pay\" stays partitioned as it is: PARTITION BY cannot change "
                            "in place"}));
+}
+
+// The size of an array's elements (varchar(40)[], numeric(10,2)[], of a
+// column or a domain) is read from the catalog and written back: a database made from the create script
+// of what was read dumps as the one it was read from, and a size that
+// differs is a difference, which the update mends.
+TEST_F(CatalogImport, PostgreSQLArrayElementsKeepTheirSizes)
+{
+    const QString script = QStringLiteral(
+        "CREATE DOMAIN prices AS numeric(8, 3)[];\n"
+        "CREATE TABLE doc (id integer, lines varchar(%1)[], amounts numeric(10, 2)[], "
+        "codes char(3)[], counts integer[], price prices);\n");
+    First = NewDatabase(QStringLiteral("PostgreSQL"));
+    const QString original = FServerDatabase;
+    First->ExecuteScript(script.arg(40));
+    Import(QStringLiteral("PostgreSQL"), *First, Imported);
+    ASSERT_EQ(Errors, QStringList());
+    Created = CreateScript(Imported);
+    Second = NewDatabase(QStringLiteral("PostgreSQL"));
+    Second->ExecuteScript(Created);
+    EXPECT_EQ(Server()->DumpSchema(FServerDatabase), Server()->DumpSchema(original))
+        << Created.toStdString();
+
+    TDatabaseSchema wider;
+    Parse(QStringLiteral("PostgreSQL"), script.arg(60), wider);
+    ASSERT_EQ(Errors, QStringList());
+    EXPECT_TRUE(SchemaDifferences(&Imported, &wider)
+                    .contains(QStringLiteral("/Table doc/Field lines [Size: 40 | 60]")))
+        << SchemaDifferences(&Imported, &wider).join(u'\n').toStdString();
+    const QString update = FProfile->GetUpdateSchemaSQL(&Imported, &wider);
+    EXPECT_TRUE(update.contains(QLatin1String("VARCHAR(60)[]"))) << update.toStdString();
+    First->ExecuteScript(FProfile->GetScriptHeader() + QStringLiteral("\r\n") + update);
+    TDatabaseSchema result;
+    Import(QStringLiteral("PostgreSQL"), *First, result);
+    EXPECT_EQ(SchemaDifferences(&result, &wider), QStringList());
+    EXPECT_EQ(FProfile->GetUpdateSchemaSQL(&result, &wider).trimmed(), QString());
+}
+
+// Bounds of partitions that the server keeps in its own words are the same
+// bounds: a moment with an offset is kept in UTC, a date with two-digit
+// months and days, a number without its plus sign and zeros. The update
+// between the script's schema and the catalog's detaches nothing.
+TEST_F(CatalogImport, PostgreSQLPartitionBoundsCompareAsTheServerKeepsThem)
+{
+    const QString script = QStringLiteral(
+        "CREATE TABLE ev (id integer, at timestamptz NOT NULL) PARTITION BY RANGE (at);\n"
+        "CREATE TABLE ev_q2 PARTITION OF ev FOR VALUES FROM ('2022-04-01 01:00:00+01') TO "
+        "('2022-07-01T02:30+02:30');\n"
+        "CREATE TABLE ev_old PARTITION OF ev FOR VALUES FROM (MINVALUE) TO ('2022-04-01 "
+        "00:00:00 UTC');\n"
+        "CREATE TABLE days (id integer, d date NOT NULL) PARTITION BY RANGE (d);\n"
+        "CREATE TABLE days_2022 PARTITION OF days FOR VALUES FROM ('2022-1-1') TO ('2023-1-1');\n"
+        "CREATE TABLE nums (id integer NOT NULL, k integer NOT NULL) PARTITION BY RANGE (id, k);\n"
+        "CREATE TABLE nums_low PARTITION OF nums FOR VALUES FROM (+01, 0) TO (0100, 5);\n");
+    TDatabaseSchema parsed;
+    Parse(QStringLiteral("PostgreSQL"), script, parsed);
+    ASSERT_EQ(Errors, QStringList());
+    First = NewDatabase(QStringLiteral("PostgreSQL"));
+    First->ExecuteScript(script);
+    Import(QStringLiteral("PostgreSQL"), *First, Imported);
+    ASSERT_EQ(Errors, QStringList());
+    EXPECT_EQ(SchemaDifferences(&parsed, &Imported), QStringList());
+    EXPECT_EQ(FProfile->GetUpdateSchemaSQL(&Imported, &parsed).trimmed(), QString());
+}
+
+// With the database at hand, the server reads the values of both bounds as
+// rows of the partitioned table: an offset that a timestamp without time
+// zone drops, a date in words and a number in quotes are the bounds it
+// keeps, and the catalog's partition takes the schema's text. A bound that
+// differs stays a difference.
+TEST_F(CatalogImport, PostgreSQLPartitionBoundsAreReadByTheServer)
+{
+    const QString script = QStringLiteral(
+        "CREATE TABLE log (id integer, at timestamp NOT NULL) PARTITION BY RANGE (at);\n"
+        "CREATE TABLE log_q2 PARTITION OF log FOR VALUES FROM ('2022-04-01 01:00:00+01') TO "
+        "('%1');\n"
+        "CREATE TABLE nums (id integer NOT NULL) PARTITION BY LIST (id);\n"
+        "CREATE TABLE nums_low PARTITION OF nums FOR VALUES IN ('1', '02', 3);\n"
+        "CREATE TABLE \"Codes\" (\"Code\" text NOT NULL) PARTITION BY LIST (\"Code\");\n"
+        "CREATE TABLE codes_ab PARTITION OF \"Codes\" FOR VALUES IN ('a', 'it''s');\n");
+    First = NewDatabase(QStringLiteral("PostgreSQL"));
+    First->ExecuteScript(script.arg(QStringLiteral("July 1, 2022")));
+    const TServerStatement run = [this](const QString &SQL) { return First->OpenQuery(SQL); };
+    for (const auto &[end, taken] : {std::pair("July 1, 2022", 2), std::pair("July 2, 2022", 1)}) {
+        TDatabaseSchema parsed;
+        Parse(QStringLiteral("PostgreSQL"), script.arg(QLatin1String(end)), parsed);
+        TDatabaseSchema catalog;
+        Import(QStringLiteral("PostgreSQL"), *First, catalog);
+        ASSERT_EQ(Errors, QStringList());
+        EXPECT_NE(FProfile->GetUpdateSchemaSQL(&catalog, &parsed).trimmed(), QString());
+        EXPECT_EQ(TakeServerPartitionBounds(*FProfile, &parsed, &catalog, run), taken) << end;
+        const QString update = FProfile->GetUpdateSchemaSQL(&catalog, &parsed);
+        EXPECT_EQ(update.contains(QLatin1String("DETACH PARTITION \"log_q2\"")), taken == 1)
+            << update.toStdString();
+        EXPECT_FALSE(update.contains(QLatin1String("nums_low"))) << update.toStdString();
+    }
 }
 
 // A materialized view over a column whose type changes is dropped before the

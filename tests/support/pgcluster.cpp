@@ -246,7 +246,10 @@ QString TPostgresCluster::DumpSchema(const QString &Name) const
               QStringLiteral("-p"), QString::number(FPort), QStringLiteral("-U"), ServerUser, Name},
              problem, &output))
         throw EDatabaseError(problem);
-    return output;
+    // pg_dump marks its output with a random key on \restrict lines.
+    QStringList lines = output.split(u'\n');
+    lines.removeIf([](const QString &Line) { return Line.contains(QStringLiteral("restrict ")); });
+    return lines.join(u'\n');
 }
 
 void TPostgresCluster::AddPasswordRole(const QString &Role, const QString &Password)

@@ -40,7 +40,8 @@ public:
     // Creates a database; raises EDatabaseError with the tool's output on failure.
     void CreateDatabase(const QString &Name);
     // The structure of a database as pg_dump writes it (--schema-only,
-    // without owners and privileges); raises EDatabaseError on failure.
+    // without owners and privileges, and without the lines of its random
+    // \restrict key); raises EDatabaseError on failure.
     QString DumpSchema(const QString &Name) const;
     // Creates a login role that must give Password over the network: the
     // cluster's trust rule no longer covers it. Raises EDatabaseError on failure.

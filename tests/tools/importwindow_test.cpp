@@ -208,11 +208,7 @@ protected:
             return FirebirdStructure(FDatabases.Entry(Name));
         if (FEngine == QStringLiteral("SQLite"))
             return SqliteStructure(FDatabases.FilePath(Name));
-        // pg_dump marks its output with a random key on \restrict lines.
-        QStringList Lines = FDatabases.Server.DumpSchema(Name).split(u'\n');
-        Lines.removeIf(
-            [](const QString &Line) { return Line.contains(QStringLiteral("restrict ")); });
-        return Lines.join(u'\n');
+        return FDatabases.Server.DumpSchema(Name);
     }
 
     const QString FEngine = QString::fromLatin1(GetParam());

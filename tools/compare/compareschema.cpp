@@ -10,6 +10,7 @@
 #include "rtl/objects/stringlist.h"
 #include "rtl/text/exceptions.h"
 #include "rtl/text/sysutils.h"
+#include "schema/catalog/serverpartitionbounds.h"
 #include "schema/catalog/serverviewtext.h"
 #include "schema/engine/engineprofile.h"
 #include "schema/engine/engineprofileregistry.h"
@@ -514,12 +515,13 @@ void TfrmCompareSchema::TakeServerViewTexts()
         return;
     // The catalog's own texts, before those of the other side are taken.
     CopyDatabaseSchema(database, entry);
-    ::TakeServerViewTexts(*profile, FSchemas[1 - database], FSchemas[database],
-                          [entry](const QString &SQL) {
-                              std::unique_ptr<TDataSet> rows;
-                              entry->ExecuteSQL(SQL, &rows);
-                              return rows;
-                          });
+    const TServerStatement run = [entry](const QString &SQL) {
+        std::unique_ptr<TDataSet> rows;
+        entry->ExecuteSQL(SQL, &rows);
+        return rows;
+    };
+    ::TakeServerViewTexts(*profile, FSchemas[1 - database], FSchemas[database], run);
+    TakeServerPartitionBounds(*profile, FSchemas[1 - database], FSchemas[database], run);
 }
 
 void TfrmCompareSchema::FillVersions(int Side)

@@ -109,7 +109,8 @@ private:
     void CopyDatabaseSchema(int Side, TDovDatabaseDescription *Entry);
     // With a database on one side and a schema on the other, the views that
     // the server makes the same of the schema's texts as the catalog holds
-    // take the schema's texts on the database side.
+    // take the schema's texts on the database side, and so do the bounds of
+    // partitions whose values the server keeps the same.
     void TakeServerViewTexts();
     void ClearResult();
     void CellClicked(const QModelIndex &Index, bool Double);

@@ -7,6 +7,7 @@
 #include "rtl/text/sysutils.h"
 #include "schema/model/core/definitionkey.h"
 #include "schema/model/core/definitiontext.h"
+#include "schema/model/core/partitionbound.h"
 #include "schema/model/core/schemaitem.h"
 #include "schema/model/objects/relationship.h"
 #include "schema/model/objects/tabledefinition.h"
@@ -308,12 +309,15 @@ bool IsSQLTextProp(const QString &PropName)
     static const QStringList names{
         QStringLiteral("Definition"),        QStringLiteral("Check"),
         QStringLiteral("DefaultExpression"), QStringLiteral("ComputeAs"),
-        QStringLiteral("IndexExpression"),   QStringLiteral("RoutineDefinition")};
+        QStringLiteral("IndexExpression"),   QStringLiteral("RoutineDefinition"),
+        SPartitionBoundProp};
     return names.contains(PropName, Qt::CaseInsensitive);
 }
 
 bool SameSQLText(const QString &PropName, const QString &A, const QString &B)
 {
+    if (PropName.compare(SPartitionBoundProp, Qt::CaseInsensitive) == 0)
+        return PartitionBoundKey(A) == PartitionBoundKey(B);
     static const QRegularExpression nullDefault(QStringLiteral("^NULL(::.*)?$"));
     const bool isDefault =
         PropName.compare(QLatin1String("DefaultExpression"), Qt::CaseInsensitive) == 0;

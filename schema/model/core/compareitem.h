@@ -189,9 +189,9 @@ ORVANE_SCHEMA_MODEL_EXPORT int CompareItemsByIndex(const TCompareItem *A, const 
 // expression), which compares by SQLTextKey.
 ORVANE_SCHEMA_MODEL_EXPORT bool IsSQLTextProp(const QString &PropName);
 // Whether two texts of such a property are the same SQL by SQLTextKey (by
-// DefinitionKey for a whole statement: Definition, RoutineDefinition); a
-// default of NULL, with or without a cast to its column's type, is none, as
-// to every engine.
+// DefinitionKey for a whole statement: Definition, RoutineDefinition; by
+// PartitionBoundKey for a partition's PartitionBound); a default of NULL,
+// with or without a cast to its column's type, is none, as to every engine.
 ORVANE_SCHEMA_MODEL_EXPORT bool SameSQLText(const QString &PropName, const QString &A,
                                             const QString &B);
 // Two lists of custom properties alike, whatever order a script or the

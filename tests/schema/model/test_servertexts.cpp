@@ -71,6 +71,37 @@ TEST(ServerTexts, ParenthesesThatChangeTheMeaningStay)
 
 // A domain's check is a custom property of SQL text: the server's
 // parentheses around it are no difference, another condition is.
+TEST(ServerTexts, APartitionBoundIsTheValuesItTakes)
+{
+    const TTextPair same[] = {
+        {"FOR VALUES FROM ('2022-04-01 01:00:00+01') TO ('2022-07-01T02:30+02:30')",
+         "FOR VALUES FROM ('2022-04-01 00:00:00+00') TO ('2022-07-01 00:00:00+00')"},
+        {"for values from ('2022-04-01 00:00:00.500 UTC') to (MAXVALUE)",
+         "FOR VALUES FROM ('2022-04-01 00:00:00.5+00') TO (MAXVALUE)"},
+        {"FOR VALUES FROM ('2022-1-1') TO ('2023-1-1')",
+         "FOR VALUES FROM ('2022-01-01') TO ('2023-01-01')"},
+        {"FOR VALUES FROM (+01, -007) TO (0100, 5)", "FOR VALUES FROM (1, -7) TO (100, 5)"},
+        {"FOR VALUES IN ('it''s', 'b')", "FOR VALUES IN ('it''s', 'b')"},
+    };
+    for (const TTextPair &pair : same)
+        EXPECT_TRUE(SameSQLText(QStringLiteral("PartitionBound"), Text(pair.Script),
+                                Text(pair.Server)))
+            << pair.Script;
+    const TTextPair apart[] = {
+        {"FOR VALUES FROM ('2022-04-01 01:00:00+01') TO ('2022-05-01')",
+         "FOR VALUES FROM ('2022-04-01 01:00:00+00') TO ('2022-05-01')"},
+        {"FOR VALUES FROM ('2022-04-01 01:00:00+01') TO ('2022-05-01')",
+         "FOR VALUES FROM ('2022-04-01 01:00:00') TO ('2022-05-01')"},
+        {"FOR VALUES FROM (10) TO (20)", "FOR VALUES FROM (100) TO (20)"},
+        {"FOR VALUES IN ('a', 'b')", "FOR VALUES IN ('a', 'c')"},
+        {"FOR VALUES WITH (modulus 4, remainder 0)", "FOR VALUES WITH (modulus 4, remainder 1)"},
+    };
+    for (const TTextPair &pair : apart)
+        EXPECT_FALSE(SameSQLText(QStringLiteral("PartitionBound"), Text(pair.Script),
+                                 Text(pair.Server)))
+            << pair.Script;
+}
+
 TEST(ServerTexts, ADomainsCheckComparesAsSQL)
 {
     TStringList script;
