@@ -528,7 +528,8 @@ TEST_F(ImportWindowInProgram, ANewSchemaImportedWithItsDiagramSavesUnderANewName
     TDiagram *Diagram = FModule->Diagram();
     ASSERT_EQ(Diagram->PageCount(), 1);
     EXPECT_EQ(Diagram->Pages(0)->GetPageName(), QStringLiteral("Sales"));
-    // No editor is left on the page that went.
+    // No editor, and no tab, is left on the page that went.
+    EXPECT_EQ(FWindow->EditorTabs()->TabCount(), FModule->DocumentEditors()->GetCount());
     for (TDovEditor *Editor : FModule->DocumentEditors()->GetEditors())
         if (Editor->GetForm() && Editor->GetForm()->inherits("TfrmDiagram")) {
             EXPECT_EQ(Editor->GetObj(), Diagram->Pages(0));

@@ -39,8 +39,10 @@ void TDovEditor::SetObj(QObject *Value)
     // An editor never shows an object that is gone, whoever freed it.
     if (FObj)
         FObjDestroyed = QObject::connect(FObj, &QObject::destroyed, [this] {
-            FObj = nullptr;
-            Close(false);
+            // The object still names the editor (the main window finds its
+            // tab by it) while the editor closes; it is no longer of its class.
+            if (!Close(false))
+                FObj = nullptr;
         });
 }
 
