@@ -60,7 +60,8 @@ QList<TSetDefinition> SetDefinitions()
          "Constraint",
          {"Description=String(EditStyle:Dialog)", "Check=String(Private:True)",
           "TableName=String(ReadOnly:True)", "Name=String(Private:True)",
-          "ProduceSQL" + SBooleanKey}},
+          "ProduceSQL=Enum(Values:True,False;Category:General;Key:True;Nullable:False;"
+          "Default:True)"}},
         {"DovDomainProps",
          "Domain",
          {"SqlFieldType=String(EditStyle:List;Key:True;Category:DataType)",
