@@ -65,7 +65,8 @@ void FillTableCombo(QComboBox *Combo, TTableDefinitions *Tables, QObject *Select
 {
     Combo->clear();
     for (int i = 0; i < Tables->Count(); ++i)
-        Combo->addItem(Tables->GetItem(i)->GetDisplayName(), ObjectData(Tables->GetItem(i)));
+        if (TTableDefinition *table = Tables->GetItem(i); !table->GetIsView())
+            Combo->addItem(table->GetDisplayName(), ObjectData(table));
     SelectObject(Combo, Selected);
 }
 

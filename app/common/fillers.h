@@ -33,6 +33,7 @@ inline const QString SCreateNewDatabase = QStringLiteral("Create new...");
 ORVANE_APP_COMMON_EXPORT QObject *ComboObject(const QComboBox *Combo, int Index);
 
 ORVANE_APP_COMMON_EXPORT void FillTableList(TStrings *Strings, TTableDefinitions *Tables);
+// The tables, views left out (a key refers to a table), Selected chosen.
 ORVANE_APP_COMMON_EXPORT void FillTableCombo(QComboBox *Combo, TTableDefinitions *Tables,
                                              QObject *Selected);
 // The tables whose name holds Filter (any case), except those in Exclude.

@@ -51,7 +51,8 @@ QList<TSetDefinition> SetDefinitions()
           "IsUnique=Enum(Values:True,False;ReadOnly:True;Category:Constraint;Nullable:False)",
           "Required=Enum(Values:True,False;Category:Constraint;Nullable:False)",
           "Domain=String(Private:True;Category:DataType)",
-          "Identity=Enum(Values:True,False;Private:True;Nullable:False)",
+          "Identity=Enum(Values:True,False;Default:False;Enabled:SqlFieldType=SMALLINT,INTEGER,"
+          "BIGINT;Category:DataType;Nullable:False)",
           "ComputeAs=String(Private:True)",
           "Name=String(Private:True)",
           "DisplayLabel=String(Category:Display)"}},
@@ -59,7 +60,8 @@ QList<TSetDefinition> SetDefinitions()
          "Constraint",
          {"Description=String(EditStyle:Dialog)", "Check=String(Private:True)",
           "TableName=String(ReadOnly:True)", "Name=String(Private:True)",
-          "ProduceSQL" + SBooleanKey}},
+          "ProduceSQL=Enum(Values:True,False;Category:General;Key:True;Nullable:False;"
+          "Default:True)"}},
         {"DovDomainProps",
          "Domain",
          {"SqlFieldType=String(EditStyle:List;Key:True;Category:DataType)",

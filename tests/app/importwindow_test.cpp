@@ -16,6 +16,14 @@
 #include "data/connections/adapterregistry.h"
 #include "data/connections/databasedescription.h"
 #include "data/connections/databases.h"
+#include "diagram/document/diagram.h"
+#include "diagram/document/diagrampage.h"
+#include "diagram/shapes/tableview.h"
+#include "rtl/objects/scopeexit.h"
+#include "app/options/options.h"
+#include "app/shell/newschemadialog.h"
+#include "tests/support/schemabuilder.h"
+#include "ui/editors/editorform.h"
 #include "rtl/objects/component.h"
 #include "rtl/objects/stringlist.h"
 #include "schema/engine/engineprofileregistry.h"
@@ -42,6 +50,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStyle>
 #include <QTest>
 #include <QTimer>
@@ -477,4 +486,67 @@ TEST_F(ImportWindowInProgram, HelpTellsTheHelpFileIsMissing)
         EXPECT_TRUE(Shown.startsWith(QStringLiteral("Help file ")) &&
                     Shown.endsWith(SHelpFileName + QStringLiteral(" not found.")))
             << Shown.toStdString();
+}
+
+// File > New on SQLite importing a schema file with its diagram page, then
+// File > Save As: the new document's empty first page gives way to the
+// imported one, its tab closes with it, and the document is saved with the
+// imported page.
+TEST_F(ImportWindowInProgram, ANewSchemaImportedWithItsDiagramSavesUnderANewName)
+{
+    // The schema file: a table on a page named Sales.
+    const QString Source = FTest.Path(QStringLiteral("source.dsd"));
+    AddTable(*FModule->DatabaseSchema(), QStringLiteral("customers"), {QStringLiteral("id")},
+             QStringLiteral("id"));
+    auto *Box = new TDiagramTableView(FModule->Diagram());
+    Box->SetTableName(QStringLiteral("customers"));
+    TDiagramPage *Page = FModule->Diagram()->Pages(0);
+    Page->SetPageName(QStringLiteral("Sales"));
+    Box->SetPage(Page);
+    FModule->SaveToFile(Source, false);
+    CloseStartPage(FModule.get());
+    const bool Wizard = std::exchange(AppOptions()->FUseNewSchemaWizard, true);
+    const TScopeExit RestoreWizard([Wizard] { AppOptions()->FUseNewSchemaWizard = Wizard; });
+    AnswerModal<TdlgNewSchema>(FWindow.get(), [this, Source](TdlgNewSchema *Dialog) {
+        auto *Engine = Dialog->findChild<QComboBox *>(QStringLiteral("cbxTargetDB"));
+        Engine->setFocus();
+        QTest::keyClicks(Engine, QStringLiteral("SQLite"));
+        QTest::mouseClick(Dialog->findChild<QRadioButton *>(QStringLiteral("rbSchema")),
+                          Qt::LeftButton);
+        AnswerModal<TdlgImportSchema>(FWindow.get(), [Source](TdlgImportSchema *Sources) {
+            QTest::keyClicks(Sources->FileBox(), Source);
+            QTest::keyClick(Sources->FileBox(), Qt::Key_Return);
+        });
+        QTest::mouseClick(Dialog->findChild<QPushButton *>(QStringLiteral("btnOK")),
+                          Qt::LeftButton);
+    });
+    ChooseMenuCommand(FWindow.get(), QStringLiteral("File"), QStringLiteral("actFileNew"));
+    TfrmImport *Import = ImportWindow();
+    ASSERT_NE(Import, nullptr);
+    ASSERT_NE(Node(Import->Tree(), QStringLiteral("customers")), nullptr);
+    ClickLink(Import, "actImportSelObjects");
+    TDiagram *Diagram = FModule->Diagram();
+    ASSERT_EQ(Diagram->PageCount(), 1);
+    EXPECT_EQ(Diagram->Pages(0)->GetPageName(), QStringLiteral("Sales"));
+    // No editor, and no tab, is left on the page that went.
+    EXPECT_EQ(FWindow->EditorTabs()->TabCount(), FModule->DocumentEditors()->GetCount());
+    for (TDovEditor *Editor : FModule->DocumentEditors()->GetEditors())
+        if (Editor->GetForm() && Editor->GetForm()->inherits("TfrmDiagram")) {
+            EXPECT_EQ(Editor->GetObj(), Diagram->Pages(0));
+        }
+
+    const QString Saved = FTest.Path(QStringLiteral("imported.dsd"));
+    AnswerModal<QFileDialog>(FWindow.get(), [Saved](QFileDialog *Files) {
+        auto *Name = Files->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        Files->setDirectory(QFileInfo(Saved).path());
+        Name->setFocus();
+        QTest::keyClicks(Name, QFileInfo(Saved).fileName());
+        QTest::keyClick(Name, Qt::Key_Return);
+    });
+    ChooseMenuCommand(FWindow.get(), QStringLiteral("File"), QStringLiteral("actSaveAs"));
+    ASSERT_TRUE(QFileInfo::exists(Saved));
+    FModule->OpenSchema(Saved);
+    ASSERT_EQ(Diagram->PageCount(), 1);
+    EXPECT_EQ(Diagram->Pages(0)->GetPageName(), QStringLiteral("Sales"));
+    EXPECT_EQ(Diagram->Pages(0)->GetObjectCount(), 1);
 }

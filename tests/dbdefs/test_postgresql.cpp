@@ -1003,6 +1003,72 @@ TUpdateCase UpdateCase(const TChangeCase &Case, bool Quoted)
             }};
 }
 
+// Every identity column the field editor lets a user make, one table each:
+// an integer column made identity with each of its options, Not Null and a
+// default, and a serial column that still holds options and a default from
+// elsewhere. The server makes every table, and the options reach the column.
+TEST_F(PostgreSQLProfileOnServer, EveryIdentityColumnTheFieldEditorAllowsIsMade)
+{
+    const std::pair<const char *, const char *> options[] = {
+        {"", ""},
+        {"IdentityStart", "10"},
+        {"IdentityIncrement", "5"},
+        {"IdentityMinValue", "3"},
+        {"IdentityMaxValue", "1000"},
+        {"IdentityCache", "20"},
+        {"IdentityCycle", "True"}};
+    TDatabaseSchema schema;
+    schema.SetTargetDB(EngineName);
+    const auto addTable = [&schema](const QString &Type, const QString &Suffix) {
+        TTableDefinition *table =
+            AddTable(schema, QStringLiteral("T_%1_%2").arg(Type, Suffix).replace(u' ', u'_'));
+        TFieldDefinition *code = AddField(table, QStringLiteral("CODE"));
+        code->SetSQLFieldType(Type);
+        return code;
+    };
+    const auto setAll = [&options](TFieldDefinition *Field) {
+        for (const auto &[name, value] : options)
+            if (*name)
+                Field->SetPropValue(QString::fromLatin1(name), QString::fromLatin1(value));
+    };
+    for (const char *type : {"SMALLINT", "INTEGER", "BIGINT"}) {
+        int n = 0;
+        for (const auto &[name, value] : options)
+            for (const bool required : {false, true})
+                for (const bool withDefault : {false, true}) {
+                    TFieldDefinition *code =
+                        addTable(QString::fromLatin1(type), QString::number(++n));
+                    code->SetIdentity(true);
+                    if (*name)
+                        code->SetPropValue(QString::fromLatin1(name), QString::fromLatin1(value));
+                    code->SetRequired(required);
+                    if (withDefault)
+                        code->SetDefaultExpression(QStringLiteral("5"));
+                }
+        TFieldDefinition *all = addTable(QString::fromLatin1(type), QStringLiteral("ALL"));
+        all->SetIdentity(true);
+        setAll(all);
+    }
+    for (const char *type : {"SERIAL", "BIGSERIAL", "SMALLSERIAL"}) {
+        TFieldDefinition *code = addTable(QString::fromLatin1(type), QStringLiteral("OPTIONS"));
+        code->SetDataType(ftAutoInc);
+        ASSERT_TRUE(code->GetIdentity()) << type;
+        setAll(code);
+        code->SetDefaultExpression(QStringLiteral("5"));
+        code->SetRequired(true);
+    }
+    std::unique_ptr<TScratchDatabase> db = NewDatabase(QStringLiteral("identities"));
+    ASSERT_TRUE(RunScript(*db, Script(Profile->GetCreateSchemaSQL(&schema, true))));
+    EXPECT_EQ(Value(*db, QStringLiteral("SELECT count(*) FROM pg_class WHERE relkind = 'r' "
+                                        "AND relnamespace = 'public'::regnamespace")),
+              QString::number(schema.GetTableDefs()->Count()));
+    EXPECT_EQ(Value(*db, QStringLiteral("SELECT concat_ws(' ', seqstart, seqincrement, seqmin, "
+                                        "seqmax, seqcache, seqcycle) FROM pg_sequence WHERE "
+                                        "seqrelid = pg_get_serial_sequence('\"T_INTEGER_ALL\"', "
+                                        "'CODE')::regclass")),
+              QStringLiteral("10 5 3 1000 20 t"));
+}
+
 TEST_F(PostgreSQLProfileOnServer, UpdateScriptsKeepTheRowsAndGiveWhatACreateScriptGives)
 {
     for (const bool quoted : {false, true}) {

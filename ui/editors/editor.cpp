@@ -9,8 +9,9 @@
 #include <QMessageBox>
 
 TDovEditor::TDovEditor(TDovEditorList *List, QObject *AObject, const TDovEditorFormClass *FormClass)
-    : FList(List), FObj(AObject)
+    : FList(List)
 {
+    SetObj(AObject);
     FList->AddEditor(this);
     if (FormClass)
         FForm = FList->GetForm(FormClass);
@@ -20,6 +21,7 @@ TDovEditor::TDovEditor(TDovEditorList *List, QObject *AObject, const TDovEditorF
 
 TDovEditor::~TDovEditor()
 {
+    QObject::disconnect(FObjDestroyed);
     FList->RemoveEditor(this);
     if (!IsFormAttached())
         return;
@@ -28,6 +30,20 @@ TDovEditor::~TDovEditor()
         delete FForm;
     else
         FForm->SetEditor(nullptr);
+}
+
+void TDovEditor::SetObj(QObject *Value)
+{
+    QObject::disconnect(FObjDestroyed);
+    FObj = Value;
+    // An editor never shows an object that is gone, whoever freed it.
+    if (FObj)
+        FObjDestroyed = QObject::connect(FObj, &QObject::destroyed, [this] {
+            // The object still names the editor (the main window finds its
+            // tab by it) while the editor closes; it is no longer of its class.
+            if (!Close(false))
+                FObj = nullptr;
+        });
 }
 
 bool TDovEditor::IsFormAttached() const

@@ -6,6 +6,7 @@
 
 #include "ui/editors/editorkinds.h"
 
+#include <QMetaObject>
 #include <QString>
 
 class QAction;
@@ -28,7 +29,8 @@ public:
 
     TDovEditorList *GetList() const { return FList; }
     QObject *GetObj() const { return FObj; }
-    void SetObj(QObject *Value) { FObj = Value; }
+    // The editor closes, without asking, when its object is destroyed.
+    void SetObj(QObject *Value);
     // Null only after the form was destroyed.
     TDovEditorForm *GetForm() const { return FForm; }
     void SetForm(TDovEditorForm *Value) { FForm = Value; }
@@ -81,6 +83,7 @@ public:
 
 private:
     TDovEditorList *FList;
-    QObject *FObj;
+    QObject *FObj = nullptr;
+    QMetaObject::Connection FObjDestroyed;
     TDovEditorForm *FForm = nullptr;
 };

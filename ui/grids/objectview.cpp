@@ -294,11 +294,22 @@ bool TDovObjectView::IsHiddenProp(const TDovPropItem *Row) const
 
 bool TDovObjectView::IsRowEnabled(const TDovPropItem *Row) const
 {
-    const TDovPropInfo *def = Row->PropInfo();
-    if (!def || def->GetEnabled().isEmpty())
-        return true;
-    const QString condition = def->GetEnabled();
-    return EnabledByValue(condition, GetValue(ConditionProperty(condition)));
+    // A row applies while the row its condition names has one of the values
+    // listed and applies itself: an identity option only while the field can
+    // be an identity column. Each row of the chain is looked at once.
+    QList<const TDovPropItem *> seen;
+    for (const TDovPropItem *row = Row; row && !seen.contains(row);) {
+        seen << row;
+        const TDovPropInfo *def = row->PropInfo();
+        if (!def || def->GetEnabled().isEmpty())
+            return true;
+        const QString condition = def->GetEnabled();
+        const QString controlling = ConditionProperty(condition);
+        if (!EnabledByValue(condition, GetValue(controlling)))
+            return false;
+        row = FProps->FindItem(controlling);
+    }
+    return true;
 }
 
 void TDovObjectView::ShowObject(QObject *Instance, TDovProperties *Props)

@@ -275,10 +275,16 @@ void TfrmRelationProps::ParentTableChanged(bool FromUser)
                                                           : QStringLiteral("ForeignKey"),
                                        detailName, FMasterTable->GetName()));
     if (FromUser) {
-        // Every pair starts with a child field named like the parent's key field.
+        // Every pair starts with the child's field named like the parent's key
+        // field, or none where the child has no such field.
         const QString keys = FMasterTable ? FMasterTable->GetPrimaryKeyFields() : QString();
         FPairs->SetParentTable(FMasterTable);
         FPairs->SetKeyFields(keys, keys);
+        const TTableDefinition *child = FPairs->GetChildTable();
+        for (int i = 0; i < FPairs->Count(); ++i)
+            if (TRelationField *pair = FPairs->GetItem(i);
+                !child || !child->GetFieldDefs()->Find(pair->GetChildKeyField()))
+                pair->SetChildKeyField(QString());
         FGrid->ReloadRows();
         GridColumn(FGrid, SParentKeyField)->SetValueList(TableFieldNames(FMasterTable));
         FGrid->SetModified(true);

@@ -142,6 +142,25 @@ TEST_F(TTablePartPages, ACheckIsAddedAppliedAndScriptedAndTheDocumentKnowsAtOnce
     EXPECT_TRUE(FModule->Modified());
 }
 
+// A new check shows, before Apply, the ProduceSQL the check will have.
+TEST_F(TTablePartPages, ANewCheckShowsTheProduceSQLItWillHave)
+{
+    OpenTab(3);
+    auto *checks = Page<TfrmCheckProps>();
+    ASSERT_NE(checks, nullptr);
+    checks->Grid()->setFocus();
+    QTest::keyClick(checks->Grid(), Qt::Key_Insert, Qt::ControlModifier);
+    ASSERT_EQ(checks->Grid()->GetRowCount(), 1);
+    SetCell(checks->Grid(), 0, QStringLiteral("Check"), QStringLiteral("QTY > 0"));
+    ClickCell(checks->Grid(), 0, 0);
+    EXPECT_EQ(checks->ObjectView()->GetValue(QStringLiteral("ProduceSQL")), QStringLiteral("True"));
+    Apply();
+    ASSERT_EQ(FTable->GetConstraints()->Count(), 1);
+    EXPECT_TRUE(FTable->GetConstraints()->GetItem(0)->GetProduceSQL());
+    ClickCell(checks->Grid(), 0, 0);
+    EXPECT_EQ(checks->ObjectView()->GetValue(QStringLiteral("ProduceSQL")), QStringLiteral("True"));
+}
+
 TEST_F(TTablePartPages, ATriggerStatementNamesItsTriggerAndARefusalChangesNothing)
 {
     OpenTab(5);

@@ -304,3 +304,47 @@ TEST_F(TRelationPages, AChosenParentDeletedElsewhereLeavesTheChoice)
     EXPECT_EQ(SaveMessage(), QStringLiteral("Please, select foreign table"));
     EXPECT_EQ(rel->GetMasterTableName(), QStringLiteral("CUSTOMERS"));
 }
+
+// The parent list offers the schema's tables, no views; choosing a parent
+// proposes as child key only a field the child table has, whatever the
+// parent chosen before proposed.
+TEST_F(TRelationPages, TheParentIsATableAndTheChildKeyAFieldOfTheChild)
+{
+    AddView(*Schema(), QStringLiteral("V_CUSTOMERS"), QStringLiteral("SELECT * FROM CUSTOMERS"));
+    AddTable(*Schema(), QStringLiteral("PRODUCTS"), {QStringLiteral("PRODUCT_ID")},
+             QStringLiteral("PRODUCT_ID"));
+    FModule->EditObject(FOrders->GetFieldDefs(), true);
+    Host()->TableTabs()->SetTabIndex(4);
+    ASSERT_NE(Page<TfrmRelations>(), nullptr);
+    Page<TfrmRelations>()->Action(QStringLiteral("actNewRelation"))->trigger();
+    ASSERT_NE(Relation(), nullptr);
+    QComboBox *parents = Relation()->ParentTableCombo();
+    QStringList offered;
+    for (int i = 0; i < parents->count(); ++i)
+        offered << parents->itemText(i);
+    EXPECT_EQ(offered, (QStringList{QStringLiteral("CUSTOMERS"), QStringLiteral("ORDERS"),
+                                    QStringLiteral("PRODUCTS")}));
+
+    const auto choose = [parents](const QString &Name) {
+        parents->setFocus();
+        QTest::keyClick(parents, Qt::Key_Home);
+        while (parents->currentText() != Name && parents->currentIndex() + 1 < parents->count())
+            QTest::keyClick(parents, Qt::Key_Down);
+    };
+    const struct
+    {
+        const char *Parent, *ParentKey, *ChildKey;
+    } cases[] = {{"CUSTOMERS", "CUSTOMER_ID", "CUSTOMER_ID"},
+                 {"PRODUCTS", "PRODUCT_ID", ""},
+                 {"ORDERS", "ID", "ID"},
+                 {"PRODUCTS", "PRODUCT_ID", ""}};
+    for (const auto &c : cases) {
+        choose(QString::fromLatin1(c.Parent));
+        ASSERT_EQ(Relation()->MasterTable(), Schema()->FindTable(QString::fromLatin1(c.Parent)));
+        ASSERT_EQ(Relation()->Pairs()->Count(), 1) << c.Parent;
+        EXPECT_EQ(Relation()->Pairs()->GetItem(0)->GetParentKeyField(),
+                  QLatin1String(c.ParentKey));
+        EXPECT_EQ(Relation()->Pairs()->GetItem(0)->GetChildKeyField(), QLatin1String(c.ChildKey))
+            << c.Parent;
+    }
+}
