@@ -1,11 +1,14 @@
 // Running the schema tests over schemas of 5,000 and 10,000 tables, with a
-// profile that maps the schema's SQL types: the time grows linearly.
+// profile that maps the schema's SQL types: the time grows linearly. And over
+// 1,000 Firebird procedures whose header comment ends with "as" above a rule
+// of dashes, which the check of the engine's own form reads past.
 #include "largeschema.h"
 
 #include "rtl/objects/component.h"
 #include "schema/checks/schematest.h"
 #include "schema/engine/engineprofileregistry.h"
 #include "schema/model/core/databaseschema.h"
+#include "schema/model/objects/storedproc.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -39,6 +42,33 @@ void BM_TestLargeSchema(benchmark::State &state)
     FreeEngineProfiles(&owner);
 }
 
+void BM_TestCommentedRoutines(benchmark::State &state)
+{
+    TComponent owner;
+    LoadEngineProfiles(&owner, QStringLiteral(ORVANE_DBDEFS));
+    TDatabaseSchema schema;
+    schema.SetTargetDB(QStringLiteral("Firebird"));
+    const QString rule(40, u'-');
+    for (int i = 0; i < state.range(0); ++i) {
+        const QString name = QStringLiteral("P_TOTAL_%1").arg(i);
+        TStoredProcDefinition *proc = schema.GetStoredProcs()->Add();
+        proc->SetName(name);
+        proc->GetDefinition()->SetText(
+            QStringLiteral("CREATE PROCEDURE %1 RETURNS (TOTAL INTEGER)\n"
+                           "-- computes the total as\n%2\nAS\nBEGIN\n"
+                           "  TOTAL = CAST(1 AS INTEGER);\n  SUSPEND;\nEND")
+                .arg(name, rule));
+    }
+    TDBSchemaTester tester;
+    for (auto _ : state) {
+        tester.TestSchema(&schema);
+        benchmark::DoNotOptimize(tester.GetTestResults()->Count());
+    }
+    state.counters["messages"] = double(tester.GetTestResults()->Count());
+    FreeEngineProfiles(&owner);
+}
+
 } // namespace
 
 BENCHMARK(BM_TestLargeSchema)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TestCommentedRoutines)->Arg(1000)->Unit(benchmark::kMillisecond);

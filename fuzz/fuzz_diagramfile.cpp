@@ -1,4 +1,6 @@
-// Diagram files (.dsd) with the schema stored in them.
+// Diagram files (.dsd) with the schema stored in them. Reading lays the
+// lines out around their labels, which are measured in their fonts: the
+// application object that fonts need is made first.
 #include "fuzzsupport.h"
 
 #include "diagram/document/diagram.h"
@@ -6,6 +8,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size)
 {
+    FuzzWidgets();
     const QString path = FuzzFile(QByteArray(reinterpret_cast<const char *>(Data), qsizetype(Size)),
                                   QStringLiteral("dsd"));
     TDatabaseSchema schema;

@@ -1,5 +1,5 @@
 // Documentation templates: the input is a template file, read and run over a small schema
-// into a folder of its own that is removed afterwards. Report expressions run
+// into a folder of its own on memory that is removed afterwards. Report expressions run
 // in an engine with only its own members bound, as in fuzz_script.
 #include "fuzzsupport.h"
 
@@ -14,6 +14,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size)
 {
+    // A report may show the diagram, measured and drawn in its fonts.
+    FuzzWidgets();
     static TDatabaseSchema *const schema = [] {
         auto *shop = new TDatabaseSchema;
         shop->SetSchemaName(QStringLiteral("Shop"));
@@ -25,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size)
 
     const QString file = FuzzFile(QByteArray(reinterpret_cast<const char *>(Data), qsizetype(Size)),
                                   QStringLiteral("html"));
-    QTemporaryDir folder;
+    QTemporaryDir folder(FuzzMemoryFolder() + QStringLiteral("/orvane-report-XXXXXX"));
     if (!folder.isValid())
         qFatal("cannot make a report folder");
     TDovScript script;

@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 
 const QList<TEngineProfilePtr> &FuzzProfiles()
@@ -32,9 +34,24 @@ const TDBEngineProfile &FuzzProfileOf(const uint8_t *Data, size_t Size)
     return *profiles.at(Size ? Data[0] % profiles.size() : 0);
 }
 
+QString FuzzMemoryFolder()
+{
+    static const QString folder = [] {
+        for (const QString &candidate : {QDir::tempPath(), qEnvironmentVariable("XDG_RUNTIME_DIR"),
+                                         QStringLiteral("/dev/shm")})
+            if (!candidate.isEmpty() && QFileInfo(candidate).isWritable() &&
+                QStorageInfo(candidate).fileSystemType() == "tmpfs")
+                return candidate;
+        return QDir::tempPath();
+    }();
+    return folder;
+}
+
 QString FuzzFile(const QByteArray &Data, const QString &Extension)
 {
-    static QTemporaryDir dir;
+    static QTemporaryDir dir(FuzzMemoryFolder() + QStringLiteral("/orvane-fuzz-XXXXXX"));
+    if (!dir.isValid())
+        qFatal("cannot make a folder for the inputs: %s", qPrintable(dir.errorString()));
     const QString path = dir.filePath(QStringLiteral("input.") + Extension);
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))

@@ -92,14 +92,18 @@ const QStringList Markup = {
     QStringLiteral("<menu>Menu<menuitem name=m1>First</menuitem></menu><disabled>off</disabled>"),
 };
 
-// The shop's tables on Page with their relationship lines, and a text box.
-void AddEveryShape(TDiagram &Diagram, TDiagramPage *Page, const TDatabaseSchema &Shop)
+// The shop's tables on Page with their relationship lines, and a text box;
+// each table Step from the one before. The views are named, as the program
+// names shapes, so that the lines find them again when the file is read.
+void AddEveryShape(TDiagram &Diagram, TDiagramPage *Page, const TDatabaseSchema &Shop,
+                   QPoint Step = {250, 0})
 {
     QHash<QString, TDiagramTableView *> views;
     for (int i = 0; i < Shop.GetTableDefs()->Count(); ++i) {
         auto *view = new TDiagramTableView(&Diagram);
+        view->SetName(Diagram.GetUniqueName(QStringLiteral("obj")));
         view->SetTableName(Shop.GetTableDefs()->GetItem(i)->GetName());
-        view->SetBoundsRect({i * 250, 0, i * 250 + 200, 300});
+        view->SetBoundsRect({i * Step.x(), i * Step.y(), i * Step.x() + 200, i * Step.y() + 300});
         view->SetPage(Page);
         views.insert(view->GetTableName(), view);
     }
@@ -388,6 +392,15 @@ int main(int argc, char **argv)
     const QString dsd = FuzzFile(QByteArray(), QStringLiteral("dsd"));
     diagram.SaveToFile(dsd);
     Seed(root + QStringLiteral("/diagramfile"), QStringLiteral("shop.dsd"), FileBytes(dsd));
+    // Tables one above the other: their lines run beside them, and reading
+    // the file lays the lines out around their measured labels.
+    {
+        TDiagram stacked;
+        stacked.SetDocument(&shop);
+        AddEveryShape(stacked, stacked.AddPage(QStringLiteral("Stacked")), shop, {0, 400});
+        stacked.SaveToFile(dsd);
+        Seed(root + QStringLiteral("/diagramfile"), QStringLiteral("stacked.dsd"), FileBytes(dsd));
+    }
 
     // A page of every kind of shape: the shop's tables with their
     // relationship lines, and a text box; the same shapes as clipboard data.

@@ -61,6 +61,18 @@ run_harnesses() {
     return "$failed"
 }
 
+# The harnesses write their inputs (and what they write back) to a temp
+# folder on memory that the run makes and removes: a disk that stalls while
+# writing back would hold an input up past the time limit. Where there is no
+# /dev/shm, the system's temp folder.
+run_in_memory() {
+    local folder status=0
+    folder=$(mktemp -d /dev/shm/orvane-fuzz.XXXXXX 2>/dev/null || mktemp -d)
+    (export TMPDIR="$folder" && "$@") || status=$?
+    rm -rf "$folder"
+    return "$status"
+}
+
 export ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1
 export QT_QPA_PLATFORM=offscreen
-step "fuzz runs" run_harnesses
+step "fuzz runs" run_in_memory run_harnesses

@@ -821,27 +821,61 @@ bool TSQLLexer::MatchPhraseWord(qsizetype &PhrasePos) const
     return true;
 }
 
-// The current token matched the phrase up to PhrasePos. Matches the rest of
-// the phrase; when it is used up, the token after it becomes the delimiter
-// and the rest of the line is passed over. False when the phrase did not
-// match fully; the current token is then the first one that did not match.
-bool TSQLLexer::ReadSetTermLine(qsizetype PhrasePos)
+bool TSQLLexer::ReadSetTermLine()
 {
-    NextToken();
-    while (PhrasePos < FSetTermPhrase.size()) {
-        if (!MatchPhraseWord(PhrasePos))
+    qsizetype phrasePos = 0;
+    while (phrasePos < FSetTermPhrase.size() && FSetTermPhrase[phrasePos] <= u' ')
+        ++phrasePos;
+    if (phrasePos >= FSetTermPhrase.size() || !MatchPhraseWord(phrasePos))
+        return false;
+    const TSQLLexerState phraseStart = SaveState();
+    while (phrasePos < FSetTermPhrase.size()) {
+        NextToken();
+        if (!MatchPhraseWord(phrasePos)) {
+            RestoreState(phraseStart);
             return false;
-        NextToken();
+        }
     }
-    if (FTokenKind != tkEnd && FTokenKind != tkEndOfLine && FTokenKind != tkComment) {
-        SetDelimiter(FTokenText);
+    // The new terminator as written, up to a blank or the line's end, or to
+    // the present delimiter that ends the line ("SET TERM ^;"); the rest of
+    // the line is passed over as written.
+    const auto isLineBlank = [](int Unit) { return IsBlank(Unit) && Unit != CR && Unit != LF; };
+    while (isLineBlank(FCurrentChar))
+        ReadChar();
+    FBuffer.clear();
+    while (FCurrentChar >= 0 && !IsBlank(FCurrentChar))
+        AppendAndRead();
+    QString terminator = FromUnits(FBuffer.data(), qsizetype(FBuffer.size()));
+    if (terminator.size() > FDelimiter.size() && terminator.endsWith(FDelimiter))
+        terminator.chop(FDelimiter.size());
+    while (FCurrentChar >= 0 && FCurrentChar != CR)
+        ReadChar();
+    // The tokens after the line are read with the new delimiter.
+    const QString previous = FDelimiter;
+    const bool usable = !terminator.isEmpty() && ReadsAsDelimiter(terminator);
+    if (usable)
+        SetDelimiter(terminator);
+    if (NextToken() == tkEndOfLine)
         NextToken();
-    }
-    while (FTokenKind != tkEnd && FTokenKind != tkEndOfLine && FTokenKind != tkComment)
-        NextToken();
-    if (FTokenKind != tkEnd)
-        NextToken();
+    const QString phrase = FSetTermPhrase.simplified();
+    if (terminator.isEmpty())
+        throw EDatabaseError(SSetTermWithoutTerminator.arg(phrase, previous));
+    if (!usable)
+        throw EDatabaseError(SSetTermUnreadableTerminator.arg(phrase, terminator, previous));
     return true;
+}
+
+bool TSQLLexer::ReadsAsDelimiter(const QString &Text) const
+{
+    const std::unique_ptr<TSQLLexer> lexer = CreateFromString(Text, FCommentChars, Text);
+    lexer->SetDollarQuoting(FDollarQuoting);
+    lexer->SetLiteralPrefixes(FLiteralPrefixes.join(u','));
+    try {
+        return lexer->NextToken() == tkDelimiter && lexer->TokenText() == Text &&
+               lexer->NextToken() == tkEnd;
+    } catch (const Exception &) {
+        return false;
+    }
 }
 
 bool TSQLLexer::NextStatement(QString &Text)
@@ -859,17 +893,9 @@ bool TSQLLexer::NextStatement(QString &Text)
     // the way).
     while (FTokenKind != tkEnd && (FTokenKind != tkDelimiter || (FDelimiter == DefaultDelimiter &&
                                                                  !trigger.EndsAtDelimiter()))) {
-        if (atStart && !FSetTermPhrase.isEmpty()) {
-            qsizetype phrasePos = 0;
-            while (phrasePos < FSetTermPhrase.size() && FSetTermPhrase[phrasePos] <= u' ')
-                ++phrasePos;
-            if (MatchPhraseWord(phrasePos)) {
-                if (ReadSetTermLine(phrasePos))
-                    start = FTokenStart;
-                else
-                    atStart = false;
-                continue;
-            }
+        if (atStart && ReadSetTermLine()) {
+            start = FTokenStart;
+            continue;
         }
         if (FTokenKind == tkComment) {
             const QString comment = Trim(FTokenText);

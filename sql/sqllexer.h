@@ -20,6 +20,11 @@ class QBuffer;
 class QIODevice;
 
 inline const QString SUnexpectedEndOfToken = QStringLiteral("Unexpected end of token");
+inline const QString SSetTermWithoutTerminator =
+    QStringLiteral("%1 without a new terminator: statements still end with \"%2\"");
+inline const QString SSetTermUnreadableTerminator =
+    QStringLiteral("%1 %2: a script reads %2 as a quoted text or a comment, never as the end of "
+                   "a statement; statements still end with \"%3\"");
 inline const QString SInvalidCharacterSize =
     QStringLiteral("Invalid character size %1: a script is read as 1 or 2 byte characters");
 
@@ -113,6 +118,17 @@ public:
     // BEGIN runs to the first ";" after an END that follows a ";", as the
     // SQLite shell reads trigger bodies.
     bool NextStatement(QString &Text);
+    // At the start of a statement whose current token begins the
+    // set-terminator phrase, followed by the rest of the phrase: reads that
+    // line, whose next text up to a blank (or up to the present delimiter
+    // that ends it, as in "SET TERM ^;") becomes the delimiter, passes over
+    // the rest of the line as written and reads the next token. False, with
+    // nothing read, where the phrase does not stand. A line that names no
+    // terminator, or one that the lexer would read as something else (a
+    // quote, a comment), raises a clear error (EDatabaseError) once the line
+    // is passed over, the delimiter unchanged. NextStatement reads these
+    // lines itself.
+    bool ReadSetTermLine();
     // Handles a directive list "name: value; ...": "comments", "delimiter"
     // and "setterm" set the lexer; any other name goes to OnDirective.
     void HandleDirectives(const QString &Text);
@@ -201,7 +217,9 @@ private:
 
     bool IsCommentStart(int Char) const;
     bool MatchPhraseWord(qsizetype &PhrasePos) const;
-    bool ReadSetTermLine(qsizetype PhrasePos);
+    // Whether a lexer like this one reads Text, as its delimiter, as the
+    // delimiter token alone.
+    bool ReadsAsDelimiter(const QString &Text) const;
 
     Units ToUnits(const QString &Text) const;
     QString FromUnits(const char16_t *Data, qsizetype Count) const;

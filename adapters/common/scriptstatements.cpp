@@ -3,11 +3,12 @@
 #include "sql/sqllexer.h"
 
 QStringList SplitSQLScript(const QString &Script, const QString &CommentChars,
-                           const QString &Delimiter, const QString &SetTermPhrase)
+                           const QString &Delimiter, const QString &SetTermPhrase,
+                           bool DollarQuoting)
 {
     std::unique_ptr<TSQLLexer> lexer = TSQLLexer::CreateFromString(Script, CommentChars, Delimiter);
     lexer->SetSetTermPhrase(SetTermPhrase);
-    lexer->SetDollarQuoting(true);
+    lexer->SetDollarQuoting(DollarQuoting);
     QStringList statements;
     QString text;
     while (lexer->NextStatement(text)) {

@@ -14,12 +14,14 @@
 // where the script's "##" directive comments or a set-terminator line (such
 // as SET TERM, given by SetTermPhrase) say so. Empty statements are left out.
 // As the engines' own shells read scripts, a dollar-quoted text ($$...$$,
-// $tag$...$tag$) is one string, and the BEGIN ... END body of a trigger
-// holds its ";" (see TSQLLexer::NextStatement).
+// $tag$...$tag$) is one string where the engine has them (DollarQuoting),
+// and the BEGIN ... END body of a trigger holds its ";" (see
+// TSQLLexer::NextStatement).
 ORVANE_ADAPTERS_COMMON_EXPORT QStringList SplitSQLScript(const QString &Script,
                                                          const QString &CommentChars = {},
                                                          const QString &Delimiter = {},
-                                                         const QString &SetTermPhrase = {});
+                                                         const QString &SetTermPhrase = {},
+                                                         bool DollarQuoting = true);
 
 // The result of a query: column names and rows of values (Null for SQL NULL).
 struct ORVANE_ADAPTERS_COMMON_EXPORT TQueryRows

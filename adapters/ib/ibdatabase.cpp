@@ -274,6 +274,9 @@ std::unique_ptr<TDataSet> TIBDatabase::ExecSQL(const QString &SQL, bool AnyRow,
 
 void TIBDatabase::ExecuteScript(const QString &Script)
 {
-    for (const QString &statement : SplitSQLScript(Script, {}, {}, QStringLiteral("SET TERM")))
+    // Firebird has no dollar quotes: "SET TERM $$ ;" is read as its own
+    // tool and the console read it.
+    for (const QString &statement :
+         SplitSQLScript(Script, {}, {}, QStringLiteral("SET TERM"), false))
         Execute(statement);
 }

@@ -2,14 +2,17 @@
 // carry as it stands: names that the engine reads as written only in quotes
 // while the schema writes names without them, and routines and triggers
 // written for another engine (RoutineForm and TriggerForm of the profile: the
-// form the engine's own definitions take, as a regular expression; an engine
-// without routines gives one that nothing matches).
+// form the engine's own definitions take, as a regular expression matched
+// against the definition without its comments; an engine without routines
+// gives one that nothing matches).
 #include "schema/checks/schematest.h"
 
 #include "rtl/text/sysutils.h"
 #include "schema/engine/engineprofile.h"
 #include "schema/model/core/schemaroutines.h"
+#include "sql/sqlcomments.h"
 
+#include <QHash>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -29,6 +32,21 @@ bool IsPlainIdentifier(const QString &Name)
 QString FormKey(TDBSchemaMessageObject ObjectType)
 {
     return ObjectType == smoTrigger ? QStringLiteral("TriggerForm") : QStringLiteral("RoutineForm");
+}
+
+// The compiled pattern of a form. A run asks for the same few forms once for
+// each routine and trigger: each is compiled once, not each time.
+const QRegularExpression &FormPattern(const QString &Form)
+{
+    thread_local QHash<QString, QRegularExpression> patterns;
+    auto found = patterns.constFind(Form);
+    if (found == patterns.constEnd()) {
+        if (patterns.size() >= 16)
+            patterns.clear();
+        found = patterns.insert(
+            Form, QRegularExpression(Form, QRegularExpression::CaseInsensitiveOption));
+    }
+    return *found;
 }
 
 } // namespace
@@ -57,8 +75,15 @@ void TDBSchemaTester::CheckDefinitionForm(TSchemaCollectionItem *Item,
     const QString form = FProfile->EngineValue(FormKey(ObjectType));
     if (form.isEmpty())
         return;
-    const QRegularExpression pattern(form, QRegularExpression::CaseInsensitiveOption);
-    if (pattern.isValid() && !pattern.match(Definition).hasMatch())
+    const QRegularExpression &pattern = FormPattern(form);
+    if (!pattern.isValid())
+        return;
+    // Words in comments say nothing of the form. A match that the pattern
+    // engine gave up on (its limits reached) is no answer: the check is
+    // passed over rather than read as "no match".
+    const QRegularExpressionMatch match =
+        pattern.match(SQLWithoutComments(Definition, FProfile->CommentChars()));
+    if (match.isValid() && !match.hasMatch())
         AddMessage(smcDefinitionOfOtherEngine, ObjectType, smsWarning, Item,
                    FProfile->GetEngineName());
 }

@@ -391,7 +391,6 @@ TDDLSavedState TDDLParser::SaveState() const
     return {FLexer->SaveState(),
             FLookAhead,
             FListSeparator,
-            FSavedDelimiter,
             FStack.size(),
             FState.Pending.isEmpty() ? QList<TDDLPendingValue>() : FState.Pending,
             FState.Redefinition,
@@ -405,7 +404,6 @@ void TDDLParser::RestoreState(const TDDLSavedState &State)
     FLexer->RestoreState(State.Lexer);
     FLookAhead = State.LookAhead;
     FListSeparator = State.ListSeparator;
-    FSavedDelimiter = State.SavedDelimiter;
     FStack.resize(State.StackSize);
     FState.Pending = State.Pending;
     FState.Redefinition = State.Redefinition;

@@ -185,8 +185,6 @@ TDDLMatch TDDLParser::MatchTemplate(const TDDLMatchCall &Call)
         Pop();
         return TDDLMatch::None;
     }
-    if (state.Result && !FSavedDelimiter.isEmpty())
-        ApplySavedDelimiter();
     Pop();
     if (state.Result && Call.Count)
         *Call.Count = state.Count;
@@ -524,19 +522,6 @@ TDDLStep TDDLParser::MatchVariable(const TTemplateVariable &Variable, TDDLMatchS
     if (Variable.HasCondition)
         return Variable.Negated ? TDDLStep::Go : MatchConstant(Variable, T);
     switch (Variable.Word) {
-    case TTemplateWord::SetTerm: {
-        // "SET TERM ^ ;" where "^" ends statements already (a script of ours
-        // whose header names it): the tool's own terminator after it ends
-        // this statement instead.
-        const bool current = FLookAhead.Delimiter;
-        FSavedDelimiter = FLookAhead.Text;
-        ReadLookAhead();
-        if (current && FLookAhead.Special && !FLookAhead.Word)
-            FLookAhead.Delimiter = true;
-        T.Result = true;
-        T.Count += 2;
-        return TDDLStep::Go;
-    }
     case TTemplateWord::DataType:
         return MatchDataType(T);
     case TTemplateWord::FieldType:
@@ -555,7 +540,6 @@ TDDLStep TDDLParser::MatchVariable(const TTemplateVariable &Variable, TDDLMatchS
         return TDDLStep::Go;
     case TTemplateWord::Go:
         if (FLookAhead.Delimiter) {
-            ApplySavedDelimiter();
             ReadNextStatement();
             T.Result = true;
         } else if (T.Result && FLookAhead.Word) {
@@ -935,12 +919,4 @@ TDDLStep TDDLParser::MatchFieldType(TDDLMatchState &T)
     T.Result = true;
     T.Count += 2;
     return TDDLStep::Go;
-}
-
-void TDDLParser::ApplySavedDelimiter()
-{
-    if (FSavedDelimiter.isEmpty())
-        return;
-    FLexer->SetDelimiter(FSavedDelimiter);
-    FSavedDelimiter.clear();
 }

@@ -93,6 +93,7 @@ TDDLParser::TDDLParser(QIODevice *Stream, TDatabaseSchema *Schema, const TDBEngi
 {
     FLexer = std::make_unique<TSQLLexer>(Stream, Profile.CommentChars(), Delimiter, 1, 1024);
     FLexer->SetLiteralPrefixes(Profile.EngineValue(QStringLiteral("LiteralPrefixes")));
+    FLexer->SetSetTermPhrase(Profile.SetTermPhrase());
     FPosOffset = FStreamStart;
     FState.Schema = Schema;
     FState.Profile = &Profile;
@@ -155,8 +156,6 @@ void TDDLParser::PrepareTemplates()
                 FImportTemplates.push_back(statement);
         }
     }
-    if (const TFmtExpression *setTerm = FindStatement(SSetTerm))
-        FImportTemplates.push_back(setTerm);
     CollectKeywords();
 }
 
@@ -350,8 +349,31 @@ void TDDLParser::ReadLookAheadSafely(QString &Error)
 
 void TDDLParser::ReadNextStatement()
 {
-    const qint64 start = FLexer->TokenStart();
+    qint64 start = FLexer->TokenStart();
     QString error;
+    for (;;) {
+        qint64 lineStart = start;
+        try {
+            SkipLineEndsAndComments();
+            lineStart = FLexer->TokenStart();
+            if (!FLexer->ReadSetTermLine())
+                break;
+        } catch (const EDDLParserError &exception) {
+            // A token that cannot be read: the look-ahead passes it over.
+            if (error.isEmpty())
+                error = exception.Message();
+            break;
+        } catch (const EDatabaseError &exception) {
+            // A set-terminator line that the lexer refused, passed over: the
+            // statements after it are read.
+            if (error.isEmpty()) {
+                const auto [line, column] = LineColumn(lineStart);
+                error = SAtLineInPos.arg(exception.Message(), QString::number(line),
+                                         QString::number(column));
+                start = lineStart;
+            }
+        }
+    }
     ReadLookAheadSafely(error);
     if (!error.isEmpty() && FDeferredError.isEmpty()) {
         FDeferredError = error;

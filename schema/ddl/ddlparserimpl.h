@@ -182,7 +182,6 @@ struct ORVANE_SCHEMA_DDL_EXPORT TDDLSavedState
     TSQLLexerState Lexer;
     TDDLLookAhead LookAhead;
     QString ListSeparator;
-    QString SavedDelimiter;
     size_t StackSize = 0;
     QList<TDDLPendingValue> Pending;
     TDDLRedefinition Redefinition = TDDLRedefinition::None;
@@ -221,8 +220,10 @@ private:
     // Reads the next look-ahead; an error there goes to Error (unless it
     // holds one already) and the token is passed over.
     void ReadLookAheadSafely(QString &Error);
-    // Reads the look-ahead that begins the next statement. An error there
-    // belongs to that statement: it is reported after the current one.
+    // Reads the look-ahead that begins the next statement, after the
+    // set-terminator lines (SET TERM ^ ;) before it, which the lexer reads
+    // as every script runner of the program does. An error there belongs to
+    // that statement: it is reported after the current one.
     void ReadNextStatement();
     void ReportDeferredError();
     // Names the object ("KIND name") of a statement not read in the schema's
@@ -378,7 +379,6 @@ private:
     void KeepTypeSize(const TDDLMatchState &T);
     const TFmtExpression *FindStatement(const QString &Name) const;
     const TDDLCandidates &Alternatives(const TFmtOperand &Operand);
-    void ApplySavedDelimiter();
 
     // --- values (ddlvalues.cpp)
     TDDLStep MatchPropertyValue(const TTemplateVariable &Variable, TDDLMatchState &T);
@@ -437,7 +437,6 @@ private:
     // The size read with the type being read, if any.
     std::optional<QString> FTypeSize;
     QString FListSeparator;
-    QString FSavedDelimiter;
     // The first error of a candidate that gave way in the statement.
     TDDLCaughtError FCapturedError;
     QString FDeferredError;

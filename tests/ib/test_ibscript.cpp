@@ -56,7 +56,11 @@ INSTANTIATE_TEST_SUITE_P(
     IB, IBScriptForms,
     ::testing::Values(QStringLiteral("-- ## TargetDB: Firebird; Delimiter: \"^\";\n") + ScriptBody,
                       QStringLiteral("SET TERM ^ ;\n") + ScriptBody +
-                          QStringLiteral("SET TERM ; ^\nCOMMIT;\n")));
+                          QStringLiteral("SET TERM ; ^\nCOMMIT;\n"),
+                      // Firebird has no dollar quotes: "$$" is a terminator like any other.
+                      QStringLiteral("SET TERM $$ ;\n") +
+                          QString(ScriptBody).replace(u'^', QStringLiteral("$$")) +
+                          QStringLiteral("SET TERM ; $$\nCOMMIT;\n")));
 
 TEST_F(IBScript, StopsAtTheFirstFailingStatementAndNamesIt)
 {
@@ -72,6 +76,42 @@ TEST_F(IBScript, StopsAtTheFirstFailingStatementAndNamesIt)
     }
     EXPECT_EQ(Database.Query(QStringLiteral("SELECT ID FROM ITEMS")).Rows,
               QList<QVariantList>{{qint64(1)}});
+}
+
+// A SET TERM line that names no terminator, or one that could never end a
+// statement, is refused with a clear error before anything runs.
+TEST_F(IBScript, SetTermWithoutAUsableTerminatorRunsNothing)
+{
+    const struct
+    {
+        QString Line;
+        QString Error;
+    } cases[] = {
+        {QStringLiteral("SET TERM"),
+         QStringLiteral("SET TERM without a new terminator: statements still end with \";\"")},
+        {QStringLiteral("SET TERM 'x' ;"),
+         QStringLiteral("SET TERM 'x': a script reads 'x' as a quoted text or a comment, never as "
+                        "the end of a statement; statements still end with \";\"")},
+        {QStringLiteral("SET TERM ' ;"),
+         QStringLiteral("SET TERM ': a script reads ' as a quoted text or a comment, never as the "
+                        "end of a statement; statements still end with \";\"")},
+    };
+    for (const auto &c : cases) {
+        const QString script = QStringLiteral("CREATE TABLE ITEMS (ID INTEGER);\n") + c.Line +
+                               QStringLiteral("\nCREATE PROCEDURE P AS BEGIN END;\n");
+        try {
+            Database.ExecuteScript(script);
+            ADD_FAILURE() << "no error: " << c.Line.toStdString();
+        } catch (const EDatabaseError &error) {
+            EXPECT_EQ(error.Message(), c.Error);
+        }
+        EXPECT_EQ(Database
+                      .Query(QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS "
+                                            "WHERE RDB$RELATION_NAME = 'ITEMS'"))
+                      .Rows,
+                  QList<QVariantList>{{qint64(0)}})
+            << c.Line.toStdString();
+    }
 }
 
 } // namespace

@@ -403,16 +403,61 @@ TEST(SQLLexerStatements, SetTermPhraseMatchesWholeWordsOnly)
         {"SET  TERM ^ ; -- switch\nx^", {"x"}, "^"},
         {"/* c */ SET TERM ^ ;\nx^", {"x"}, "^"},
         // Phrase at the end of the input.
-        {"SET TERM", {}, ";"},
         {"SET TERM ^", {}, "^"},
-        // No token after the phrase on its line: the delimiter stays.
-        {"SET TERM\nx;", {"x"}, ";"},
+        // The present delimiter right after the new one ends the line.
+        {"SET TERM ^;\nx;y^\nSET TERM ;^\nz;", {"x;y", "z"}, ";"},
+        // The terminator as written: "$$" is no quote without dollar quoting.
+        {"SET TERM $$ ;\nx;y$$", {"x;y"}, "$$"},
     };
     for (const Case &c : cases) {
         auto lexer = TSQLLexer::CreateFromString(c.Script);
         lexer->SetSetTermPhrase("set term");
         EXPECT_EQ(ReadStatements(*lexer), c.Expected) << c.Script;
         EXPECT_EQ(lexer->Delimiter(), c.Delimiter) << c.Script;
+    }
+}
+
+// A set-terminator line that names no terminator, or one that the lexer
+// would never read as the end of a statement, raises a clear error once the
+// line is passed over: the delimiter stays, and the statements after the
+// line are all read.
+TEST(SQLLexerStatements, SetTermLinesWithoutAUsableTerminatorRaise)
+{
+    struct Case
+    {
+        const char *Script;
+        bool DollarQuoting;
+        QString Error;
+    };
+    const QString without = "SET TERM without a new terminator: statements still end with \";\"";
+    const QString unreadable = "SET TERM %1: a script reads %1 as a quoted text or a comment, "
+                               "never as the end of a statement; statements still end with \";\"";
+    const std::vector<Case> cases = {
+        {"SET TERM\nCREATE PROCEDURE P AS BEGIN END;\nSELECT 1;", false, without},
+        {"SET TERM -- switch\nCREATE PROCEDURE P AS BEGIN END;\nSELECT 1;", false,
+         unreadable.arg("--")},
+        {"set term 'x' ;\nCREATE PROCEDURE P AS BEGIN END;\nSELECT 1;", false,
+         unreadable.arg("'x'")},
+        {"SET TERM ' ;\nCREATE PROCEDURE P AS BEGIN END;\nSELECT 1;", false, unreadable.arg("'")},
+        {"SET TERM \"^ ;\nCREATE PROCEDURE P AS BEGIN END;\nSELECT 1;", false,
+         unreadable.arg("\"^")},
+        {"SET TERM $$ ;\nCREATE PROCEDURE P AS BEGIN END;\nSELECT 1;", true, unreadable.arg("$$")},
+    };
+    for (const Case &c : cases) {
+        auto lexer = TSQLLexer::CreateFromString(c.Script);
+        lexer->SetSetTermPhrase("SET TERM");
+        lexer->SetDollarQuoting(c.DollarQuoting);
+        QString text;
+        try {
+            lexer->NextStatement(text);
+            ADD_FAILURE() << "no error: " << c.Script;
+        } catch (const EDatabaseError &error) {
+            EXPECT_EQ(error.Message(), c.Error) << c.Script;
+        }
+        EXPECT_EQ(ReadStatements(*lexer),
+                  QStringList({"CREATE PROCEDURE P AS BEGIN END", "SELECT 1"}))
+            << c.Script;
+        EXPECT_EQ(lexer->Delimiter(), ";") << c.Script;
     }
 }
 
@@ -686,9 +731,10 @@ TEST(SQLLexerState, TextsThatDifferInOneCharacterKeepTheirOwn)
 }
 
 // Every prefix of a script full of edge cases, read with several buffer
-// sizes, ends without hanging or crashing; only cut-off quotes raise, every
-// buffer size gives the same statements, and every statement but the last
-// one read is the same as in the whole script.
+// sizes, ends without hanging or crashing; only cut-off quotes and the SET
+// TERM line cut after its phrase raise, every buffer size gives the same
+// statements, and every statement but the last one read is the same as in
+// the whole script.
 TEST(SQLLexerRobustness, EveryPrefixOfATrickyScript)
 {
     const QByteArray script = "-- ## TargetDB: X; Delimiter: \"^\"; setterm: SET TERM;\r\n"
@@ -702,6 +748,7 @@ TEST(SQLLexerRobustness, EveryPrefixOfATrickyScript)
     const QStringList whole = {"CREATE TABLE \"t\"\"x\" ([a]] INT, `b` VARCHAR(10))",
                                "INSERT INTO s.t.c VALUES (N'x''y', #1#, 'a\r\nb')", "",
                                "SELECT a.(b) -5 FROM x.\"y\".[z]", "SELECT 1 { open"};
+    const QString cutSetTerm = SSetTermWithoutTerminator.arg("SET TERM", "^");
     int errors = 0;
     for (qsizetype length = 0; length <= script.size(); ++length) {
         const QByteArray prefix = script.left(length);
@@ -716,7 +763,8 @@ TEST(SQLLexerRobustness, EveryPrefixOfATrickyScript)
                 result = ReadStatements(*s.Lexer);
             } catch (const EDatabaseError &e) {
                 error = e.Message();
-                EXPECT_EQ(error, SUnexpectedEndOfToken) << length;
+                EXPECT_TRUE(error == SUnexpectedEndOfToken || error == cutSetTerm)
+                    << length << " " << error.toStdString();
             }
             if (bufferSize == 1024) {
                 reference = result;
@@ -741,8 +789,8 @@ TEST(SQLLexerRobustness, EveryPrefixOfATrickyScript)
     // Only cuts inside quoted names and strings raise: "t""x" after 1, 2, 4
     // and 5 characters, [a]] after 1 and 2, `b` after 1 and 2, 'x''y' after
     // 1, 2, 4 and 5, the string with a line end after 1 to 5, "y" and [z]
-    // after 1 and 2.
-    EXPECT_EQ(errors, 4 + 2 + 2 + 4 + 5 + 2 + 2);
+    // after 1 and 2; and SET TERM with or without the blank after it.
+    EXPECT_EQ(errors, 4 + 2 + 2 + 4 + 5 + 2 + 2 + 2);
     auto lexer = TSQLLexer::CreateFromString(QString::fromUtf8(script));
     lexer->SetLiteralPrefixes("N");
     EXPECT_EQ(ReadStatements(*lexer), whole);

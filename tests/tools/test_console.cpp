@@ -166,6 +166,56 @@ TEST_P(Console, BuiltInCommands)
     EXPECT_EQ(Version(), QStringLiteral("Version = 3.01"));
 }
 
+// Blanks and tabs, one or more, separate a command's name from its word.
+TEST_P(Console, BlanksAndTabsEndACommandName)
+{
+    const std::pair<QString, QString> versions[] = {
+        {QStringLiteral("setversion  2.3"), QStringLiteral("Version = 2.03")},
+        {QStringLiteral("setversion\t2.4"), QStringLiteral("Version = 2.04")},
+        {QStringLiteral("SetVersion \t 2.5\t"), QStringLiteral("Version = 2.05")}};
+    for (const auto &[command, version] : versions) {
+        EXPECT_EQ(Run(command), QString()) << command.toStdString();
+        EXPECT_EQ(Version(), version) << command.toStdString();
+    }
+    FLog.Clear();
+    EXPECT_EQ(Run(QStringLiteral("getversion\tnow")), QString());
+    EXPECT_EQ(FLog.Lines()->Strings(2), QStringLiteral("Version = 2.05"));
+    FLog.Clear();
+    EXPECT_EQ(Run(QStringLiteral("help\tme")), QString());
+    EXPECT_TRUE(LogText().contains(SConsoleHelp)) << LogText().toStdString();
+}
+
+// The SET TERM lines of a Firebird script are read as the Firebird adapter
+// and the script reader read them: "$$" is a terminator like any other, and
+// a line that names no terminator is an error of its own, after which the
+// script goes on with the delimiter it had.
+TEST_P(Console, SetTermLinesAreReadAsEveryScriptRunnerReadsThem)
+{
+    if (FEngine != QStringLiteral("Firebird"))
+        GTEST_SKIP() << "SET TERM is Firebird's";
+    const QString script = QStringLiteral("SET TERM\n"
+                                          "CREATE TABLE T (I INTEGER);\n"
+                                          "SET TERM $$ ;\n"
+                                          "CREATE PROCEDURE P AS BEGIN INSERT INTO T VALUES (7); "
+                                          "END$$\n"
+                                          "SET TERM ; $$\n"
+                                          "EXECUTE PROCEDURE P;\n"
+                                          "SELECT I FROM T;\n");
+    QStringList asked;
+    ExecuteSQLStatements(
+        FEntry, script, FResult, FStatus,
+        [&asked](TDovDatabaseDescription *, const QString &Message, int) {
+            asked << Message;
+            return false;
+        },
+        &FLog);
+    EXPECT_EQ(asked, QStringList({QStringLiteral("Error occured while performing command: SET TERM "
+                                                 "without a new terminator: statements still end "
+                                                 "with \";\". Continue?")}));
+    ASSERT_TRUE(FResult);
+    EXPECT_EQ(FResult->Fields(0)->AsInteger(), 7);
+}
+
 TEST_P(Console, ScriptWithAFailingTwoLineStatement)
 {
     ASSERT_EQ(Run(QStringLiteral("CREATE TABLE T (I INTEGER)")), QString());

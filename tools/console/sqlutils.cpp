@@ -22,6 +22,22 @@ void SendSQL(TDovDatabaseDescription *Database, const QString &SQL,
     Database->OpenResult(SQL, ResultSet);
 }
 
+// The word of a console command from Position: the blanks and tabs before
+// it are passed over, and it runs to the next blank or tab or to the end;
+// Position moves past it.
+QString NextCommandWord(const QString &Command, qsizetype &Position)
+{
+    const auto separator = [&](qsizetype Index) {
+        return Command.at(Index) == u' ' || Command.at(Index) == u'\t';
+    };
+    while (Position < Command.size() && separator(Position))
+        ++Position;
+    const qsizetype start = Position;
+    while (Position < Command.size() && !separator(Position))
+        ++Position;
+    return Command.mid(start, Position - start);
+}
+
 // The end of a run that went through: the log's time, or "Executed".
 void EndExecuted(QString &Status, TDovLog *Log)
 {
@@ -121,8 +137,8 @@ void ExecuteSQLCommand(TDovDatabaseDescription *Database, const QString &Command
                        std::unique_ptr<TDataSet> &ResultSet, QString &Status, TDovLog *Log)
 {
     const QString command = Trim(Command);
-    int position = 1;
-    const QString word = ExtractDelimited(command, QStringLiteral(" "), position);
+    qsizetype position = 0;
+    const QString word = NextCommandWord(command, position);
     Status = SConsoleExecuting;
     if (Log) {
         Log->BeginOperation(SExecuteScript, TDovLog::tmDuration, false);
@@ -135,7 +151,7 @@ void ExecuteSQLCommand(TDovDatabaseDescription *Database, const QString &Command
                     Format(SConsoleVersion, {VersionToStr(Database->ReadSchemaVersion())}),
                     TDovLog::lkResult, false);
         } else if (SameText(word, QStringLiteral("setversion"))) {
-            const QString text = ExtractDelimited(command, QStringLiteral(" "), position);
+            const QString text = NextCommandWord(command, position);
             const TSchemaVersion version = StrToVersion(text);
             // Only the form a user means a version by: StrToVersion would read
             // "2.x" as 2.00 and "1.5.7" as 1.00. A version that reads back as

@@ -5,6 +5,7 @@
 #include "schema/engine/engineprofile.h"
 #include "schema/engine/engineprofileregistry.h"
 #include "schema/model/core/schemaobjects.h"
+#include "tests/support/testpaths.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -883,6 +884,82 @@ TEST_F(SchemaTesterTest, RoutinesAndTriggersOfAnotherEngineAreNamed)
     EXPECT_EQ(Run(), QStringList({message.arg(QStringLiteral("ORDERS.T_OTHER")),
                                   message.arg(QStringLiteral("P_OTHER"))}));
     EXPECT_EQ(FTester.ErrorCount(), 0);
+}
+
+// Words in comments say nothing of a definition's form: a header comment
+// that ends with "as" and a rule of dashes before the body leaves the
+// engine's own form as it is.
+struct TDefinitionFormCase
+{
+    const char *Name;
+    const char *Engine;
+    bool Trigger;
+    QString Text;
+    friend void PrintTo(const TDefinitionFormCase &Case, std::ostream *Out) { *Out << Case.Name; }
+};
+
+const QString SDashRule = QString(40, u'-');
+
+class DefinitionFormTest : public ::testing::TestWithParam<TDefinitionFormCase>
+{
+};
+
+TEST_P(DefinitionFormTest, CommentsDoNotHideTheEnginesOwnForm)
+{
+    const TDefinitionFormCase &c = GetParam();
+    TComponent owner;
+    LoadEngineProfiles(&owner, TestPaths::Dbdefs());
+    TUncheckedSchema schema;
+    schema.SetTargetDB(QLatin1String(c.Engine));
+    TTableDefinition *orders = AddTable(schema, QStringLiteral("ORDERS"));
+    if (c.Trigger)
+        AddNamed(orders->GetTriggers(), QStringLiteral("T_ORDERS"))->SetDefinition(c.Text);
+    else
+        AddNamed(schema.GetStoredProcs(), QStringLiteral("P_TOTAL"))
+            ->GetDefinition()
+            ->SetText(c.Text);
+    TDBSchemaTester tester;
+    tester.TestSchema(&schema);
+    for (int i = 0; i < tester.GetTestResults()->Count(); ++i)
+        EXPECT_FALSE(tester.GetTestResults()->GetItem(i)->GetDisplayName().contains(u" 087 "))
+            << qPrintable(tester.GetTestResults()->GetItem(i)->GetDisplayName());
+    FreeEngineProfiles(&owner);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    HeaderCommentsWithDashRules, DefinitionFormTest,
+    ::testing::Values(
+        TDefinitionFormCase{"FirebirdProcedure", "Firebird", false,
+                            "CREATE PROCEDURE P_TOTAL RETURNS (TOTAL INTEGER)\n"
+                            "-- computes the total as\n" +
+                                SDashRule + "\nAS\nBEGIN\n  TOTAL = 1;\n  SUSPEND;\nEND"},
+        TDefinitionFormCase{"FirebirdProcedureAfterCast", "Firebird", false,
+                            "CREATE PROCEDURE P_TOTAL (A INTEGER = CAST(1 AS\n" + SDashRule +
+                                "\nINTEGER))\n-- computes the total as\n" + SDashRule +
+                                "\nAS\nBEGIN\n  EXIT;\nEND"},
+        TDefinitionFormCase{"FirebirdTrigger", "Firebird", true,
+                            "CREATE TRIGGER T_ORDERS FOR ORDERS BEFORE INSERT\n"
+                            "-- computes the total as\n" +
+                                SDashRule + "\nAS\nBEGIN\n  NEW.ID = 1;\nEND"},
+        TDefinitionFormCase{"SQLiteTrigger", "SQLite", true,
+                            "CREATE TRIGGER T_ORDERS AFTER INSERT ON ORDERS\n-- runs as\n" +
+                                SDashRule +
+                                "\nBEGIN\n  UPDATE ORDERS SET ID = NEW.ID WHERE ID = 0;\nEND"}),
+    [](const ::testing::TestParamInfo<TDefinitionFormCase> &Info) { return Info.param.Name; });
+
+// A pattern that the pattern engine gives up on (its match limit reached)
+// gives no warning; one that plainly does not match still does.
+TEST_F(SchemaTesterTest, AFormThePatternEngineGivesUpOnIsPassedOver)
+{
+    LoadProfile(QStringLiteral("RoutineForm=^(A+)+$"));
+    AddNamed(FSchema.GetStoredProcs(), QStringLiteral("P_LONG"))
+        ->GetDefinition()
+        ->SetText(QString(40, u'A') + u'C');
+    AddNamed(FSchema.GetStoredProcs(), QStringLiteral("P_OTHER"))
+        ->GetDefinition()
+        ->SetText(QStringLiteral("CREATE FUNCTION P_OTHER"));
+    EXPECT_EQ(Run(), QStringList({"[Warning] 087 Definition of \"P_OTHER\" is not written in the "
+                                  "language of the database engine ('TESTER')"}));
 }
 
 TEST_F(SchemaTesterTest, MessagesCarryObjectNamesKindAndObject)

@@ -532,6 +532,47 @@ TEST_F(DDLParser, SetTermSwitchesTheDelimiterForTheFollowingStatements)
     EXPECT_TRUE(Skipped().isEmpty()) << Skipped().join(u'\n').toStdString();
 }
 
+// The SET TERM lines of a script are read as every script runner of the
+// program reads them: one that names no terminator, or one that could never
+// end a statement, is reported with its place, and nothing after it is lost.
+TEST_F(DDLParser, SetTermLinesWithoutAUsableTerminatorAreReportedAndLoseNothing)
+{
+    // Each script makes procedure P<n> and table T<n>.
+    const struct
+    {
+        QString Script;
+        QString Error; // empty: none
+        QString Body;
+    } cases[] = {
+        {QStringLiteral(
+             "SET TERM\nCREATE PROCEDURE P0 AS BEGIN END;\nCREATE TABLE T0 (A INTEGER);"),
+         QStringLiteral("SET TERM without a new terminator: statements still end with \";\" at "
+                        "line 1 in pos 1"),
+         QStringLiteral("AS BEGIN END")},
+        {QStringLiteral("SET TERM 'x' ;\nCREATE PROCEDURE P1 AS BEGIN END;\n"
+                        "CREATE TABLE T1 (A INTEGER);"),
+         QStringLiteral("SET TERM 'x': a script reads 'x' as a quoted text or a comment, never as "
+                        "the end of a statement; statements still end with \";\" at line 1 in "
+                        "pos 1"),
+         QStringLiteral("AS BEGIN END")},
+        {QStringLiteral("CREATE TABLE T2 (A INTEGER);\nSET TERM $$ ;\n"
+                        "CREATE PROCEDURE P2 AS BEGIN X; END$$\nSET TERM ; $$"),
+         QString(), QStringLiteral("AS BEGIN X; END")},
+    };
+    TableStatements();
+    Statements({QStringLiteral("storedproc.create=CREATE PROCEDURE <Name> <Definition><go>"),
+                QStringLiteral("setterm=SET TERM <setterm> <go>")});
+    int n = 0;
+    for (const auto &c : cases) {
+        Parse(c.Script);
+        EXPECT_EQ(Errors(), c.Error.isEmpty() ? QStringList() : QStringList({c.Error}))
+            << c.Script.toStdString();
+        EXPECT_EQ(Body(QStringLiteral("P%1").arg(n)), c.Body) << c.Script.toStdString();
+        EXPECT_TRUE(Table(QStringLiteral("T%1").arg(n))) << c.Script.toStdString();
+        ++n;
+    }
+}
+
 TEST_F(DDLParser, DirectiveCommentsAndGoCommentsEndStatements)
 {
     TableStatements();
