@@ -21,6 +21,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 TfrmBDEOpenDatabase::TfrmBDEOpenDatabase(const QStringList &Aliases, const QStringList &Drivers,
                                          QWidget *Parent)
     : QDialog(Parent), FAliases(Aliases), FDrivers(Drivers)
@@ -102,32 +104,59 @@ void TfrmBDEOpenDatabase::cbxAliasDriverChange()
     FForm->setRowVisible(pnlServer, server);
 }
 
+QList<std::pair<QStringList, QLineEdit *>> TfrmBDEOpenDatabase::ServerFields() const
+{
+    return {{FServerKeys.Server, edServer},
+            {FServerKeys.Port, edPort},
+            {FServerKeys.Database, edDatabase},
+            {FServerKeys.User, edUser}};
+}
+
 bool TfrmBDEOpenDatabase::ReadServerString(const QString &Text)
 {
-    const QString driver = ODBCAttribute(Text, QStringLiteral("DRIVER"));
+    const QList<TODBCAttribute> attributes = ODBCAttributes(Text);
+    // The driver manager loads the last driver named.
+    QString driver;
+    bool source = false;
+    for (const TODBCAttribute &attribute : attributes) {
+        if (SameText(attribute.Name, QStringLiteral("DRIVER")))
+            driver = attribute.Value;
+        else if (SameText(attribute.Name, QStringLiteral("DSN")) ||
+                 SameText(attribute.Name, QStringLiteral("FILEDSN")))
+            source = true;
+    }
     const int index = cbxAliasDriver->findText(driver, Qt::MatchFixedString);
     if (driver.isEmpty() || index < 0)
         return false;
+    if (source)
+        throw EDatabaseError(SBDESourceAndDriver);
     // Choosing the driver shows its server's fields when it has them.
     cbxAliasDriver->setCurrentIndex(index);
     if (FServerKeys.Server.isEmpty())
         return false;
-    for (QLineEdit *edit : {edServer, edPort, edDatabase, edUser})
+    const auto fields = ServerFields();
+    for (const auto &[names, edit] : fields)
         edit->clear();
-    for (const auto &[name, value] : ODBCAttributes(Text)) {
-        if (SameText(name, QStringLiteral("DRIVER")))
+    for (const TODBCAttribute &attribute : attributes) {
+        if (SameText(attribute.Name, QStringLiteral("DRIVER")))
             continue;
-        // PostgreSQL's driver also reads the host as Server.
-        if (SameText(name, FServerKeys.Server) || SameText(name, QStringLiteral("Server")))
-            edServer->setText(value);
-        else if (SameText(name, FServerKeys.Port))
-            edPort->setText(value);
-        else if (SameText(name, FServerKeys.Database))
-            edDatabase->setText(value);
-        else if (SameText(name, FServerKeys.User))
-            edUser->setText(value);
-        else
-            FOtherAttributes.append({name, value});
+        const auto field =
+            std::find_if(fields.begin(), fields.end(), [&attribute](const auto &Field) {
+                return Field.first.contains(attribute.Name, Qt::CaseInsensitive);
+            });
+        if (field == fields.end()) {
+            FOtherAttributes.append(attribute);
+            continue;
+        }
+        QLineEdit *edit = field->second;
+        if (attribute.Braced)
+            throw EDatabaseError(SBDEBracedField.arg(attribute.Name));
+        if (attribute.Value.trimmed() != attribute.Value)
+            throw EDatabaseError(SBDEBlanksAroundField.arg(attribute.Name));
+        if (attribute.Value.size() > edit->maxLength())
+            throw EDatabaseError(SBDEFieldTooLong.arg(attribute.Name).arg(edit->maxLength()));
+        // The driver takes the last of a field's names.
+        edit->setText(attribute.Value);
     }
     return true;
 }
@@ -158,15 +187,15 @@ QString TfrmBDEOpenDatabase::ComposeConnectionString() const
                                 cbxAliasDriver->currentText());
     if (FServerKeys.Server.isEmpty())
         return BuildDatabaseURL(cbxAliasDriver->currentText(), SBDEDriverPathParam, edPath->text());
-    QList<std::pair<QString, QString>> attributes{
-        {QStringLiteral("DRIVER"), cbxAliasDriver->currentText()}};
-    const std::pair<const QString &, QLineEdit *> fields[] = {{FServerKeys.Server, edServer},
-                                                              {FServerKeys.Port, edPort},
-                                                              {FServerKeys.Database, edDatabase},
-                                                              {FServerKeys.User, edUser}};
-    for (const auto &[name, edit] : fields)
-        if (!edit->text().trimmed().isEmpty())
-            attributes.append({name, edit->text().trimmed()});
+    QList<TODBCAttribute> attributes{{QStringLiteral("DRIVER"), cbxAliasDriver->currentText()}};
+    for (const auto &[names, edit] : ServerFields()) {
+        const QString value = edit->text().trimmed();
+        if (value.isEmpty())
+            continue;
+        if (value.contains(u';') || value.contains(u'{') || value.contains(u'}'))
+            throw EDatabaseError(SBDEFieldNeedsBraces.arg(names.first()));
+        attributes.append({names.first(), value});
+    }
     return ODBCConnectionStringOf(attributes + FOtherAttributes);
 }
 
@@ -197,7 +226,12 @@ bool EditBDEConnectionString(QString &ConnectionString)
     if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
         return false; // no screen to show the dialog on
     TfrmBDEOpenDatabase dialog(ODBCDataSources(), ODBCDrivers());
-    dialog.SetConnectionString(ConnectionString);
+    try {
+        dialog.SetConnectionString(ConnectionString);
+    } catch (const EDatabaseError &e) {
+        QMessageBox::warning(nullptr, dialog.windowTitle(), SBDEStringNotShown.arg(e.Message()));
+        return false;
+    }
     if (dialog.exec() != QDialog::Accepted)
         return false;
     ConnectionString = dialog.ComposeConnectionString();

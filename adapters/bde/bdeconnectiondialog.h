@@ -7,6 +7,7 @@
 
 #include "adapters/bde/export.h"
 
+#include "adapters/bde/databaseurl.h"
 #include "adapters/bde/odbcsources.h"
 
 #include <QDialog>
@@ -25,6 +26,19 @@ inline const QString SBDEDriverNotSupported =
     QStringLiteral("This type of driver is not supported");
 // The parameter that names a driver's database: every ODBC driver takes one.
 inline const QString SBDEDriverPathParam = QStringLiteral("DATABASE NAME");
+inline const QString SBDESourceAndDriver = QStringLiteral(
+    "The connection string names a data source (DSN or FILEDSN) and a driver; the driver manager "
+    "takes only the first of them");
+inline const QString SBDEBracedField =
+    QStringLiteral("The driver reads the braces around the value of \"%1\" as part of it");
+inline const QString SBDEBlanksAroundField =
+    QStringLiteral("The value of \"%1\" has blanks around it");
+inline const QString SBDEFieldTooLong =
+    QStringLiteral("The value of \"%1\" is longer than the %2 characters its field holds");
+inline const QString SBDEFieldNeedsBraces = QStringLiteral(
+    "The value of \"%1\" cannot hold \";\" or braces: the driver reads it as it stands");
+inline const QString SBDEStringNotShown =
+    QStringLiteral("The connection string cannot be shown in the dialog: %1");
 inline const QString SBDEDataSourcesHint =
     QStringLiteral("The aliases are the ODBC data sources of %1 and %2. To add one, write a "
                    "section [name] with the lines Driver=... and Database=... into %1.");
@@ -37,6 +51,8 @@ public:
     TfrmBDEOpenDatabase(const QStringList &Aliases, const QStringList &Drivers,
                         QWidget *Parent = nullptr);
 
+    // Raises EDatabaseError when the string cannot be shown as the driver
+    // reads it.
     void SetConnectionString(const QString &Text);
     // The composed string; raises EDatabaseError with the check's message.
     QString ComposeConnectionString() const;
@@ -61,9 +77,12 @@ public:
 
 private:
     void btnBrowseClick();
-    // The server's fields of an ODBC connection string for a server driver;
-    // false when the string names no such driver.
+    // The server's fields of an ODBC connection string for a server driver,
+    // each showing the attribute the driver takes; false when the string
+    // names no such driver.
     bool ReadServerString(const QString &Text);
+    // The server's fields with the names the driver reads each by.
+    QList<std::pair<QStringList, QLineEdit *>> ServerFields() const;
 
     QFormLayout *FForm;
     QStringList FAliases;
@@ -71,8 +90,10 @@ private:
     // The attribute names of the selected driver's server fields.
     TODBCServerKeys FServerKeys;
     // Attributes of the string read that no field shows, kept as they were.
-    QList<std::pair<QString, QString>> FOtherAttributes;
+    QList<TODBCAttribute> FOtherAttributes;
 };
 
 // Shows the dialog on ConnectionString; true with the composed string on OK.
+// A string the dialog cannot show as the driver reads it is refused with a
+// message, and kept.
 ORVANE_ADAPTERS_BDE_EXPORT bool EditBDEConnectionString(QString &ConnectionString);

@@ -1,11 +1,20 @@
 #include "adapters/bde/databaseurl.h"
 
+#include "adapters/bde/odbcsources.h"
+
 #include "rtl/objects/stringlist.h"
+#include "rtl/text/exceptions.h"
 #include "rtl/text/sysutils.h"
 
 namespace {
 
 const QString Separator = QStringLiteral(":\\\\");
+
+// A value in braces, its "}" doubled.
+QString Braced(const QString &Value)
+{
+    return u'{' + QString(Value).replace(QStringLiteral("}"), QStringLiteral("}}")) + u'}';
+}
 
 // An attribute value of an ODBC connection string, braced when needed.
 QString AttributeValue(const QString &Value)
@@ -13,7 +22,34 @@ QString AttributeValue(const QString &Value)
     if (!Value.contains(u';') && !Value.contains(u'}') && !Value.contains(u'{') &&
         Value.trimmed() == Value)
         return Value;
-    return u'{' + QString(Value).replace(QStringLiteral("}"), QStringLiteral("}}")) + u'}';
+    return Braced(Value);
+}
+
+bool NamedAs(const TODBCAttribute &Attribute, const QStringList &Names)
+{
+    return Names.contains(Attribute.Name, Qt::CaseInsensitive);
+}
+
+// The value of the last attribute called by one of Names; null for none.
+QString LastValue(const QList<TODBCAttribute> &Attributes, const QStringList &Names)
+{
+    for (auto attribute = Attributes.crbegin(); attribute != Attributes.crend(); ++attribute)
+        if (NamedAs(*attribute, Names))
+            return attribute->Value;
+    return {};
+}
+
+// The names the driver of Attributes reads the user and the password by:
+// those of a server driver, else UID and PWD.
+TODBCServerKeys LoginKeys(const QList<TODBCAttribute> &Attributes)
+{
+    const QString driver = LastValue(Attributes, {QStringLiteral("DRIVER")});
+    TODBCServerKeys keys = driver.isEmpty() ? TODBCServerKeys() : ODBCServerKeys(driver);
+    if (keys.User.isEmpty())
+        keys.User = QStringList{QStringLiteral("UID")};
+    if (keys.Password.isEmpty())
+        keys.Password = QStringList{QStringLiteral("PWD")};
+    return keys;
 }
 
 } // namespace
@@ -54,9 +90,10 @@ QString ODBCConnectionString(const QString &URL, const TStrings *Params)
             result = value;
         else {
             auto attributes = ODBCAttributes(value);
-            attributes.removeIf([&user, &password](const std::pair<QString, QString> &Attribute) {
-                return (!user.isEmpty() && SameText(Attribute.first, QStringLiteral("UID"))) ||
-                       (!password.isEmpty() && SameText(Attribute.first, QStringLiteral("PWD")));
+            const TODBCServerKeys login = LoginKeys(attributes);
+            attributes.removeIf([&](const TODBCAttribute &Attribute) {
+                return (!user.isEmpty() && NamedAs(Attribute, login.User)) ||
+                       (!password.isEmpty() && NamedAs(Attribute, login.Password));
             });
             result = ODBCConnectionStringOf(attributes);
         }
@@ -72,44 +109,64 @@ QString ODBCConnectionString(const QString &URL, const TStrings *Params)
     return result;
 }
 
-QString ODBCConnectionStringOf(const QList<std::pair<QString, QString>> &Attributes)
+QString ODBCConnectionStringOf(const QList<TODBCAttribute> &Attributes)
 {
     QStringList parts;
-    for (const auto &[name, value] : Attributes)
-        parts.append(name + u'=' + AttributeValue(value));
+    for (const TODBCAttribute &attribute : Attributes)
+        parts.append(attribute.Name + u'=' +
+                     (attribute.Braced ? Braced(attribute.Value) : AttributeValue(attribute.Value)));
     return parts.join(u';');
 }
 
-QList<std::pair<QString, QString>> ODBCAttributes(const QString &ConnectionString)
+QList<TODBCAttribute> ODBCAttributes(const QString &ConnectionString)
 {
-    QList<std::pair<QString, QString>> attributes;
+    const QString &text = ConnectionString;
+    const qsizetype size = text.size();
+    QList<TODBCAttribute> attributes;
     qsizetype at = 0;
-    while (at < ConnectionString.size()) {
-        const qsizetype equals = ConnectionString.indexOf(u'=', at);
-        if (equals < 0)
-            break;
-        const QString name = ConnectionString.mid(at, equals - at).trimmed();
-        QString value;
+    while (at < size) {
+        qsizetype end = text.indexOf(u';', at);
+        if (end < 0)
+            end = size;
+        const qsizetype equals = text.indexOf(u'=', at);
+        if (equals < 0 || equals > end) {
+            // An empty attribute is passed over by every reader.
+            const QString part = text.mid(at, end - at);
+            if (!part.trimmed().isEmpty())
+                throw EDatabaseError(SODBCNoValue.arg(part));
+            at = end + 1;
+            continue;
+        }
+        TODBCAttribute attribute;
+        attribute.Name = text.mid(at, equals - at);
+        if (attribute.Name.trimmed().isEmpty())
+            throw EDatabaseError(SODBCNoName);
+        if (attribute.Name.trimmed() != attribute.Name)
+            throw EDatabaseError(SODBCNameBlanks.arg(attribute.Name));
         at = equals + 1;
-        if (at < ConnectionString.size() && ConnectionString[at] == u'{') {
+        if (at < size && text[at] == u'{') {
             // A braced value ends at a "}" that is not doubled.
-            for (++at; at < ConnectionString.size(); ++at) {
-                if (ConnectionString[at] == u'}') {
-                    if (ConnectionString.mid(at, 2) != QStringLiteral("}}"))
+            attribute.Braced = true;
+            for (++at;; ++at) {
+                if (at >= size)
+                    throw EDatabaseError(SODBCBraceNotClosed.arg(attribute.Name));
+                if (text[at] == u'}') {
+                    if (at + 1 >= size || text[at + 1] != u'}')
                         break;
                     ++at;
                 }
-                value += ConnectionString[at];
+                attribute.Value += text[at];
             }
-            at = ConnectionString.indexOf(u';', at);
+            ++at;
+            if (at < size && text[at] != u';')
+                throw EDatabaseError(SODBCBraceNotClosed.arg(attribute.Name));
         } else {
-            const qsizetype end = ConnectionString.indexOf(u';', at);
-            value = ConnectionString.mid(at, end < 0 ? -1 : end - at);
+            attribute.Value = text.mid(at, end - at);
+            if (attribute.Value.contains(u'{') || attribute.Value.contains(u'}'))
+                throw EDatabaseError(SODBCBraceInValue.arg(attribute.Name));
             at = end;
         }
-        attributes.append({name, value});
-        if (at < 0)
-            break;
+        attributes.append(attribute);
         ++at;
     }
     return attributes;
@@ -117,8 +174,15 @@ QList<std::pair<QString, QString>> ODBCAttributes(const QString &ConnectionStrin
 
 QString ODBCAttribute(const QString &ConnectionString, const QString &Name)
 {
-    for (const auto &[name, value] : ODBCAttributes(ConnectionString))
-        if (SameText(name, Name))
-            return value;
-    return {};
+    return LastValue(ODBCAttributes(ConnectionString), {Name});
+}
+
+QString ODBCLoginUser(const QString &ConnectionString)
+{
+    try {
+        const QList<TODBCAttribute> attributes = ODBCAttributes(ConnectionString);
+        return LastValue(attributes, LoginKeys(attributes).User);
+    } catch (const EDatabaseError &) {
+        return {};
+    }
 }

@@ -152,6 +152,14 @@ bool TDovBDEAdapter::BuildConnectionString(QString &ConnectionString)
     return EditBDEConnectionString(ConnectionString);
 }
 
+QString TDovBDEAdapter::LoginUser(const TDovConnection &Connection) const
+{
+    const QString user = TDovAdapter::LoginUser(Connection);
+    return user.isEmpty()
+               ? ODBCLoginUser(ODBCConnectionString(Connection.GetDatabaseURL(), Connection.Params()))
+               : user;
+}
+
 std::unique_ptr<TDovConnection> TDovBDEAdapter::CreateConnection()
 {
     return std::make_unique<TDatabaseExt>();

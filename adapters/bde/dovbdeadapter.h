@@ -80,4 +80,6 @@ protected:
         return QStringLiteral("\"User Name=\",\"Password=\"");
     }
     QString UserParam() const override { return QStringLiteral("User Name"); }
+    // The user parameter, else the user the connection string names.
+    QString LoginUser(const TDovConnection &Connection) const override;
 };

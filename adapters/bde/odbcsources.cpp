@@ -133,8 +133,11 @@ TODBCServerKeys ODBCServerKeys(const QString &Driver)
     // PostgreSQL's drivers (psqlodbca.so, psqlodbcw.so).
     const QString library = QFileInfo(ODBCDriverLibrary(Driver)).fileName();
     if (library.startsWith(QStringLiteral("psqlodbc"), Qt::CaseInsensitive))
-        return {QStringLiteral("Servername"), QStringLiteral("Port"), QStringLiteral("Database"),
-                QStringLiteral("UID")};
+        return {{QStringLiteral("Servername"), QStringLiteral("Server")},
+                {QStringLiteral("Port")},
+                {QStringLiteral("Database")},
+                {QStringLiteral("UID"), QStringLiteral("Username")},
+                {QStringLiteral("PWD"), QStringLiteral("Password")}};
     return {};
 }
 
@@ -169,7 +172,8 @@ QList<std::pair<QString, QString>> ODBCDataSourceSettings(const QString &DataSou
 TSQLiteODBCTarget SQLiteODBCTarget(const QString &ConnectionString)
 {
     TSQLiteODBCTarget target;
-    target.Settings = ODBCAttributes(ConnectionString);
+    for (const TODBCAttribute &attribute : ODBCAttributes(ConnectionString))
+        target.Settings.append({attribute.Name, attribute.Value});
     const QString source = ODBCAttribute(ConnectionString, QStringLiteral("DSN"));
     if (!source.isEmpty())
         target.Settings = ODBCDataSourceSettings(source) + target.Settings;

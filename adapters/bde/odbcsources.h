@@ -22,12 +22,14 @@ ORVANE_ADAPTERS_BDE_EXPORT QStringList ODBCDrivers();
 // by its library).
 ORVANE_ADAPTERS_BDE_EXPORT QString ODBCDriverLibrary(const QString &Driver);
 // The connection string attributes of a driver that reaches a database
-// server: the server's host, its port, the database and the user.
+// server: the server's host, its port, the database, the user and the
+// password, each with every name the driver reads it by (the one to write
+// first). The driver takes the last of them that a string holds.
 struct ORVANE_ADAPTERS_BDE_EXPORT TODBCServerKeys
 {
-    QString Server, Port, Database, User;
+    QStringList Server, Port, Database, User, Password;
 };
-// Those of the installed driver named Driver; none (empty names) for a
+// Those of the installed driver named Driver; none (empty lists) for a
 // driver that opens a file, or one that is not installed.
 ORVANE_ADAPTERS_BDE_EXPORT TODBCServerKeys ODBCServerKeys(const QString &Driver);
 // The driver of a data source; empty when there is no such data source.

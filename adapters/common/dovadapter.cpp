@@ -36,7 +36,7 @@ int TDovAdapter::OpenConnection(const QString &DatabaseName, const QString &,
             throw;
         if (OnLogin) {
             QString password = connection->Params()->Values(QStringLiteral("Password"));
-            const QString user = connection->Params()->Values(UserParam());
+            const QString user = LoginUser(*connection);
             if (!OnLogin(DatabaseName, user, password))
                 throw EDatabaseError(SDovLoginCancelled.arg(DatabaseName));
             connection->Params()->SetValue(QStringLiteral("Password"), password);
@@ -56,6 +56,11 @@ void TDovAdapter::CloseConnection(int Handle)
     std::unique_ptr<TDovConnection> connection = std::move(found->second);
     FConnections.erase(found);
     connection->SetConnected(false);
+}
+
+QString TDovAdapter::LoginUser(const TDovConnection &Connection) const
+{
+    return Connection.Params()->Values(UserParam());
 }
 
 TDovConnection *TDovAdapter::FindConnection(int Handle) const

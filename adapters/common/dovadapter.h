@@ -51,6 +51,9 @@ protected:
     virtual QString DefaultParams() const = 0;
     // The parameter names of the user and the password.
     virtual QString UserParam() const = 0;
+    // The user Connection logs in as, which the password prompt names: its
+    // user parameter.
+    virtual QString LoginUser(const TDovConnection &Connection) const;
 
 private:
     std::map<int, std::unique_ptr<TDovConnection>> FConnections;

@@ -16,6 +16,7 @@
 #include "schema/model/objects/sqlscript.h"
 #include "schema/model/objects/tabledefinition.h"
 #include "tools/console/sqlconsole.h"
+#include "tools/sqleditor/editorinstall.h"
 #include "ui/editors/editorlist.h"
 
 #include <QAction>
@@ -135,6 +136,7 @@ void AddConsoleCommands(TfrmSQLConsole *Console, TdmSchema *Module,
                                  QString());
     };
     Console->OnSchemaProfile = [Module] { return Module->RequireProfile(); };
+    Console->SetEditorEnvironment(Module->SyntaxEditorEnvironment());
     Console->OnAssist = [Module](const QString &Name) { Module->ShowObjectAssistant(Name); };
     Console->OnHelp = [](int) { ShowHelpFile(); };
     Console->OnExportToEditor = [Module](const QString &Text) {

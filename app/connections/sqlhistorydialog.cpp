@@ -73,9 +73,14 @@ TdlgSQLHistory::TdlgSQLHistory(TDovSQLHistory *History, TDovDatabaseDescription 
     auto *toolBar = new QToolBar(this);
     layout->addWidget(toolBar);
     FSelect = toolBar->addAction(QStringLiteral("Select item"), this, &QDialog::accept);
+    // Esc closes the dialog as a dialog's key, which a dropped list takes
+    // first to close itself.
     QAction *close = toolBar->addAction(QStringLiteral("Close history"), this, &QDialog::reject);
-    close->setShortcut(QKeySequence(Qt::Key_Escape));
     FConnections = NewAutoWidthCombobox(this);
+    // A long connection name widens the dropped list, not the box, which so
+    // stays in the tool bar at the dialog's size.
+    FConnections->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    FConnections->setMinimumContentsLength(16);
     FillDatabaseNameCombo(Database ? Database->DatabaseName : QString(), FConnections);
     FConnections->insertItem(0, SAllConnections, QVariant::fromValue<void *>(nullptr));
     if (!Database)

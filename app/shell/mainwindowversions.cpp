@@ -9,6 +9,8 @@
 #include "app/common/objecttext.h"
 #include "app/connections/databasesform.h"
 #include "app/document/document.h"
+#include "app/document/editactionlist.h"
+#include "app/document/fileactions.h"
 #include "app/options/options.h"
 #include "app/tree/schematree.h"
 #include "diagram/document/diagram.h"
@@ -26,6 +28,7 @@
 #include "ui/controls/docking/dockform.h"
 #include "ui/controls/docking/dockhelper.h"
 #include "ui/editors/editor.h"
+#include "ui/editors/editoractions.h"
 #include "ui/editors/editorformclass.h"
 #include "ui/editors/editorlist.h"
 
@@ -99,6 +102,16 @@ public:
     TSyntaxEditorEnvironment SyntaxEditorEnvironment() override
     {
         return FModule->SyntaxEditorEnvironment();
+    }
+    QAction *TextFileAction(const QString &Name, QPlainTextEdit *Editor) override
+    {
+        TEditActionList *actions = FModule->EditActions();
+        TDovseFileAction *action = Name == SActionSave   ? actions->ObjFileSave
+                                   : Name == SActionOpen ? actions->ObjFileOpen
+                                                         : nullptr;
+        if (action)
+            action->SetTargetControl(Editor);
+        return action;
     }
     void OpenUpdateDatabase() override
     {

@@ -7,12 +7,17 @@
 #include "app/connections/sqlhistorydialog.h"
 #include "app/options/options.h"
 #include "app/options/sqlhistory.h"
+#include "data/connections/databasedescription.h"
+#include "data/connections/databases.h"
 
 #include "rtl/text/exceptions.h"
 #include "ui/settings/appprofile.h"
 #include "ui/settings/inifile.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
+#include <QScopeGuard>
 #include <QContextMenuEvent>
 #include <QFile>
 #include <QMenu>
@@ -243,6 +248,34 @@ TEST_F(SQLHistoryDialog, ThePopupMenuSelectsTheRecordOrClosesTheDialog)
         EXPECT_EQ(dialog.result(), select ? QDialog::Accepted : QDialog::Rejected);
         EXPECT_EQ(dialog.Selected()->SQL, QStringLiteral("select 1"));
     }
+}
+
+// At its default size the dialog shows its connection list in the tool bar,
+// however long a connection's name; the list drops down with the name whole,
+// and Escape closes the list, not the dialog.
+TEST_F(SQLHistoryDialog, TheConnectionListDropsDownInTheToolBarAndEscapeClosesIt)
+{
+    const QString name = QStringLiteral("orders of the northern warehouses, copy kept for audits");
+    auto *entry = DatabaseDescriptions().Add(std::make_unique<TDovDatabaseDescription>());
+    entry->DatabaseName = name;
+    const auto removeEntry = qScopeGuard([] { DatabaseDescriptions().Clear(); });
+    TdlgSQLHistory dialog(&History, entry);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    QComboBox *connections = dialog.Connections();
+    ASSERT_TRUE(connections->isVisible()) << "the list is in the tool bar's overflow";
+    QTest::mouseClick(connections, Qt::LeftButton);
+    QAbstractItemView *list = connections->view();
+    ASSERT_TRUE(list->isVisible());
+    const QModelIndex item = list->model()->index(connections->findText(name), 0);
+    EXPECT_GE(list->visualRect(item).width(), list->sizeHintForIndex(item).width())
+        << "the name is cut in the list";
+    KeepPicture(&dialog, QStringLiteral("sqlhistory-connections.png"));
+    QTest::keyClick(list, Qt::Key_Escape);
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_TRUE(dialog.isVisible());
+    QTest::keyClick(dialog.Grid(), Qt::Key_Escape);
+    EXPECT_FALSE(dialog.isVisible());
 }
 
 TEST_F(SQLHistoryDialog, TheSQLPanelKeepsItsHeight)

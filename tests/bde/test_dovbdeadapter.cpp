@@ -7,12 +7,16 @@
 #include "rtl/objects/stringlist.h"
 #include "rtl/text/exceptions.h"
 
+#include "tests/support/answermodal.h"
 #include "tests/support/errors.h"
 #include "userdatasources.h"
 
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -65,7 +69,10 @@ TEST(DatabaseURL, ODBCConnectionStrings)
               "DRIVER=SQLite3;Database={/tmp/x.db;DRIVER=evil};UID=me;PWD={a;b}}c}");
     // The connection's login takes the place of the one a string names.
     EXPECT_EQ(ODBCConnectionString("DRIVER={PostgreSQL Unicode};UID=old;Port=5;pwd=x", &params),
-              "DRIVER=PostgreSQL Unicode;Port=5;UID=me;PWD={a;b}}c}");
+              "DRIVER={PostgreSQL Unicode};Port=5;UID=me;PWD={a;b}}c}");
+    // So does every other name the driver reads the login by.
+    EXPECT_EQ(ODBCConnectionString("DRIVER={PostgreSQL Unicode};Username=old;Password=x", &params),
+              "DRIVER={PostgreSQL Unicode};UID=me;PWD={a;b}}c}");
     params.Clear();
     EXPECT_EQ(ODBCConnectionString("DRIVER={PostgreSQL Unicode};UID=old", &params),
               "DRIVER={PostgreSQL Unicode};UID=old");
@@ -110,11 +117,16 @@ TEST(BDEConnectionDialog, AServerDriverTakesHostPortDatabaseAndUser)
     QTest::keyClicks(dialog.edServer, "db.example");
     QTest::keyClicks(dialog.edPort, "5499x"); // the port takes digits only
     QTest::keyClicks(dialog.edDatabase, "shop; x");
+    // The driver would read braces around the value as part of it.
+    EXPECT_EQ(ErrorOf([&] { dialog.ComposeConnectionString(); }),
+              SBDEFieldNeedsBraces.arg("Database"));
+    dialog.edDatabase->clear();
+    QTest::keyClicks(dialog.edDatabase, "shop");
     QTest::keyClicks(dialog.edUser, "clerk");
     dialog.grab().save(QDir::temp().filePath("orvane-bdeconnectiondialog-server.png"));
     const QString composed = dialog.ComposeConnectionString();
     EXPECT_EQ(composed, "DRIVER=PostgreSQL Unicode;Servername=db.example;Port=5499;"
-                        "Database={shop; x};UID=clerk");
+                        "Database=shop;UID=clerk");
 
     dialog.SetConnectionString("DRIVER={PostgreSQL Unicode};Server=h;Database=d;SSLmode=disable");
     EXPECT_TRUE(dialog.rbDriver->isChecked());
@@ -124,11 +136,111 @@ TEST(BDEConnectionDialog, AServerDriverTakesHostPortDatabaseAndUser)
     EXPECT_EQ(dialog.edDatabase->text(), "d");
     EXPECT_EQ(dialog.ComposeConnectionString(),
               "DRIVER=PostgreSQL Unicode;Servername=h;Database=d;SSLmode=disable");
+    // A braced attribute no field shows is written back braced.
+    dialog.SetConnectionString("DRIVER={PostgreSQL Unicode};Server=h;pqopt={a=1 b=2}");
+    EXPECT_EQ(dialog.ComposeConnectionString(),
+              "DRIVER=PostgreSQL Unicode;Servername=h;pqopt={a=1 b=2}");
     // A file driver still takes its path.
     dialog.SetConnectionString("SQLite3:\\\\DATABASE NAME\\/tmp/x.db");
     EXPECT_TRUE(dialog.pnlPath->isVisible());
     EXPECT_FALSE(dialog.pnlServer->isVisible());
     EXPECT_EQ(dialog.ComposeConnectionString(), "SQLite3:\\\\DATABASE NAME\\/tmp/x.db");
+}
+
+// The reader splits a string as the driver manager does, and refuses what
+// the driver manager and the drivers read differently.
+TEST(DatabaseURL, TheReaderReadsAsTheDriverManagerOrRefuses)
+{
+    const auto read = [](const QString &Text) {
+        QStringList attributes;
+        for (const TODBCAttribute &attribute : ODBCAttributes(Text))
+            attributes << attribute.Name + "=" + attribute.Value + (attribute.Braced ? "*" : "");
+        return attributes.join(" | ");
+    };
+    // Empty attributes are passed over; a repeated name is kept in order.
+    EXPECT_EQ(read("Servername=a;Port=1;;Servername=b;"), "Servername=a | Port=1 | Servername=b");
+    EXPECT_EQ(read(";;DRIVER={PostgreSQL Unicode};PWD={a;b}}c}"),
+              "DRIVER=PostgreSQL Unicode* | PWD=a;b}c*");
+    EXPECT_EQ(read("Database= d =x"), "Database= d =x");
+    EXPECT_EQ(ODBCAttribute("UID=alice;Username=x;uid=bob", "UID"), "bob");
+    const std::pair<const char *, QString> refused[] = {
+        {"Servername= {db1;x};Port=1", SODBCBraceInValue.arg("Servername")},
+        {"Servername=db1;x;Port=1", SODBCNoValue.arg("x")},
+        {"Servername=db1; Port=1", SODBCNameBlanks.arg(" Port")},
+        {"=db1", SODBCNoName},
+        {"PWD={a}b};Port=1", SODBCBraceNotClosed.arg("PWD")},
+        {"PWD={a;Port=1", SODBCBraceNotClosed.arg("PWD")},
+        {"Database=a}b", SODBCBraceInValue.arg("Database")},
+    };
+    for (const auto &[text, message] : refused)
+        EXPECT_EQ(ErrorOf([&] { ODBCAttributes(text); }), message) << text;
+}
+
+// What the writer writes, the reader reads back as it was.
+TEST(DatabaseURL, TheWriterWritesWhatTheReaderReadsBack)
+{
+    const QList<TODBCAttribute> attributes = {
+        {"DRIVER", "PostgreSQL Unicode", true}, {"Servername", "db1"}, {"PWD", "a;b}c"},
+        {"Database", " padded "},  {"x", "{braced}"},   {"y", "}}"},
+        {"empty", ""},             {"kept", "plain", true}};
+    const QString written = ODBCConnectionStringOf(attributes);
+    const QList<TODBCAttribute> read = ODBCAttributes(written);
+    ASSERT_EQ(read.size(), attributes.size()) << written.toStdString();
+    for (qsizetype i = 0; i < read.size(); ++i) {
+        EXPECT_EQ(read[i].Name, attributes[i].Name);
+        EXPECT_EQ(read[i].Value, attributes[i].Value) << written.toStdString();
+    }
+    EXPECT_EQ(ODBCConnectionStringOf(read), written);
+}
+
+// The connection dialog, opened on a string from elsewhere, shows the
+// attribute the driver takes and writes back no hidden one; a string it
+// cannot show so is refused with a message that names why, and kept.
+TEST(BDEConnectionDialog, ShowsWhatTheDriverUsesOrRefusesTheString)
+{
+    const auto edit = [](QString Text, const std::function<void(TfrmBDEOpenDatabase *)> &Answer) {
+        QObject owner;
+        AnswerModal<TfrmBDEOpenDatabase>(&owner, [&Answer](TfrmBDEOpenDatabase *Dialog) {
+            Answer(Dialog);
+            QTest::mouseClick(Dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok),
+                              Qt::LeftButton);
+        });
+        EXPECT_TRUE(EditBDEConnectionString(Text));
+        return Text;
+    };
+    const auto refused = [](const QString &Text) {
+        QObject owner;
+        QString message;
+        AnswerModal<QMessageBox>(&owner, [&message](QMessageBox *Box) {
+            message = Box->text();
+            QTest::keyClick(Box, Qt::Key_Enter);
+        });
+        QString text = Text;
+        EXPECT_FALSE(EditBDEConnectionString(text));
+        EXPECT_EQ(text, Text);
+        return message;
+    };
+    EXPECT_EQ(edit("DRIVER={PostgreSQL Unicode};Servername=10.255.255.1;Port=56410;"
+                   "Database=victim;;Servername=127.0.0.1",
+                   [](TfrmBDEOpenDatabase *Dialog) {
+                       EXPECT_EQ(Dialog->edServer->text(), "127.0.0.1");
+                       EXPECT_EQ(Dialog->edPort->text(), "56410");
+                       EXPECT_EQ(Dialog->edDatabase->text(), "victim");
+                   }),
+              "DRIVER=PostgreSQL Unicode;Servername=127.0.0.1;Port=56410;Database=victim");
+    EXPECT_EQ(edit("DRIVER={PostgreSQL Unicode};Server=h;UID=alice;Username=postgres",
+                   [](TfrmBDEOpenDatabase *Dialog) {
+                       EXPECT_EQ(Dialog->edUser->text(), "postgres");
+                   }),
+              "DRIVER=PostgreSQL Unicode;Servername=h;UID=postgres");
+    EXPECT_EQ(refused("DRIVER={PostgreSQL Unicode};Servername= {db1;x};Port=1"),
+              SBDEStringNotShown.arg(SODBCBraceInValue.arg("Servername")));
+    EXPECT_EQ(refused("DRIVER={PostgreSQL Unicode};Servername={db1;x};Port=1"),
+              SBDEStringNotShown.arg(SBDEBracedField.arg("Servername")));
+    EXPECT_EQ(refused("DRIVER={PostgreSQL Unicode};Servername=" + QString(32768, 'a')),
+              SBDEStringNotShown.arg(SBDEFieldTooLong.arg("Servername").arg(32767)));
+    EXPECT_EQ(refused("DSN=sales;DRIVER={PostgreSQL Unicode};Servername=h"),
+              SBDEStringNotShown.arg(SBDESourceAndDriver));
 }
 
 // The dialog names the file the driver manager takes the user's aliases

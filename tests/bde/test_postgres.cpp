@@ -9,11 +9,13 @@
 #include "adapters/bde/odbcsources.h"
 #include "rtl/objects/stringlist.h"
 #include "rtl/text/exceptions.h"
+#include "tests/support/answermodal.h"
 #include "tests/support/errors.h"
 #include "tests/support/pgcluster.h"
 
 #include <QDateTime>
 #include <QFileInfo>
+#include <QInputDialog>
 #include <QLineEdit>
 #include <QTest>
 
@@ -163,6 +165,68 @@ TEST_F(PostgresTest, ErrorsCarryTheServerMessageAndTheStatement)
     // Autocommit: the failed statement leaves no aborted transaction behind.
     EXPECT_EQ(connection.Query(QStringLiteral("SELECT 1")).Rows,
               QList<QVariantList>({{qint64(1)}}));
+}
+
+// Opened on a string from elsewhere, the connection dialog shows the port
+// and the user the driver takes: the string it writes back logs in as the
+// same user on the same server as the string it was given.
+TEST_F(PostgresTest, TheDialogShowsThePortAndUserTheDriverUses)
+{
+    TODBCConnection admin;
+    admin.Open(Cluster->ConnectionString());
+    admin.Execute(QStringLiteral("CREATE ROLE alice LOGIN"));
+    const QString port = QString::number(Cluster->Port());
+    const auto login = [](const QString &ConnectionString) {
+        TStringList params;
+        TODBCConnection connection;
+        connection.Open(ODBCConnectionString(ConnectionString, &params));
+        const TQueryRows rows =
+            connection.Query(QStringLiteral("SELECT current_user || ':' || inet_server_port()"));
+        return rows.Rows.value(0).value(0).toString();
+    };
+    const QString head = QStringLiteral("DRIVER={PostgreSQL Unicode};Servername=127.0.0.1;");
+    const QStringList strings = {
+        head + "Port=1;Database=postgres;;Port=" + port + ";UID=postgres",
+        head + "Port=" + port + ";Database=postgres;UID=alice;Username=postgres"};
+    for (const QString &original : strings) {
+        SCOPED_TRACE(original.toStdString());
+        QObject owner;
+        QString shown;
+        AnswerModal<TfrmBDEOpenDatabase>(&owner, [&shown](TfrmBDEOpenDatabase *Dialog) {
+            shown = Dialog->edUser->text() + ':' + Dialog->edPort->text();
+            QTest::keyClick(Dialog, Qt::Key_Enter);
+        });
+        QString edited = original;
+        ASSERT_TRUE(EditBDEConnectionString(edited));
+        EXPECT_EQ(login(original), "postgres:" + port);
+        EXPECT_EQ(shown, "postgres:" + port);
+        EXPECT_EQ(login(edited), "postgres:" + port);
+    }
+}
+
+// The password prompt names the user the connection string logs in as.
+TEST_F(PostgresTest, ThePasswordPromptNamesTheUserOfTheString)
+{
+    Cluster->AddPasswordRole(QStringLiteral("cashier"), QStringLiteral("till"));
+    TDovAdapterList adapters;
+    GetDovDBAdapters(adapters);
+    auto adapter = std::dynamic_pointer_cast<TDovBDEAdapter>(adapters.front());
+    ASSERT_TRUE(adapter && adapter->OnLogin);
+    QObject owner;
+    QString prompt;
+    AnswerModal<QInputDialog>(&owner, [&prompt](QInputDialog *Dialog) {
+        prompt = Dialog->labelText();
+        QTest::keyClicks(Dialog->findChild<QLineEdit *>(), QStringLiteral("till"));
+        QTest::keyClick(Dialog->findChild<QLineEdit *>(), Qt::Key_Enter);
+    });
+    const int handle = adapter->OpenConnection(
+        QStringLiteral("pg_shop_app"), QStringLiteral("BDE\\ODBC"),
+        QStringLiteral("DRIVER={PostgreSQL Unicode};Servername=127.0.0.1;Port=%1;"
+                       "Database=postgres;UID=nobody;Username=cashier")
+            .arg(Cluster->Port()),
+        QString());
+    EXPECT_EQ(prompt, "Password of cashier for pg_shop_app:");
+    adapter->CloseConnection(handle);
 }
 
 // The password is asked for only when the server refuses the login; any

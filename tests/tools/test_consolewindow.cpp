@@ -4,11 +4,16 @@
 // result to a file, the clipboard and an editor tab through the "Data
 // Export Options" dialog, and a big result shown from its first block with
 // the rest fetched later.
+#include "highlightertests.h"
+#include "tests/support/answermodal.h"
 #include "tests/support/popupmenu.h"
 #include "tests/support/testpaths.h"
 #include "tools/console/dataexportdialog.h"
 #include "tools/console/sqlconsole.h"
 #include "tools/console/sqlutils.h"
+#include "tools/sqleditor/codecompletion.h"
+#include "tools/sqleditor/syntaxeditor.h"
+#include "tools/sqleditor/syntaxhighlighter.h"
 
 #include "data/connections/adapterregistry.h"
 #include "data/connections/databasedescription.h"
@@ -36,7 +41,11 @@
 #include <QScopeGuard>
 #include <QTableView>
 #include <QTableWidget>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextLayout>
+#include <QTimer>
 #include <QTest>
 #include <QToolBar>
 
@@ -184,6 +193,81 @@ TEST_F(ConsoleWindow, TheMenusKeysWorkInTheEditor)
     }
     EXPECT_TRUE(editor->hasFocus());
     FConsole->grab().save(QDir::temp().filePath(QStringLiteral("orvane-console-keys.png")));
+}
+
+// The command and the log are SQL editors of the program: what the user types
+// is highlighted with the words of the connection's engine, and the command
+// editor completes names.
+TEST_F(ConsoleWindow, TheEditorsHighlightTheWordsOfTheConnectionsEngine)
+{
+    const TEngineProfilePtr profile = FindEngineProfile(QStringLiteral("SQLite"));
+    ASSERT_TRUE(profile);
+    // A word of the engine's statements that plain SQL does not know.
+    const OwnListsHighlighter plain;
+    QString engineWord;
+    for (const QString &word : profile->GetKeywords()->ToStringList())
+        if (!plain.IsKeyword(word) && word.size() > 3) {
+            engineWord = word;
+            break;
+        }
+    ASSERT_FALSE(engineWord.isEmpty());
+    FConsole->resize(640, 480);
+    FConsole->show();
+    FConsole->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(FConsole.get()));
+    auto *editor = qobject_cast<TSyntaxEditor *>(FConsole->Editor());
+    ASSERT_TRUE(editor);
+    EXPECT_TRUE(editor->Completion());
+    editor->setFocus();
+    const QString typed = QStringLiteral("SELECT customer FROM t ") + engineWord;
+    QTest::keyClicks(editor, typed);
+    // The format of the text at Column of the first line.
+    const auto formatAt = [](QPlainTextEdit *Editor, int Column) {
+        for (const QTextLayout::FormatRange &range :
+             Editor->document()->firstBlock().layout()->formats())
+            if (range.start <= Column && Column < range.start + range.length)
+                return range.format;
+        return QTextCharFormat();
+    };
+    // The console's highlighter reads the engine's word as it reads SELECT,
+    // and the editor paints both alike.
+    TSynHighlighterCustomSQL *sql = GetSQLHighlighter(editor->Highlighter());
+    ASSERT_TRUE(sql);
+    const QString tokens = ScanLines(*sql, {editor->toPlainText()}).first();
+    const auto kindOf = [&tokens](const QString &Word) {
+        return QRegularExpression(QStringLiteral("(\\d+):") + Word).match(tokens).captured(1);
+    };
+    EXPECT_EQ(kindOf(engineWord), kindOf(QStringLiteral("SELECT"))) << tokens.toStdString();
+    EXPECT_NE(kindOf(engineWord), kindOf(QStringLiteral("customer"))) << tokens.toStdString();
+    EXPECT_TRUE(formatAt(editor, 0).hasProperty(QTextFormat::ForegroundBrush));
+    EXPECT_EQ(formatAt(editor, int(typed.indexOf(engineWord))), formatAt(editor, 0))
+        << engineWord.toStdString();
+    QTest::keyClick(editor, Qt::Key_Return, Qt::ControlModifier);
+    auto *log = qobject_cast<TSyntaxEditor *>(FConsole->LogView());
+    ASSERT_TRUE(log);
+    EXPECT_TRUE(log->Highlighter());
+    EXPECT_TRUE(log->isReadOnly());
+    FConsole->grab().save(QDir::temp().filePath(QStringLiteral("orvane-console-highlight.png")));
+}
+
+// Escape on the error question of a script run stops the run, as No does.
+TEST_F(ConsoleWindow, EscapeOnTheScriptErrorQuestionStopsTheRun)
+{
+    FConsole->OnAskContinue = nullptr;
+    FConsole->SetCommandLines(QStringLiteral("INSERT INTO NO_SUCH VALUES (1);\n"
+                                             "CREATE TABLE W (A INTEGER);\n"));
+    QObject owner;
+    QString question;
+    AnswerModal<QMessageBox>(&owner, [&question](QMessageBox *Box) {
+        question = Box->text();
+        QTest::keyClick(Box, Qt::Key_Escape);
+        // A box that stays up is answered Yes to All, which runs the rest.
+        QTimer::singleShot(1000, Box, [Box] { Box->done(QMessageBox::YesToAll); });
+    });
+    FConsole->ExecuteScript();
+    EXPECT_TRUE(question.contains(QStringLiteral("NO_SUCH"))) << question.toStdString();
+    Command(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = 'W'"));
+    EXPECT_EQ(Cell(0, 0), QStringLiteral("0"));
 }
 
 TEST_F(ConsoleWindow, RunsAreRecordedWithTheirResult)

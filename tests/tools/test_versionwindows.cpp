@@ -3,6 +3,7 @@
 // and drop commands.
 #include "tools/compare/compareschema.h"
 #include "tools/versions/applyupdates.h"
+#include "tools/versions/checkpointdialog.h"
 #include "tools/versions/checkpoints.h"
 #include "tools/versions/schemaversions.h"
 #include "tools/versions/versionshost.h"
@@ -30,6 +31,7 @@
 
 #include "enginedatabases.h"
 
+#include "tests/support/answermodal.h"
 #include "tests/support/choosefile.h"
 #include "tests/support/schemabuilder.h"
 #include "tests/support/testpaths.h"
@@ -38,6 +40,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -85,7 +89,11 @@ public:
     }
     bool Modified() override { return ModifiedMark; }
     void SetModified() override { ModifiedMark = true; }
-    void NotifyRefresh(QObject *) override {}
+    void NotifyRefresh(QObject *Obj) override
+    {
+        if (OnRefresh)
+            OnRefresh(Obj);
+    }
     void SaveObjectEditors() override {}
     void CloseObjectEditors() override {}
     void EditObject(QObject *Obj) override { Edited = Obj; }
@@ -98,6 +106,7 @@ public:
     }
     void OpenSQLText(const QString &Text) override { SentText = Text; }
     TDovDatabaseDescription *DefaultDatabase() override { return nullptr; }
+    QAction *TextFileAction(const QString &, QPlainTextEdit *) override { return nullptr; }
     int ItemKind(QObject *Obj) override
     {
         return qobject_cast<TFieldDefinition *>(Obj)   ? 8
@@ -140,6 +149,8 @@ public:
     QString SentText;
     std::unique_ptr<TDovProperties> TableProps;
     bool TabKey = true;
+    // Tells the open windows of a refresh, as the program's editor lists do.
+    std::function<void(QObject *)> OnRefresh;
 };
 
 class VersionWindows : public testing::Test
@@ -226,6 +237,43 @@ TEST_F(VersionWindows, UpdateDatabaseRunsAllScriptsOnTheChosenConnection)
         QStringLiteral("Update database from version 1.01 to version 1.02. 0 errors")));
     EXPECT_EQ(VersionToStr(entry->ReadSchemaVersion()), QStringLiteral("1.02"));
     window.grab().save(QDir::temp().filePath(QStringLiteral("updatedatabase.png")));
+}
+
+// While Update Database is open, its list of connections shows one added
+// meanwhile when it drops down, and its updates a new checkpoint at once.
+TEST_F(VersionWindows, UpdateDatabaseFollowsNewConnectionsAndCheckpoints)
+{
+    DatabaseDescriptions().Clear();
+    SQLiteDatabase(QStringLiteral("shop"));
+    Checkpoint(QStringLiteral("a"));
+    Checkpoint(QStringLiteral("b"));
+    TfrmApplyUpdates window;
+    window.resize(900, 500);
+    window.LoadFromObject();
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.SelectDatabase(QStringLiteral("shop"));
+    ASSERT_EQ(window.lvUpdates->topLevelItemCount(), 2);
+
+    SQLiteDatabase(QStringLiteral("stock"));
+    QTest::mouseClick(window.edtDatabase, Qt::LeftButton);
+    EXPECT_TRUE(window.edtDatabase->view()->isVisible());
+    EXPECT_NE(window.edtDatabase->findText(QStringLiteral("stock")), -1);
+    EXPECT_EQ(window.edtDatabase->currentText(), QStringLiteral("shop"));
+    window.edtDatabase->hidePopup();
+
+    FHost.OnRefresh = [&window](QObject *Obj) { window.ObjectChanged(Obj, nkRefresh); };
+    AddKeyedTable(FHost.FSchema, QStringLiteral("c"));
+    GetEngineProfile(QStringLiteral("SQLite"))->UpdateSQLFieldTypes(&FHost.FSchema);
+    AnswerModal<TfrmVerCheckpoint>(&window, [](TfrmVerCheckpoint *Dialog) {
+        QTest::mouseClick(Dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok),
+                          Qt::LeftButton);
+    });
+    ASSERT_TRUE(ShowVersionCheckpointDialog(&FHost.FDiagram, MakeVersion(1, 1)));
+    FHost.OnRefresh = nullptr;
+    ASSERT_EQ(window.lvUpdates->topLevelItemCount(), 3);
+    EXPECT_EQ(window.lvUpdates->topLevelItem(2)->text(0), QStringLiteral("1.03"));
+    EXPECT_EQ(window.lblTargetVersion->text(), QStringLiteral("1.03"));
 }
 
 TEST_F(VersionWindows, HistoryUndoesAndDropsCheckpoints)
@@ -741,10 +789,15 @@ TEST_F(VersionWindows, ALongConnectionNameShowsWholeInTheDropDownLists)
 {
     const QString name = QStringLiteral("orders of the northern warehouses, copy kept for audits");
     SQLiteDatabase(name);
-    const auto listWidthOf = [](QComboBox *Box) {
+    // The list's width; the name's row is as wide as the name needs.
+    const auto listWidthOf = [&name](QComboBox *Box) {
         QTest::mouseClick(Box, Qt::LeftButton);
-        QWidget *popup = Box->view()->window();
+        QAbstractItemView *list = Box->view();
+        QWidget *popup = list->window();
         EXPECT_TRUE(popup->isVisible());
+        const QModelIndex item = list->model()->index(Box->findText(name), 0);
+        EXPECT_GE(list->visualRect(item).width(), list->sizeHintForIndex(item).width())
+            << "the name is cut in the list";
         const int width = popup->width();
         Box->hidePopup();
         return width;

@@ -13,6 +13,9 @@
 #include "schema/engine/engineprofile.h"
 #include "schema/engine/engineprofileregistry.h"
 #include "ui/controls/formhelpertabset.h"
+#include "tools/sqleditor/editorinstall.h"
+#include "tools/sqleditor/sqlhighlighter.h"
+#include "tools/sqleditor/syntaxhighlighter.h"
 #include "ui/editors/editor.h"
 
 #include <QAction>
@@ -60,13 +63,16 @@ TfrmSQLConsole::TfrmSQLConsole(TDovDatabaseDescription *Database, QWidget *paren
     layout->addWidget(FToolBar);
     auto *splitter = new QSplitter(Qt::Vertical, this);
     layout->addWidget(splitter);
+    // Both texts are SQL editors of the program, with its highlighter and
+    // code completion.
     FEditor = new QPlainTextEdit(splitter);
     FEditor->setObjectName(QStringLiteral("edtCommand"));
-    FEditor->setFont(QFont(QStringLiteral("DejaVu Sans Mono"), 10));
+    InstallSyntaxEditor(splitter, FEditor, skSQL, true, {});
     FPanes = new QTabWidget(splitter);
     FLogView = new QPlainTextEdit(FPanes);
+    FLogView->setObjectName(QStringLiteral("edtLog"));
     FLogView->setReadOnly(true);
-    FLogView->setFont(FEditor->font());
+    InstallSyntaxEditor(FPanes, FLogView, skSQL, true, {});
     FPanes->addTab(FLogView, QStringLiteral("Execute log"));
     FResultView = new QTableView(FPanes);
     FResultView->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -155,6 +161,24 @@ void TfrmSQLConsole::SetDatabase(TDovDatabaseDescription *Database)
     FDatabase = Database;
     FExportOptions = TDataExportOptions::Defaults(Database->TargetDB);
     setWindowTitle(QStringLiteral("%1 : SQL Console").arg(Database->DatabaseName));
+    // The editors highlight the words of the connection's engine, which
+    // need not be the open schema's: they keep lists of their own.
+    if (const TEngineProfilePtr profile = FindEngineProfile(Database->TargetDB))
+        for (QPlainTextEdit *editor : {FEditor, FLogView}) {
+            auto *syntax = static_cast<TSyntaxEditor *>(editor);
+            GetSQLHighlighter(syntax->Highlighter())->SetSharedKeywords(false);
+            SetEditorEngineProfile(editor, *profile);
+        }
+}
+
+void TfrmSQLConsole::SetEditorEnvironment(const TSyntaxEditorEnvironment &Environment)
+{
+    for (QPlainTextEdit *editor : {FEditor, FLogView}) {
+        auto *syntax = static_cast<TSyntaxEditor *>(editor);
+        syntax->ApplySettings(Environment.Settings);
+        delete syntax->Completion();
+        new TCodeCompletion(syntax, Environment.Source);
+    }
 }
 
 void TfrmSQLConsole::LoadFromObject()
@@ -347,6 +371,17 @@ bool TfrmSQLConsole::eventFilter(QObject *Watched, QEvent *Event)
         return true;
     }
     return TDovEditorForm::eventFilter(Watched, Event);
+}
+
+int TfrmSQLConsole::AskContinue(const QString &Message)
+{
+    QMessageBox box(QMessageBox::Critical, windowTitle(), Message,
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::NoToAll |
+                        QMessageBox::YesToAll,
+                    this);
+    // Escape stops the run, as No does.
+    box.setEscapeButton(QMessageBox::No);
+    return box.exec();
 }
 
 void TfrmSQLConsole::SetCommandLines(const QString &Lines)
@@ -570,11 +605,7 @@ void TfrmSQLConsole::ExecuteScript()
             // The question takes no click made before it.
             busy->Pause();
             const auto busyAgain = qScopeGuard([busy] { busy->Resume(); });
-            answer = OnAskContinue
-                         ? OnAskContinue(Message)
-                         : QMessageBox::critical(this, windowTitle(), Message,
-                                                 QMessageBox::Yes | QMessageBox::No |
-                                                     QMessageBox::NoToAll | QMessageBox::YesToAll);
+            answer = OnAskContinue ? OnAskContinue(Message) : AskContinue(Message);
         }
         remembered = answer;
         if (answer == QMessageBox::No || answer == QMessageBox::NoToAll)

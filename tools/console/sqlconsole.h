@@ -38,6 +38,7 @@ class TDataSetModel;
 class TDovDatabaseDescription;
 class TDovFetchDataSet;
 class TFormHelperTabset;
+struct TSyntaxEditorEnvironment;
 
 inline const QString SViewMemoField = QStringLiteral("View Memo Field");
 inline const QString SFetchRows = QStringLiteral("Fetch rows");
@@ -105,6 +106,9 @@ public:
     void NextStatement();
     // Replaces the editor's text.
     void SetCommandLines(const QString &Lines);
+    // The program's editor settings and schema (for the code completion) in
+    // both SQL editors.
+    void SetEditorEnvironment(const TSyntaxEditorEnvironment &Environment);
     // Asks for the export options, then exports the whole result set (its
     // rows not fetched yet are fetched first) to the chosen destination;
     // nothing without a result that has fields.
@@ -190,6 +194,8 @@ protected:
 
 private:
     void SetDatabase(TDovDatabaseDescription *Database);
+    // The error prompt of script runs without OnAskContinue.
+    int AskContinue(const QString &Message);
     // Runs with the result pane let go of the result set the run replaces;
     // the window takes no input meanwhile (Busy).
     void Run(const QString &SQL,

@@ -74,6 +74,13 @@ TfrmApplyUpdates::TfrmApplyUpdates()
     auto *form = new QFormLayout;
     edtDatabase = NewAutoWidthCombobox(left);
     edtDatabase->setObjectName(QStringLiteral("edtDatabase"));
+    // The list shows the connections as they are when it drops down.
+    edtDatabase->OnDropDown = [this](QObject *) {
+        const QString current = edtDatabase->currentText();
+        FillDatabases();
+        const QSignalBlocker blocker(edtDatabase);
+        edtDatabase->setCurrentIndex(edtDatabase->findText(current));
+    };
     form->addRow(QStringLiteral("Database"), edtDatabase);
     lblCurrentVersion = new QLabel(left);
     lblCurrentVersion->setObjectName(QStringLiteral("lblCurrentVersion"));
@@ -288,7 +295,9 @@ TDatabaseUpdate *TfrmApplyUpdates::SelectedUpdate() const
 
 bool TfrmApplyUpdates::ObjectChanged(QObject *AObject, TObjectNotifyKind Kind)
 {
-    if (!FUpdater || !qobject_cast<TDatabaseUpdate *>(AObject))
+    // An update changed, or the list of updates (a new checkpoint).
+    if (!FUpdater ||
+        !(qobject_cast<TDatabaseUpdate *>(AObject) || qobject_cast<TDatabaseUpdates *>(AObject)))
         return TDovEditorForm::ObjectChanged(AObject, Kind);
     Run([this] { RefreshList(); });
     return true;

@@ -12,6 +12,8 @@
 #include <QMessageBox>
 #include <QPair>
 
+class QAction;
+class QPlainTextEdit;
 class TDiagram;
 class TDovDatabaseDescription;
 struct TSyntaxEditorEnvironment;
@@ -58,6 +60,9 @@ public:
     // missing.
     virtual void ShowHelp(QWidget *Parent, int Topic) = 0;
     virtual TSyntaxEditorEnvironment SyntaxEditorEnvironment() = 0;
+    // The program's command that saves (Name "save") or opens ("open") the
+    // text of Editor as a file, aimed at Editor; none for another name.
+    virtual QAction *TextFileAction(const QString &Name, QPlainTextEdit *Editor) = 0;
     // Opens the "Update Database" window.
     virtual void OpenUpdateDatabase() = 0;
     // Opens the SQL console of the connection with Lines as its command text

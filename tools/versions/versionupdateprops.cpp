@@ -10,11 +10,13 @@
 #include "schema/model/core/databaseupdate.h"
 #include "tools/sqleditor/editorinstall.h"
 #include "ui/editors/editor.h"
+#include "ui/editors/editoractions.h"
 #include "ui/editors/editorlist.h"
 
 #include <QAction>
 #include <QFormLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QTextBlock>
@@ -37,6 +39,9 @@ TfrmVersionUpdateProps::TfrmVersionUpdateProps()
     edtUpdateScript = new QPlainTextEdit(this);
     edtUpdateScript->setObjectName(QStringLiteral("edtUpdateScript"));
     layout->addWidget(edtUpdateScript, 1);
+    // The script is an SQL editor from the start: the file commands of the
+    // tool bar are bound to it as the page is shown.
+    InstallSyntaxEditor(this, edtUpdateScript, 1, true, VersionsHost()->SyntaxEditorEnvironment());
     actOpenConsole = new QAction(QStringLiteral("Open in SQL Console"), this);
     actOpenConsole->setObjectName(QStringLiteral("actOpenConsole"));
     actInsertHeader = new QAction(QStringLiteral("Insert SQL Script Header"), this);
@@ -49,6 +54,18 @@ TfrmVersionUpdateProps::TfrmVersionUpdateProps()
             return;
         }
         host->OpenSQLConsole(database, edtUpdateScript->toPlainText());
+    });
+    // The pop-up menu: the header, and the text saved to or opened from a
+    // file.
+    edtUpdateScript->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(edtUpdateScript, &QWidget::customContextMenuRequested, this, [this](const QPoint &Pos) {
+        QMenu menu;
+        menu.addAction(actInsertHeader);
+        menu.addSeparator();
+        for (const QString &name : {SActionOpen, SActionSave})
+            if (QAction *action = GetAction(name, nullptr))
+                menu.addAction(action);
+        menu.exec(edtUpdateScript->mapToGlobal(Pos));
     });
     connect(actInsertHeader, &QAction::triggered, this, [this] {
         TEngineProfilePtr profile =
@@ -71,12 +88,6 @@ void TfrmVersionUpdateProps::LoadFromObject()
     auto *update = qobject_cast<TDatabaseUpdate *>(GetEditedObject());
     if (!update)
         return;
-    if (!edtUpdateScript->inherits("TSyntaxEditor")) {
-        InstallSyntaxEditor(this, edtUpdateScript, 1, true,
-                            VersionsHost()->SyntaxEditorEnvironment());
-        edtUpdateScript->setContextMenuPolicy(Qt::ActionsContextMenu);
-        edtUpdateScript->addAction(actInsertHeader);
-    }
     if (GetEditor())
         GetEditor()->SetCaption(SVersionUpdateCaption.arg(update->GetVersionLabel()));
     if (TDatabaseSchema *schema = update->GetSchema()) {
@@ -129,5 +140,7 @@ QAction *TfrmVersionUpdateProps::GetAction(const QString &Name, QAction *Default
 {
     if (Name == QLatin1String("openconsole"))
         return actOpenConsole;
+    if (Name == SActionSave || Name == SActionOpen)
+        return VersionsHost()->TextFileAction(Name, edtUpdateScript);
     return TDovEditorForm::GetAction(Name, Default);
 }
