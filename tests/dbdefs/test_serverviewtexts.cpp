@@ -151,6 +151,8 @@ TEST_F(ServerViewTexts, NoTextRunsAnythingButItsOneView)
         {"CREATE VIEW v AS WITH d AS (DELETE FROM t RETURNING x) SELECT * FROM d", v},
         {"CREATE VIEW v AS DROP TABLE important", v},
         {"CREATE VIEW v AS INSERT INTO t VALUES (1) RETURNING x", v},
+        {"CREATE VIEW v AS EXPLAIN ANALYZE SELECT side()", v},
+        {"CREATE VIEW v AS SELECT 1 AS x INTO made", v},
         {"CREATE VIEW v AS SELECT 1; DROP TABLE important", v},
         // Column lists: the names are values, and the list ends at its ")".
         {"CREATE VIEW v (\"a\"\"); DROP TABLE important; --\") AS SELECT 1", {}},
