@@ -394,18 +394,17 @@ TEST(SQLLexerStatements, PostgreSQLReadingSplitsWhereTheServerDoes)
          {"SELECT 1 /* a /* b */", "*/", "SELECT 2"}},
     };
     for (const Case &c : cases) {
+        const auto statements = [&c](TSQLLexer &Lexer) {
+            Lexer.SetDollarQuoting(c.PostgreSQL);
+            Lexer.SetEscapeStrings(c.PostgreSQL);
+            Lexer.SetNestedComments(c.PostgreSQL);
+            return ReadStatements(Lexer);
+        };
         const QString script = QString::fromUtf8(c.Script);
-        auto lexer = TSQLLexer::CreateFromString(script);
-        lexer->SetDollarQuoting(c.PostgreSQL);
-        lexer->SetEscapeStrings(c.PostgreSQL);
-        lexer->SetNestedComments(c.PostgreSQL);
-        EXPECT_EQ(ReadStatements(*lexer), c.Expected) << c.Script;
+        EXPECT_EQ(statements(*TSQLLexer::CreateFromString(script)), c.Expected) << c.Script;
         // The same through a small buffer, refilled inside the tokens.
         StreamLexer stream(script.toUtf8(), 4);
-        stream.Lexer->SetDollarQuoting(c.PostgreSQL);
-        stream.Lexer->SetEscapeStrings(c.PostgreSQL);
-        stream.Lexer->SetNestedComments(c.PostgreSQL);
-        EXPECT_EQ(ReadStatements(*stream.Lexer), c.Expected) << c.Script;
+        EXPECT_EQ(statements(*stream.Lexer), c.Expected) << c.Script;
     }
     auto unclosed = TSQLLexer::CreateFromString(QStringLiteral("SELECT E'\\'; SELECT 2"));
     unclosed->SetEscapeStrings(true);
