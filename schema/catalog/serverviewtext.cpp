@@ -14,9 +14,10 @@
 
 namespace {
 
-// A view's text read as CREATE [OR REPLACE] VIEW name [(columns)] AS query.
-// Only the server reads the query; how its head is read here decides no
-// more than what the server is asked.
+// A view's text read as CREATE [OR REPLACE] VIEW name [(columns)] AS query
+// [WITH [CASCADED | LOCAL] CHECK OPTION] (which the catalog's text leaves out
+// too). Only the server reads the query; how the text is read here decides
+// no more than what the server is asked.
 struct TViewParts
 {
     QString Name;
@@ -48,6 +49,9 @@ bool ReadViewParts(const QString &Definition, TViewParts &Parts)
             .arg(name),
         QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression columnName(name);
+    static const QRegularExpression checkOption(
+        QStringLiteral(R"(\s+WITH\s+(?:CASCADED\s+|LOCAL\s+)?CHECK\s+OPTION\s*;?\s*$)"),
+        QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch match = head.match(Definition);
     if (!match.hasMatch() || Definition.contains(QChar(0)))
         return false;
@@ -55,7 +59,7 @@ bool ReadViewParts(const QString &Definition, TViewParts &Parts)
     Parts.Columns.clear();
     for (const QRegularExpressionMatch &column : columnName.globalMatch(match.captured(2)))
         Parts.Columns << HeldName(column.captured());
-    Parts.Query = Definition.mid(match.capturedEnd()).trimmed();
+    Parts.Query = Definition.mid(match.capturedEnd()).remove(checkOption).trimmed();
     return !Parts.Query.isEmpty();
 }
 

@@ -180,15 +180,16 @@ TEST_F(ServerViewTexts, NoTextRunsAnythingButItsOneView)
 }
 
 // A benign view is read as the server makes it: its columns named by the
-// list, the names the server folds folded; a transaction the entry's session
-// has open is none of its business.
+// list, the names the server folds folded, its check option left out as the
+// catalog leaves it out; a transaction the entry's session has open is none
+// of its business.
 TEST_F(ServerViewTexts, ABenignViewIsTheServersText)
 {
     TDatabaseSchema schema;
     TDatabaseSchema catalog;
     AddView(schema, QStringLiteral("v"),
             QStringLiteral("CREATE OR REPLACE VIEW v (Big, \"Two Words\") AS SELECT x, x * 2 "
-                           "FROM t WHERE x > 7;"));
+                           "FROM t WHERE x > 7 WITH LOCAL CHECK OPTION;"));
     AddView(catalog, QStringLiteral("v"),
             QStringLiteral("CREATE VIEW v AS\n SELECT t.x AS big,\n    t.x * 2 AS \"Two Words\"\n"
                            "   FROM t\n  WHERE t.x > 7"));
