@@ -80,8 +80,9 @@ struct TAsked
 };
 
 // The server's texts of the queries of Asked by their index, read in one
-// statement on a session apart; views it did not read have none.
-QHash<int, QString> ServerTexts(const QString &Make, const QString &Read,
+// statement after the statements Before on a session apart; views it did
+// not read have none.
+QHash<int, QString> ServerTexts(const QStringList &Before, const QString &Read,
                                 const QList<TAsked> &Asked, const TServerStatements &Run)
 {
     QJsonArray views;
@@ -97,7 +98,7 @@ QHash<int, QString> ServerTexts(const QString &Make, const QString &Read,
     QHash<int, QString> texts;
     try {
         const std::unique_ptr<TDataSet> rows =
-            Run({Make, QString(Read).replace(QStringLiteral("%s"), value)});
+            Run(Before + QStringList{QString(Read).replace(QStringLiteral("%s"), value)});
         if (!rows || rows->FieldCount() < 2)
             return texts;
         if (!rows->GetActive())
@@ -122,6 +123,10 @@ TServerViewTexts TakeServerViewTexts(const TDBEngineProfile &Profile, TDatabaseS
     TTableDefinitions *tables = Schema && Catalog ? Schema->GetTableDefs() : nullptr;
     if (make.isEmpty() || read.isEmpty() || !tables)
         return result;
+    QStringList before{make};
+    if (const QString limits = Profile.EngineValue(QStringLiteral("ServerViewLimits"));
+        !limits.isEmpty())
+        before.prepend(limits);
     QList<TAsked> asked;
     for (int i = 0; i < tables->Count(); ++i) {
         TTableDefinition *view = tables->GetItem(i);
@@ -138,7 +143,7 @@ TServerViewTexts TakeServerViewTexts(const TDBEngineProfile &Profile, TDatabaseS
             result.NotRead << view->GetName();
     }
     const QHash<int, QString> texts =
-        asked.isEmpty() ? QHash<int, QString>() : ServerTexts(make, read, asked, Run);
+        asked.isEmpty() ? QHash<int, QString>() : ServerTexts(before, read, asked, Run);
     for (int i = 0; i < asked.size(); ++i) {
         const TAsked &view = asked[i];
         if (!texts.contains(i)) {

@@ -2,7 +2,9 @@
 // made into a temporary view and read back as the catalog reads views, so
 // that a schema's text and the catalog's compare by what the server makes
 // of them (its qualified columns, parentheses, casts and layout), as far as
-// the engine profile says how ([Engine] ServerViewMake and ServerViewText).
+// the engine profile says how ([Engine] ServerViewMake and ServerViewText,
+// after ServerViewLimits when the profile bounds how long the server may
+// take or wait for a lock).
 //
 // Nothing of a schema's text is ever part of a statement's text: the views'
 // queries and column names reach the server as one value that the program

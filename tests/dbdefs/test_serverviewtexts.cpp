@@ -179,6 +179,18 @@ TEST_F(ServerViewTexts, NoTextRunsAnythingButItsOneView)
     }
 }
 
+// A view whose table another session holds locked is not waited for: the
+// server gives up on it soon, and it is named as not read.
+TEST_F(ServerViewTexts, ALockedTableIsNotWaitedFor)
+{
+    FSecond.StartTransaction();
+    FSecond.Execute(QStringLiteral("LOCK TABLE t IN ACCESS EXCLUSIVE MODE"));
+    EXPECT_EQ(NotRead(QStringLiteral("CREATE VIEW v AS SELECT x FROM t")),
+              QStringList{QStringLiteral("v")});
+    FSecond.Rollback();
+    EXPECT_EQ(NotRead(QStringLiteral("CREATE VIEW v AS SELECT x FROM t")), QStringList());
+}
+
 // A benign view is read as the server makes it: its columns named by the
 // list, the names the server folds folded, its check option left out as the
 // catalog leaves it out; a transaction the entry's session has open is none
