@@ -515,9 +515,11 @@ inline void TSQLLexer::ReadQuotedToken(int Closer, bool Doubling)
         ReadQuoted(Closer, Doubling);
 }
 
-void TSQLLexer::ReadQuoted(int Closer, bool Doubling)
+void TSQLLexer::ReadQuoted(int Closer, bool Doubling, bool Escapes)
 {
     AppendAndRead();
+    // After a backslash that escapes: the next character is taken whatever it is.
+    bool escaped = false;
     for (;;) {
         if (FCurrentChar < 0)
             throw EDatabaseError(SUnexpectedEndOfToken);
@@ -525,13 +527,22 @@ void TSQLLexer::ReadQuoted(int Closer, bool Doubling)
             Append(CR);
             NewLineInside();
             ReadChar();
+            escaped = false;
             continue;
         }
-        if (FCurrentChar != Closer) {
+        if (Escapes && !escaped && FCurrentChar == '\\') {
+            escaped = true;
+            AppendAndRead();
+            continue;
+        }
+        if (escaped || FCurrentChar != Closer) {
+            escaped = false;
             Append(FCurrentChar);
-            TakeRun(
-                RunEnd([Closer](int Unit) { return Unit != Closer && Unit != CR && Unit != LF; }),
-                true);
+            TakeRun(RunEnd([Closer, Escapes](int Unit) {
+                        return Unit != Closer && Unit != CR && Unit != LF &&
+                               !(Escapes && Unit == '\\');
+                    }),
+                    true);
             ReadChar();
             continue;
         }
@@ -577,6 +588,15 @@ bool TSQLLexer::ReadComment()
         return false;
     }
     const Units &closer = match->Closer;
+    const Units &opener = match->Opener;
+    // Nested levels, and the end of the last marker read (no character is
+    // part of two markers).
+    int depth = 1;
+    size_t markerEnd = 0;
+    const auto endsWith = [&](const Units &Marker) {
+        return FBuffer.size() >= markerEnd + Marker.size() &&
+               FBuffer.compare(FBuffer.size() - Marker.size(), Marker.size(), Marker) == 0;
+    };
     for (;;) {
         if (FCurrentChar < 0)
             return true;
@@ -588,10 +608,18 @@ bool TSQLLexer::ReadComment()
             }
         }
         AppendAndRead();
-        if (!closer.empty() && FBuffer.size() >= closer.size() &&
-            FBuffer.compare(FBuffer.size() - closer.size(), closer.size(), closer) == 0) {
+        if (closer.empty())
+            continue;
+        if (endsWith(closer)) {
+            markerEnd = FBuffer.size();
+            if (--depth > 0)
+                continue;
             FBuffer.resize(FBuffer.size() - closer.size());
             return true;
+        }
+        if (FNestedComments && endsWith(opener)) {
+            markerEnd = FBuffer.size();
+            ++depth;
         }
     }
 }
@@ -719,10 +747,13 @@ inline int TSQLLexer::ClassifyWord()
         FWordUnits = FBuffer.size();
     }
     const int kind = WordKind(FWord);
-    if (kind != tkDelimiter && FCurrentChar == '\'' &&
-        FLiteralPrefixes.contains(FWord, Qt::CaseInsensitive)) {
-        ReadQuoted('\'', true);
-        return tkString;
+    if (kind != tkDelimiter && FCurrentChar == '\'') {
+        const bool escapes =
+            FEscapeStrings && FWord.size() == 1 && (FWord.front() == u'E' || FWord.front() == u'e');
+        if (escapes || FLiteralPrefixes.contains(FWord, Qt::CaseInsensitive)) {
+            ReadQuoted('\'', true, escapes);
+            return tkString;
+        }
     }
     return kind;
 }

@@ -100,6 +100,16 @@ public:
     // Off by default.
     void SetDollarQuoting(bool Value) { FDollarQuoting = Value; }
     bool DollarQuoting() const { return FDollarQuoting; }
+    // Whether the word E (either case) right before a quote makes a string
+    // in which a backslash takes the character after it (E'it\'s'), as
+    // PostgreSQL writes strings with escapes. Off by default.
+    void SetEscapeStrings(bool Value) { FEscapeStrings = Value; }
+    bool EscapeStrings() const { return FEscapeStrings; }
+    // Whether a comment marker's opener inside such a comment opens one more
+    // level that its own closer ends ("/* a /* b */ c */" is one comment),
+    // as PostgreSQL reads block comments. Off by default.
+    void SetNestedComments(bool Value) { FNestedComments = Value; }
+    bool NestedComments() const { return FNestedComments; }
 
     // Reads the next token and returns its kind. Raises "Unexpected end of
     // token" (EDatabaseError) when the input ends inside a quoted token.
@@ -194,8 +204,9 @@ private:
     // with ReadQuoted.
     void ReadQuotedToken(int Closer, bool Doubling);
     // Reads a quoted text into the buffer, up to Closer (a doubled one when
-    // Doubling stands for the character itself).
-    void ReadQuoted(int Closer, bool Doubling);
+    // Doubling stands for the character itself; with Escapes, a backslash
+    // takes the character after it).
+    void ReadQuoted(int Closer, bool Doubling, bool Escapes = false);
     void ReadWordPart(bool TakeFirst);
     // Reads a word of plain characters straight from the buffer into FWord
     // when it can; false leaves everything as it was.
@@ -264,6 +275,8 @@ private:
     mutable std::vector<Settings> FSettingsRecords;
     mutable int FSettings = -1;
     bool FDollarQuoting = false;
+    bool FEscapeStrings = false;
+    bool FNestedComments = false;
     QString FCommentChars;
     std::vector<CommentMarker> FMarkers;
     Units FCommentStarts;

@@ -1,30 +1,62 @@
 #include "sql/sqltext.h"
 
+namespace {
+
+bool IsWordChar(QChar Char)
+{
+    return Char.isLetterOrNumber() || Char == u'_' || Char == u'$';
+}
+
+// Whether the string that starts at Start is an E'...' string: the word
+// right before its quote is "E".
+bool IsEscapeString(const QString &Text, qsizetype Start)
+{
+    return Start >= 1 && (Text[Start - 1] == u'E' || Text[Start - 1] == u'e') &&
+           (Start == 1 || !IsWordChar(Text[Start - 2]));
+}
+
+} // namespace
+
 qsizetype SQLQuotedEnd(const QString &Text, qsizetype Start, QChar Closer, bool Doubling)
 {
-    qsizetype end = Start + 1;
-    while (true) {
-        end = Text.indexOf(Closer, end);
-        if (end < 0)
-            return Text.size();
-        if (Doubling && end + 1 < Text.size() && Text.at(end + 1) == Closer) {
-            end += 2;
+    const bool escapes = Closer == u'\'' && IsEscapeString(Text, Start);
+    for (qsizetype end = Start + 1; end < Text.size(); ++end) {
+        if (escapes && Text[end] == u'\\') {
+            ++end;
+            continue;
+        }
+        if (Text[end] != Closer)
+            continue;
+        if (Doubling && end + 1 < Text.size() && Text[end + 1] == Closer) {
+            ++end;
             continue;
         }
         return end + 1;
     }
+    return Text.size();
 }
 
-qsizetype SQLCommentEnd(const QString &Text, qsizetype Start)
+qsizetype SQLCommentEnd(const QString &Text, qsizetype Start, bool Nested)
 {
     const QStringView rest = QStringView(Text).mid(Start);
     if (rest.startsWith(u"--")) {
-        const qsizetype end = Text.indexOf(u'\n', Start);
-        return end < 0 ? Text.size() : end;
+        for (qsizetype end = Start + 2; end < Text.size(); ++end)
+            if (Text[end] == u'\n' || Text[end] == u'\r')
+                return end;
+        return Text.size();
     }
-    if (rest.startsWith(u"/*")) {
-        const qsizetype end = Text.indexOf(QLatin1String("*/"), Start + 2);
-        return end < 0 ? Text.size() : end + 2;
+    if (!rest.startsWith(u"/*"))
+        return Start;
+    int depth = 1;
+    for (qsizetype end = Start + 2; end + 1 < Text.size(); ++end) {
+        if (Text[end] == u'*' && Text[end + 1] == u'/') {
+            if (--depth == 0)
+                return end + 2;
+            ++end;
+        } else if (Nested && Text[end] == u'/' && Text[end + 1] == u'*') {
+            ++depth;
+            ++end;
+        }
     }
-    return Start;
+    return Text.size();
 }

@@ -8,10 +8,16 @@
 
 // The end (after the closing quote) of the quoted text that starts at Start
 // with its opening quote and closes with Closer; a doubled Closer stands for
-// itself inside when Doubling. An unclosed one runs to the end of Text.
+// itself inside when Doubling. A string that the word E stands right before
+// (E'...', as PostgreSQL writes strings with escapes) also takes a
+// backslash and the character after it as part of it, so that E'\'' is one
+// string. An unclosed one runs to the end of Text.
 ORVANE_SQL_EXPORT qsizetype SQLQuotedEnd(const QString &Text, qsizetype Start, QChar Closer,
                                          bool Doubling = true);
 // The end of the "--" or "/* */" comment that starts at Start (a line
-// comment ends before its line break), or Start when none starts there. An
-// unclosed one runs to the end of Text.
-ORVANE_SQL_EXPORT qsizetype SQLCommentEnd(const QString &Text, qsizetype Start);
+// comment ends before its line break, a CR or an LF), or Start when none
+// starts there. With Nested, a "/*" inside a block comment opens one more
+// level that its own "*/" closes, as PostgreSQL reads them. An unclosed one
+// runs to the end of Text.
+ORVANE_SQL_EXPORT qsizetype SQLCommentEnd(const QString &Text, qsizetype Start,
+                                          bool Nested = false);

@@ -18,6 +18,7 @@ inline const QString SDovDatabaseNotFound = QStringLiteral("The database is not 
 inline const QString SDovUnsupportedOperation =
     QStringLiteral("Selected operation is not supported by %1 adapter");
 inline const QString SDovLoginCancelled = QStringLiteral("Login to %1 was cancelled");
+inline const QString SDovNoStatements = QStringLiteral("The statements to run are not a list");
 
 class ORVANE_ADAPTERS_COMMON_EXPORT TDovAdapter : public IDovOrvaneAdapter
 {
@@ -28,8 +29,9 @@ public:
     int OpenConnection(const QString &DatabaseName, const QString &AdapterName,
                        const QString &ConnectionString, const QString &Params) override;
     void CloseConnection(int Handle) override;
-    // Runs DispatchAdapterCommand on the connection of Handle; failures are
-    // raised, so the result is always 0.
+    // Runs DispatchAdapterCommand on the connection of Handle, or
+    // adcExecuteApart on a session like it; failures are raised, so the
+    // result is always 0.
     int ExecuteCommand(int Handle, int Command, TDovCommandData &Data) override;
     int GetDefaultParams(QString &Params) override;
     bool OpensCursors() override { return true; }
@@ -56,6 +58,10 @@ protected:
     virtual QString LoginUser(const TDovConnection &Connection) const;
 
 private:
+    // adcExecuteApart: the statements of Data on a new connection with the
+    // database and parameters (the login) of Connection, closed again after.
+    void ExecuteApart(TDovConnection *Connection, TDovCommandData &Data);
+
     std::map<int, std::unique_ptr<TDovConnection>> FConnections;
     int FLastHandle = 0;
 };

@@ -9,6 +9,7 @@ QStringList SplitSQLScript(const QString &Script, const QString &CommentChars,
     std::unique_ptr<TSQLLexer> lexer = TSQLLexer::CreateFromString(Script, CommentChars, Delimiter);
     lexer->SetSetTermPhrase(SetTermPhrase);
     lexer->SetDollarQuoting(DollarQuoting);
+    lexer->SetEscapeStrings(true);
     QStringList statements;
     QString text;
     while (lexer->NextStatement(text)) {

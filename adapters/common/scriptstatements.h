@@ -15,8 +15,8 @@
 // as SET TERM, given by SetTermPhrase) say so. Empty statements are left out.
 // As the engines' own shells read scripts, a dollar-quoted text ($$...$$,
 // $tag$...$tag$) is one string where the engine has them (DollarQuoting),
-// and the BEGIN ... END body of a trigger holds its ";" (see
-// TSQLLexer::NextStatement).
+// so is an E'...' string with its backslash escapes (E'\''), and the
+// BEGIN ... END body of a trigger holds its ";" (see TSQLLexer::NextStatement).
 ORVANE_ADAPTERS_COMMON_EXPORT QStringList SplitSQLScript(const QString &Script,
                                                          const QString &CommentChars = {},
                                                          const QString &Delimiter = {},

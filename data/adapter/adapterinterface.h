@@ -27,6 +27,12 @@ enum TDovAdapterCommand : int {
     // rows from the connection as it moves on: it must be freed before the
     // connection closes.
     adcOpenCursor = 8,
+    // in: the statements, an array of texts; out: DataSet, the rows of the
+    // last statement, or none. They run in order on a session of their own,
+    // opened for them and closed after, inside one transaction that is
+    // rolled back at the end whatever happens: nothing else is under way
+    // on that session, and nothing they do is kept.
+    adcExecuteApart = 9,
 };
 
 // The data of one command, in and out: a value and, for a statement that

@@ -285,6 +285,20 @@ void TDovDatabaseDescription::RunSQL(const QString &SQL, bool Cursor,
     ProcessPendingEvents();
 }
 
+std::unique_ptr<TDataSet> TDovDatabaseDescription::ExecuteApart(const QStringList &Statements)
+{
+    if (FIsExternal)
+        throw EDatabaseError(Format(SApartNotSupported, {DatabaseName}));
+    TWaitCursor cursor;
+    TBusyGuard busy = EnterCommand();
+    QList<TVariant> texts;
+    for (const QString &statement : Statements)
+        texts.append(TVariant(statement));
+    TDovCommandData data{VarArrayOf(texts)};
+    ExecuteCommand(adcExecuteApart, data);
+    return std::move(data.DataSet);
+}
+
 void TDovDatabaseDescription::SendSystemTable(const QString &Name)
 {
     if (FIsExternal)

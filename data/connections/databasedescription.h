@@ -11,6 +11,7 @@
 #include <QList>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -31,6 +32,8 @@ inline const QString SPragmaFailed = QStringLiteral("Pragma (%s) failed: %s");
 inline const QString SAssertionFailed = QStringLiteral("Assertion failed: %s");
 inline const QString SConnectionBusy =
     QStringLiteral("The connection %s is running a command; try again when it has finished");
+inline const QString SApartNotSupported =
+    QStringLiteral("The connection %s cannot run statements on a session of their own");
 inline const QString SDefaultAdapterName = QStringLiteral("BDE\\ODBC");
 
 class ORVANE_DATA_CONNECTIONS_EXPORT TDovDatabaseDescription
@@ -90,6 +93,11 @@ public:
     // nothing of it belongs to the connection or its adapter library after.
     void OpenResult(const QString &SQL, std::unique_ptr<TDataSet> &ResultSet,
                     int FirstRecords = 1000);
+    // Runs Statements in order on a session of their own, inside one
+    // transaction that is rolled back whatever happens (adcExecuteApart):
+    // the rows of the last statement, or none. An entry of the automation
+    // client refuses it.
+    std::unique_ptr<TDataSet> ExecuteApart(const QStringList &Statements);
     int ReadSchemaVersion();
     int ReadSchemaVersionFrom(const QString &SystemTableName);
     void WriteSchemaVersion(int AVersion);

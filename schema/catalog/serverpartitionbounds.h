@@ -8,10 +8,17 @@
 
 #include "schema/catalog/export.h"
 
-#include "schema/catalog/serverviewtext.h"
+#include <functional>
+#include <memory>
 
+class QString;
 class TDBEngineProfile;
+class TDataSet;
 class TDatabaseSchema;
+
+// Runs one statement on the database and returns its rows (or none); raises
+// on failure.
+using TServerStatement = std::function<std::unique_ptr<TDataSet>(const QString &SQL)>;
 
 // Gives each partition of Catalog (read from the database that Run reaches)
 // the bound of the table of its name in Schema where the two texts differ

@@ -6,39 +6,61 @@
 #include "schema/model/core/databaseschema.h"
 #include "schema/model/core/definitionkey.h"
 #include "schema/model/objects/tabledefinition.h"
-#include "sql/sqltext.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 
 namespace {
 
-// The part of a view's text after its name (its columns, AS and the
-// query), without the terminators that end it; empty when the text is no
-// single CREATE VIEW statement.
-QString ViewAfterName(const QString &Definition, QString &Name)
+// A view's text read as CREATE [OR REPLACE] VIEW name [(columns)] AS query
+// [WITH [CASCADED | LOCAL] CHECK OPTION] (which the catalog's text leaves out
+// too). Only the server reads the query; how the text is read here decides
+// no more than what the server is asked.
+struct TViewParts
 {
-    static const QRegularExpression header(
-        QStringLiteral(R"(^\s*CREATE\s+(?:OR\s+REPLACE\s+)?VIEW\s+)"
-                       R"(((?:"(?:[^"]|"")*"|[\w$]+)(?:\.(?:"(?:[^"]|"")*"|[\w$]+))?))"),
+    QString Name;
+    QStringList Columns;
+    QString Query;
+};
+
+// A name as the server holds it: a quoted one without its quotes, any other
+// one in lower case (the server folds ASCII letters only).
+QString HeldName(const QString &Name)
+{
+    if (Name.startsWith(u'"'))
+        return Name.mid(1, Name.size() - 2).replace(QStringLiteral("\"\""), QStringLiteral("\""));
+    QString folded = Name;
+    for (QChar &c : folded)
+        if (c >= u'A' && c <= u'Z')
+            c = QChar(c.unicode() + (u'a' - u'A'));
+    return folded;
+}
+
+// False when Definition is no such text, or holds a character no server
+// text holds.
+bool ReadViewParts(const QString &Definition, TViewParts &Parts)
+{
+    static const QString name = QStringLiteral(R"((?:"(?:[^"]|"")*"|[\w$]+))");
+    static const QRegularExpression head(
+        QStringLiteral(R"(^\s*CREATE\s+(?:OR\s+REPLACE\s+)?VIEW\s+(%1(?:\.%1)?)\s*)"
+                       R"((?:\(\s*(%1(?:\s*,\s*%1)*)\s*\)\s*)?AS\b)")
+            .arg(name),
         QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch match = header.match(Definition);
-    if (!match.hasMatch())
-        return QString();
-    Name = match.captured(1);
-    QString rest = Definition.mid(match.capturedEnd()).trimmed();
-    while (rest.endsWith(u';'))
-        rest = rest.chopped(1).trimmed();
-    // Whatever follows a ";" would be a statement of its own.
-    for (qsizetype i = 0; i < rest.size(); ++i) {
-        const QChar c = rest[i];
-        if (c == u'\'' || c == u'"')
-            i = SQLQuotedEnd(rest, i, c) - 1;
-        else if (const qsizetype end = SQLCommentEnd(rest, i); end > i)
-            i = end - 1;
-        else if (c == u';' || c == u'$')
-            return QString();
-    }
-    return rest;
+    static const QRegularExpression columnName(name);
+    static const QRegularExpression checkOption(
+        QStringLiteral(R"(\s+WITH\s+(?:CASCADED\s+|LOCAL\s+)?CHECK\s+OPTION\s*;?\s*$)"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = head.match(Definition);
+    if (!match.hasMatch() || Definition.contains(QChar(0)))
+        return false;
+    Parts.Name = match.captured(1);
+    Parts.Columns.clear();
+    for (const QRegularExpressionMatch &column : columnName.globalMatch(match.captured(2)))
+        Parts.Columns << HeldName(column.captured());
+    Parts.Query = Definition.mid(match.capturedEnd()).remove(checkOption).trimmed();
+    return !Parts.Query.isEmpty();
 }
 
 bool IsPlainView(const TTableDefinition *Table)
@@ -48,61 +70,93 @@ bool IsPlainView(const TTableDefinition *Table)
                    .compare(u"True", Qt::CaseInsensitive) != 0;
 }
 
-} // namespace
-
-QString ServerViewText(const TDBEngineProfile &Profile, const QString &Definition,
-                       const TServerStatement &Run)
+// A view of the schema whose text the server is to read, with the catalog's
+// view of its name.
+struct TAsked
 {
-    const QString make = Profile.EngineValue(QStringLiteral("ServerViewMake"));
-    const QString read = Profile.EngineValue(QStringLiteral("ServerViewText"));
-    const QString start = Profile.EngineValue(QStringLiteral("StartTransaction"));
-    QString name;
-    const QString rest = ViewAfterName(Definition, name);
-    if (make.isEmpty() || read.isEmpty() || start.isEmpty() || rest.isEmpty())
-        return QString();
-    QString text;
+    TTableDefinition *View;
+    TTableDefinition *Held;
+    TViewParts Parts;
+};
+
+// The server's texts of the queries of Asked by their index, read in one
+// statement after the statements Before on a session apart; views it did
+// not read have none.
+QHash<int, QString> ServerTexts(const QStringList &Before, const QString &Read,
+                                const QList<TAsked> &Asked, const TServerStatements &Run)
+{
+    QJsonArray views;
+    for (int i = 0; i < Asked.size(); ++i)
+        views.append(QJsonObject{
+            {QStringLiteral("n"), i},
+            {QStringLiteral("query"), Asked[i].Parts.Query},
+            {QStringLiteral("columns"), QJsonArray::fromStringList(Asked[i].Parts.Columns)}});
+    // Hexadecimal digits only: nothing of the views can end the literal
+    // or the statement, whatever the server's settings for strings.
+    const QString value =
+        QString::fromLatin1(QJsonDocument(views).toJson(QJsonDocument::Compact).toHex());
+    QHash<int, QString> texts;
     try {
-        Run(start);
-        try {
-            Run(make + u' ' + rest);
-            const std::unique_ptr<TDataSet> rows = Run(read);
-            if (rows) {
-                if (!rows->GetActive())
-                    rows->Open();
-                rows->First();
-                if (!rows->IsEmpty() && rows->FieldCount() > 0)
-                    text = QStringLiteral("CREATE VIEW ") + name + QStringLiteral(" AS\n") +
-                           rows->Fields(0)->AsString();
-            }
-        } catch (const Exception &) {
-            text.clear();
-        }
-        Run(QStringLiteral("ROLLBACK"));
+        const std::unique_ptr<TDataSet> rows =
+            Run(Before + QStringList{QString(Read).replace(QStringLiteral("%s"), value)});
+        if (!rows || rows->FieldCount() < 2)
+            return texts;
+        if (!rows->GetActive())
+            rows->Open();
+        for (rows->First(); !rows->Eof(); rows->Next())
+            if (!rows->Fields(1)->IsNull())
+                texts.insert(rows->Fields(0)->AsInteger(), rows->Fields(1)->AsString());
     } catch (const Exception &) {
-        return QString();
+        texts.clear();
     }
-    return text;
+    return texts;
 }
 
-int TakeServerViewTexts(const TDBEngineProfile &Profile, TDatabaseSchema *Schema,
-                        TDatabaseSchema *Catalog, const TServerStatement &Run)
+} // namespace
+
+TServerViewTexts TakeServerViewTexts(const TDBEngineProfile &Profile, TDatabaseSchema *Schema,
+                                     TDatabaseSchema *Catalog, const TServerStatements &Run)
 {
-    int taken = 0;
+    TServerViewTexts result;
+    const QString make = Profile.EngineValue(QStringLiteral("ServerViewMake"));
+    const QString read = Profile.EngineValue(QStringLiteral("ServerViewText"));
     TTableDefinitions *tables = Schema && Catalog ? Schema->GetTableDefs() : nullptr;
-    for (int i = 0; tables && i < tables->Count(); ++i) {
+    if (make.isEmpty() || read.isEmpty() || !tables)
+        return result;
+    QStringList before{make};
+    if (const QString limits = Profile.EngineValue(QStringLiteral("ServerViewLimits"));
+        !limits.isEmpty())
+        before.prepend(limits);
+    QList<TAsked> asked;
+    for (int i = 0; i < tables->Count(); ++i) {
         TTableDefinition *view = tables->GetItem(i);
         TTableDefinition *held = IsPlainView(view) ? Catalog->FindTable(view->GetName()) : nullptr;
         if (!IsPlainView(held))
             continue;
         const QString text = view->GetDefinition()->Text();
-        const QString catalogKey = DefinitionKey(held->GetDefinition()->Text());
-        if (DefinitionKey(text) == catalogKey)
+        if (DefinitionKey(text) == DefinitionKey(held->GetDefinition()->Text()))
             continue;
-        const QString server = ServerViewText(Profile, text, Run);
-        if (!server.isEmpty() && DefinitionKey(server) == catalogKey) {
-            held->GetDefinition()->SetText(text);
-            ++taken;
+        TAsked next{view, held, {}};
+        if (ReadViewParts(text, next.Parts))
+            asked << next;
+        else
+            result.NotRead << view->GetName();
+    }
+    const QHash<int, QString> texts =
+        asked.isEmpty() ? QHash<int, QString>() : ServerTexts(before, read, asked, Run);
+    for (int i = 0; i < asked.size(); ++i) {
+        const TAsked &view = asked[i];
+        if (!texts.contains(i)) {
+            result.NotRead << view.View->GetName();
+            continue;
+        }
+        const QString server =
+            QStringLiteral("CREATE VIEW ") + view.Parts.Name + QStringLiteral(" AS\n") + texts[i];
+        if (DefinitionKey(server) == DefinitionKey(view.Held->GetDefinition()->Text())) {
+            view.Held->GetDefinition()->SetText(view.View->GetDefinition()->Text());
+            ++result.Taken;
         }
     }
-    return taken;
+    result.NotRead.sort(Qt::CaseInsensitive);
+    return result;
 }

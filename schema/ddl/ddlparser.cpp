@@ -94,6 +94,8 @@ TDDLParser::TDDLParser(QIODevice *Stream, TDatabaseSchema *Schema, const TDBEngi
     FLexer = std::make_unique<TSQLLexer>(Stream, Profile.CommentChars(), Delimiter, 1, 1024);
     FLexer->SetLiteralPrefixes(Profile.EngineValue(QStringLiteral("LiteralPrefixes")));
     FLexer->SetSetTermPhrase(Profile.SetTermPhrase());
+    // Dollar-quoted bodies are read word by word (ReadBlockBody).
+    Profile.SetLexerReading(*FLexer, false);
     FPosOffset = FStreamStart;
     FState.Schema = Schema;
     FState.Profile = &Profile;

@@ -13,7 +13,7 @@ bool IsNameChar(QChar Char)
 // itself when none starts there.
 qsizetype VerbatimEnd(const QString &Text, qsizetype Start)
 {
-    if (const qsizetype end = SQLCommentEnd(Text, Start); end > Start)
+    if (const qsizetype end = SQLCommentEnd(Text, Start, true); end > Start)
         return end;
     const QStringView rest = QStringView(Text).mid(Start);
     if (rest.startsWith(u'$') && (Start == 0 || !IsNameChar(Text[Start - 1]))) {

@@ -7,6 +7,7 @@
 #include "rtl/text/exceptions.h"
 #include "rtl/text/sysutils.h"
 #include "schema/engine/engineprofileregistry.h"
+#include "sql/sqllexer.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -399,4 +400,12 @@ void TDBEngineProfile::CheckReload()
 {
     if (NeedsReload())
         LoadFromFile(FProfileFileName);
+}
+
+void TDBEngineProfile::SetLexerReading(TSQLLexer &Lexer, bool DollarQuotes) const
+{
+    Lexer.SetEscapeStrings(IsYes(EngineValue(QStringLiteral("EscapeStrings"))));
+    Lexer.SetNestedComments(IsYes(EngineValue(QStringLiteral("NestedComments"))));
+    if (DollarQuotes)
+        Lexer.SetDollarQuoting(IsYes(EngineValue(QStringLiteral("DollarQuotes"))));
 }

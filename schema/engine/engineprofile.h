@@ -29,6 +29,7 @@
 
 class TDatabaseSchema;
 class TFmtExpression;
+class TSQLLexer;
 class TSchemaCollectionItem;
 
 inline const QString SIdentifierTooLong = QStringLiteral("Identifier is too long: \"%1\"");
@@ -299,6 +300,11 @@ public:
     // ("SET TERM"): the text in front of the variable of the "setterm"
     // pattern; empty when the profile has none.
     QString SetTermPhrase() const;
+    // Sets Lexer to read strings and comments as the engine does: E'...'
+    // strings with backslash escapes ([Engine] EscapeStrings=yes), nested
+    // block comments (NestedComments=yes) and, with DollarQuotes, strings in
+    // dollar quotes (DollarQuotes=yes).
+    void SetLexerReading(TSQLLexer &Lexer, bool DollarQuotes) const;
     QString GetCreateSchemaSQL(TDatabaseSchema *Schema, bool QuoteIdentifiers = true) const;
     QString GetUpdateSchemaSQL(TDatabaseSchema *Source, TDatabaseSchema *Dest,
                                bool QuoteIdentifiers = true) const;

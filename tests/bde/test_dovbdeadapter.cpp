@@ -298,7 +298,7 @@ TEST_F(DovBDEAdapter, NameDefaultsAndCommands)
     EXPECT_EQ(params, "\"User Name=\",\"Password=\"");
     EXPECT_EQ(ErrorOf([&] { Command(3, adcGetVersion); }), "The database is not found or inactive");
     const int handle = Open();
-    EXPECT_EQ(ErrorOf([&] { Command(handle, adcOpenCursor + 1); }),
+    EXPECT_EQ(ErrorOf([&] { Command(handle, adcExecuteApart + 1); }),
               "Selected operation is not supported by BDE\\ODBC adapter");
     Command(handle, adcExecuteSQL, "CREATE TABLE T1 (ID INTEGER PRIMARY KEY, NAME VARCHAR(10))");
     Command(handle, adcExecuteSQL, "INSERT INTO T1 VALUES (1, 'one')");
@@ -318,6 +318,36 @@ TEST_F(DovBDEAdapter, NameDefaultsAndCommands)
     EXPECT_EQ(Command(handle, adcGetVersion), "1.05");
     FAdapter->CloseConnection(handle);
     EXPECT_EQ(FAdapter->ConnectionCount(), 0);
+}
+
+// Statements run apart run on a session of their own, in a transaction that
+// is rolled back: they see what is committed and each other's work, and
+// leave nothing behind; the connection's own session is not theirs.
+TEST_F(DovBDEAdapter, StatementsApartLeaveNothingBehind)
+{
+    const int handle = Open();
+    Command(handle, adcExecuteSQL, "CREATE TABLE T1 (ID INTEGER)");
+    Command(handle, adcExecuteSQL, "INSERT INTO T1 VALUES (1)");
+    const auto count = [&] {
+        TDovCommandData rows{TVariant(QStringLiteral("SELECT count(*) FROM T1"))};
+        FAdapter->ExecuteCommand(handle, adcExecuteSQL, rows);
+        return rows.DataSet ? rows.DataSet->Fields(0)->AsInteger() : -1;
+    };
+    TDovCommandData apart{VarArrayOf({TVariant(QStringLiteral("INSERT INTO T1 VALUES (2)")),
+                                      TVariant(QStringLiteral("CREATE TABLE T2 (ID INTEGER)")),
+                                      TVariant(QStringLiteral("SELECT count(*) FROM T1"))})};
+    EXPECT_EQ(FAdapter->ExecuteCommand(handle, adcExecuteApart, apart), 0);
+    ASSERT_TRUE(apart.DataSet);
+    EXPECT_EQ(apart.DataSet->Fields(0)->AsInteger(), 2);
+    EXPECT_EQ(FAdapter->ConnectionCount(), 1);
+    EXPECT_EQ(count(), 1);
+    EXPECT_EQ(FAdapter->FindConnection(handle)->GetTableNames(), QStringList{"T1"});
+    // A failing statement ends the run with its error, and the others are undone.
+    TDovCommandData failing{VarArrayOf({TVariant(QStringLiteral("INSERT INTO T1 VALUES (3)")),
+                                        TVariant(QStringLiteral("SELECT * FROM NONE"))})};
+    EXPECT_THROW(FAdapter->ExecuteCommand(handle, adcExecuteApart, failing), EDatabaseError);
+    EXPECT_EQ(count(), 1);
+    EXPECT_EQ(ErrorOf([&] { Command(handle, adcExecuteApart, "SELECT 1"); }), SDovNoStatements);
 }
 
 // Connecting never makes a database: a missing file is an error that names

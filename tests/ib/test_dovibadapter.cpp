@@ -120,7 +120,7 @@ TEST_F(DovIBAdapter, UnknownHandlesAndCommands)
     const int handle = Open();
     EXPECT_EQ(ErrorOf([&] { Command(handle + 1, adcGetVersion); }),
               "The database is not found or inactive");
-    for (int code : {1, int(adcOpenCursor) + 1})
+    for (int code : {1, int(adcExecuteApart) + 1})
         EXPECT_EQ(ErrorOf([&] { Command(handle, code); }),
                   "Selected operation is not supported by IB\\FB adapter");
     FAdapter->CloseConnection(handle + 7);

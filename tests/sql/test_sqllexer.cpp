@@ -350,6 +350,68 @@ TEST(SQLLexerStatements, TriggerBodiesAndDollarQuotesHoldTheirDelimiters)
     }
 }
 
+// Read as PostgreSQL reads them (E'' strings with backslash escapes, nested
+// block comments, dollar quotes), scripts split where the server ends its
+// statements, whatever the quotes, comments and line ends hide; without
+// those readings an engine's own rules hold.
+TEST(SQLLexerStatements, PostgreSQLReadingSplitsWhereTheServerDoes)
+{
+    struct Case
+    {
+        const char *Script;
+        bool PostgreSQL;
+        QStringList Expected;
+    };
+    const std::vector<Case> cases = {
+        {"SELECT E'\\''; DROP TABLE t; SELECT 'x'",
+         true,
+         {"SELECT E'\\''", "DROP TABLE t", "SELECT 'x'"}},
+        {"select e'a\\\\'; select 2", true, {"select e'a\\\\'", "select 2"}},
+        {"SELECT E'it''s\\n;'; SELECT 2", true, {"SELECT E'it''s\\n;'", "SELECT 2"}},
+        // Only the word E makes such a string.
+        {"SELECT CASE WHEN a THEN 1 ELSE'\\' END; SELECT 2",
+         true,
+         {"SELECT CASE WHEN a THEN 1 ELSE'\\' END", "SELECT 2"}},
+        {"SELECT 'a\\'; SELECT 2", true, {"SELECT 'a\\'", "SELECT 2"}},
+        {"SELECT U&'\\0027;'; SELECT U&\"a;\\0027\"",
+         true,
+         {"SELECT U&'\\0027;'", "SELECT U&\"a;\\0027\""}},
+        // A "--" comment ends at a CR, at an LF or at both.
+        {"SELECT 1 -- x\r; SELECT 2", true, {"SELECT 1 -- x", "SELECT 2"}},
+        {"SELECT 1 -- x\r\n; SELECT 2", true, {"SELECT 1 -- x", "SELECT 2"}},
+        {"SELECT 1 /* a /* b */ ; */; SELECT 2", true, {"SELECT 1 /* a /* b */ ; */", "SELECT 2"}},
+        {"SELECT 1 /* a /* b */ ' */ ; SELECT 2; -- '",
+         true,
+         {"SELECT 1 /* a /* b */ ' */", "SELECT 2"}},
+        {"SELECT 1 /*/ ; */; SELECT 2", true, {"SELECT 1 /*/ ; */", "SELECT 2"}},
+        {"SELECT $q$ -- ; $q$; SELECT $$ /* $$; SELECT 3 -- */",
+         true,
+         {"SELECT $q$ -- ; $q$", "SELECT $$ /* $$", "SELECT 3 -- */"}},
+        {"SELECT 1 AS \"a;b\"; SELECT 2", true, {"SELECT 1 AS \"a;b\"", "SELECT 2"}},
+        // Other engines nest no comments and escape nothing.
+        {"SELECT 1 /* a /* b */ ; */; SELECT 2",
+         false,
+         {"SELECT 1 /* a /* b */", "*/", "SELECT 2"}},
+    };
+    for (const Case &c : cases) {
+        const auto statements = [&c](TSQLLexer &Lexer) {
+            Lexer.SetDollarQuoting(c.PostgreSQL);
+            Lexer.SetEscapeStrings(c.PostgreSQL);
+            Lexer.SetNestedComments(c.PostgreSQL);
+            return ReadStatements(Lexer);
+        };
+        const QString script = QString::fromUtf8(c.Script);
+        EXPECT_EQ(statements(*TSQLLexer::CreateFromString(script)), c.Expected) << c.Script;
+        // The same through a small buffer, refilled inside the tokens.
+        StreamLexer stream(script.toUtf8(), 4);
+        EXPECT_EQ(statements(*stream.Lexer), c.Expected) << c.Script;
+    }
+    auto unclosed = TSQLLexer::CreateFromString(QStringLiteral("SELECT E'\\'; SELECT 2"));
+    unclosed->SetEscapeStrings(true);
+    QString text;
+    EXPECT_THROW(unclosed->NextStatement(text), EDatabaseError);
+}
+
 TEST(SQLLexerStatements, UnterminatedDollarQuoteRaises)
 {
     auto lexer = TSQLLexer::CreateFromString(QStringLiteral("SELECT $x$ never closed;"));

@@ -448,4 +448,24 @@ TEST(ConsoleLexer, TakesTheEngineDelimiterAndComments)
     EXPECT_EQ(statements, QStringList({"SELECT 1; SELECT 2", "SELECT 3"}));
 }
 
+// The console reads a PostgreSQL script's strings and comments as the server
+// does: dollar-quoted bodies and E'' strings hold their ";", block comments
+// nest and a "--" comment ends at a lone CR.
+TEST(ConsoleLexer, PostgreSQLStatementsEndWhereTheServerEndsThem)
+{
+    LoadEngineProfiles(nullptr, TestPaths::Dbdefs());
+    std::unique_ptr<TSQLLexer> lexer;
+    PrepareSQLLexer(lexer, QStringLiteral("PostgreSQL"),
+                    QStringLiteral("CREATE FUNCTION f() RETURNS int LANGUAGE sql AS $$ SELECT 1; "
+                                   "$$;\nSELECT E'it\\'s; x';\n/* a /* b */ ; */ SELECT 2 -- c\r;"
+                                   "SELECT 3;"));
+    QStringList statements;
+    QString statement;
+    while (lexer->NextStatement(statement))
+        statements.append(statement);
+    EXPECT_EQ(statements,
+              QStringList({"CREATE FUNCTION f() RETURNS int LANGUAGE sql AS $$ SELECT 1; $$",
+                           "SELECT E'it\\'s; x'", "SELECT 2 -- c", "SELECT 3"}));
+}
+
 } // namespace

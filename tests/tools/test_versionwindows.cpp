@@ -9,6 +9,7 @@
 #include "tools/versions/versionshost.h"
 #include "tools/versions/versionupdates.h"
 
+#include "adapters/bde/odbcconnection.h"
 #include "data/connections/adapterregistry.h"
 #include "data/connections/databasedescription.h"
 #include "data/connections/databases.h"
@@ -689,6 +690,74 @@ TEST_F(VersionWindows, CompareWithPostgreSQLTakesViewsAsTheServerMakesThem)
     if (qEnvironmentVariableIsSet("ORVANE_SHOTS"))
         window.grab().save(qEnvironmentVariable("ORVANE_SHOTS") +
                            QStringLiteral("/compareserverviews.png"));
+}
+
+// A document whose views end the view's text and run statements of their
+// own, compared with a PostgreSQL database through the window's controls:
+// the database keeps every table, row and sequence value (seen from a
+// connection of its own), no temporary object is left, and the window names
+// the views whose texts the server would not read.
+TEST_F(VersionWindows, CompareWithPostgreSQLRunsNothingOfTheDocumentsViews)
+{
+    TEngineDatabases databases(QStringLiteral("PostgreSQL"));
+    TDovDatabaseDescription *entry = databases.Make(QStringLiteral("shop"));
+    QString status;
+    ExecuteSQLScript(entry,
+                     QStringLiteral("CREATE TABLE important (x integer);\n"
+                                    "CREATE TABLE t (x integer);\nCREATE SEQUENCE s;\n"
+                                    "CREATE VIEW v1 AS SELECT 1 AS a;\n"
+                                    "CREATE VIEW v2 AS SELECT 2 AS a;\n"
+                                    "CREATE VIEW v3 AS SELECT 3 AS a;\n"
+                                    "CREATE VIEW v4 AS SELECT 4 AS a;\n"),
+                     nullptr, status, {});
+    FHost.FSchema.SetTargetDB(QStringLiteral("PostgreSQL"));
+    AddView(FHost.FSchema, QStringLiteral("v1"),
+            QStringLiteral("CREATE VIEW v1 AS SELECT E'\\''; COMMIT; DROP TABLE important; --'"));
+    AddView(FHost.FSchema, QStringLiteral("v2"),
+            QStringLiteral("CREATE VIEW v2 AS SELECT 1 -- x\r; INSERT INTO t VALUES (1); "
+                           "COMMIT; --"));
+    AddView(FHost.FSchema, QStringLiteral("v3"),
+            QStringLiteral("CREATE VIEW v3 AS SELECT E'\\''; SELECT nextval('s'); --'"));
+    AddView(FHost.FSchema, QStringLiteral("v4"),
+            QStringLiteral("CREATE VIEW v4 AS SELECT E'\\''; COMMIT; CREATE TEMPORARY VIEW w AS "
+                           "SELECT 1; --'"));
+    const QString state = QStringLiteral(
+        "SELECT (SELECT string_agg(relname, ',' ORDER BY relname) FROM pg_class WHERE "
+        "relnamespace = 'public'::regnamespace) || ' | ' || (SELECT count(*) FROM t) || ' | ' || "
+        "(SELECT last_value || '/' || is_called FROM s) || ' | ' || (SELECT count(*) FROM "
+        "pg_class WHERE relpersistence = 't')");
+    TODBCConnection second;
+    second.Open(databases.Server.ConnectionString(QStringLiteral("shop")));
+    const QString before = QStringLiteral("important,s,t,v1,v2,v3,v4 | 0 | 1/false | 0");
+    ASSERT_EQ(second.Query(state).Rows.value(0).value(0).toString(), before);
+
+    TfrmCompareSchema window;
+    ASSERT_NO_FATAL_FAILURE(ChooseDestinationDatabase(window, QStringLiteral("shop")));
+    EXPECT_FALSE(window.lblServerViews->isVisible());
+    for (auto *button : window.findChildren<QToolButton *>())
+        if (button->defaultAction() == window.actCompare)
+            QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_TRUE(window.lblServerViews->isVisible());
+    EXPECT_EQ(window.lblServerViews->text(), SViewsNotRead.arg(QStringLiteral("v1, v2, v3, v4")));
+    EXPECT_EQ(second.Query(state).Rows.value(0).value(0).toString(), before);
+    std::unique_ptr<TDataSet> left;
+    entry->ExecuteSQL(QStringLiteral("SELECT count(*) FROM pg_class WHERE relpersistence = 't'"),
+                      &left);
+    ASSERT_TRUE(left);
+    left->Open();
+    EXPECT_EQ(left->Fields(0)->AsInteger(), 0);
+    // The views differ as written (the tables of the database are no part
+    // of the document).
+    QStringList views;
+    for (int r = 0; r < window.Rows().RowCount(); ++r)
+        if (const QString text = window.cvTreeView->model()->index(r, 0).data().toString();
+            !text.isEmpty())
+            views << text;
+    EXPECT_EQ(views, (QStringList{QStringLiteral("View: v1"), QStringLiteral("View: v2"),
+                                  QStringLiteral("View: v3"), QStringLiteral("View: v4")}));
+    if (qEnvironmentVariableIsSet("ORVANE_SHOTS"))
+        window.grab().save(qEnvironmentVariable("ORVANE_SHOTS") +
+                           QStringLiteral("/compareviewsnotread.png"));
 }
 
 // The file boxes of both sides share the files chosen; each side keeps its

@@ -274,6 +274,11 @@ TfrmCompareSchema::TfrmCompareSchema()
     tool(actCollapseAll, "actCollapseAll", QStringLiteral("Full Collapse"), QKeySequence(),
          [this] { FRows.FullCollapse(); });
     objectsLayout->addLayout(bar);
+    lblServerViews = new QLabel(objects);
+    lblServerViews->setObjectName(QStringLiteral("lblServerViews"));
+    lblServerViews->setWordWrap(true);
+    lblServerViews->hide();
+    objectsLayout->addWidget(lblServerViews);
     auto *split = new QSplitter(objects);
     cvTreeView = new QTableView(split);
     cvTreeView->setObjectName(QStringLiteral("cvTreeView"));
@@ -387,6 +392,8 @@ void TfrmCompareSchema::ClearResult()
 {
     // The view lets go of the objects before the result frees them.
     ovProps->ShowObject(nullptr, nullptr);
+    lblServerViews->hide();
+    lblServerViews->clear();
     FRows.Clear();
     FRoot.reset();
     FSqlUpToDate = false;
@@ -515,13 +522,19 @@ void TfrmCompareSchema::TakeServerViewTexts()
         return;
     // The catalog's own texts, before those of the other side are taken.
     CopyDatabaseSchema(database, entry);
-    const TServerStatement run = [entry](const QString &SQL) {
-        std::unique_ptr<TDataSet> rows;
-        entry->ExecuteSQL(SQL, &rows);
-        return rows;
-    };
-    ::TakeServerViewTexts(*profile, FSchemas[1 - database], FSchemas[database], run);
-    TakeServerPartitionBounds(*profile, FSchemas[1 - database], FSchemas[database], run);
+    const TServerViewTexts texts = ::TakeServerViewTexts(
+        *profile, FSchemas[1 - database], FSchemas[database],
+        [entry](const QStringList &Statements) { return entry->ExecuteApart(Statements); });
+    if (!texts.NotRead.isEmpty()) {
+        lblServerViews->setText(SViewsNotRead.arg(texts.NotRead.join(QStringLiteral(", "))));
+        lblServerViews->show();
+    }
+    TakeServerPartitionBounds(*profile, FSchemas[1 - database], FSchemas[database],
+                              [entry](const QString &SQL) {
+                                  std::unique_ptr<TDataSet> rows;
+                                  entry->ExecuteSQL(SQL, &rows);
+                                  return rows;
+                              });
 }
 
 void TfrmCompareSchema::FillVersions(int Side)

@@ -40,6 +40,10 @@ inline const QString SUnableToCopy =
 inline const QString SDeleteFromCurrent =
     QStringLiteral("Delete selected item from current schema?");
 
+inline const QString SViewsNotRead =
+    QStringLiteral("The server could not read these views, so their texts are compared as "
+                   "written: %1");
+
 class ORVANE_TOOLS_COMPARE_EXPORT TfrmCompareSchema : public TDovEditorForm
 {
     Q_OBJECT
@@ -83,6 +87,9 @@ public:
     QCheckBox *cbIgnoreSpaces = nullptr;
     QTabWidget *pgPages = nullptr;
     QLabel *lblCaption = nullptr;
+    // The views of the last comparison whose texts the server could not
+    // read (shown only when there are any).
+    QLabel *lblServerViews = nullptr;
     QTableView *cvTreeView = nullptr;
     // The read-only properties of the object in the current cell.
     TDovObjectView *ovProps = nullptr;

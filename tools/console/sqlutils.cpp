@@ -125,12 +125,13 @@ void PrepareSQLLexer(std::unique_ptr<TSQLLexer> &Lexer, const QString &TargetDB,
     const QString setTerm = profile ? profile->SetTermPhrase() : QString();
     if (!Lexer) {
         Lexer = TSQLLexer::CreateFromString(Script, comments, delimiter);
-        Lexer->SetSetTermPhrase(setTerm);
-        return;
+    } else {
+        Lexer->SetDelimiter(delimiter);
+        Lexer->SetCommentChars(comments);
     }
-    Lexer->SetDelimiter(delimiter);
-    Lexer->SetCommentChars(comments);
     Lexer->SetSetTermPhrase(setTerm);
+    if (profile)
+        profile->SetLexerReading(*Lexer, true);
 }
 
 void ExecuteSQLCommand(TDovDatabaseDescription *Database, const QString &Command,

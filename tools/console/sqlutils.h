@@ -58,8 +58,9 @@ inline const QString SConsoleHelp =
 using TSQLErrorEvent =
     std::function<bool(TDovDatabaseDescription *Database, const QString &Message, int Row)>;
 
-// Sets the lexer's delimiter and comment markers from the engine profile of
-// TargetDB (none without a profile); a null Lexer is made over Script first.
+// Sets the lexer's delimiter and comment markers, and how it reads strings
+// and comments (TDBEngineProfile::SetLexerReading), from the engine profile
+// of TargetDB (none without a profile); a null Lexer is made over Script first.
 ORVANE_TOOLS_CONSOLE_EXPORT void PrepareSQLLexer(std::unique_ptr<TSQLLexer> &Lexer,
                                                  const QString &TargetDB, const QString &Script);
 

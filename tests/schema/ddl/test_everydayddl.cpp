@@ -620,6 +620,29 @@ CREATE TABLE note (id integer, item integer REFERENCES "order items" (id));
 }
 
 // An aggregate is kept whole as an object of the profile's kind Aggregate.
+// A PostgreSQL script reads its strings and comments as the server does: an
+// E'' string holds its escaped quotes, block comments nest and a "--"
+// comment ends at a lone CR, so no statement is lost or made up.
+TEST(EverydayDDL, PostgreSQLStringsAndCommentsEndWhereTheServerEndsThem)
+{
+    TDatabaseSchema schema;
+    const TParseRun run = ParseWith(
+        QStringLiteral("PostgreSQL"),
+        QStringLiteral("CREATE TABLE a (c text DEFAULT E'it\\'s; x', d integer);\n"
+                       "/* old: /* CREATE TABLE gone (x integer); */ CREATE TABLE gone2 (x "
+                       "integer); */\n"
+                       "CREATE TABLE b (y integer); -- note\rCREATE TABLE c (z integer);\n"),
+        schema);
+    EXPECT_EQ(run.Errors, QStringList());
+    ASSERT_TRUE(FieldOf(schema, QStringLiteral("a"), QStringLiteral("d")));
+    EXPECT_EQ(FieldOf(schema, QStringLiteral("a"), QStringLiteral("c"))->GetDefaultExpression(),
+              QStringLiteral("E'it\\'s; x'"));
+    EXPECT_FALSE(schema.FindTable(QStringLiteral("gone")));
+    EXPECT_FALSE(schema.FindTable(QStringLiteral("gone2")));
+    EXPECT_TRUE(schema.FindTable(QStringLiteral("b")));
+    EXPECT_TRUE(schema.FindTable(QStringLiteral("c")));
+}
+
 TEST(EverydayDDL, PostgreSQLAggregatesAreKept)
 {
     TDatabaseSchema schema;
