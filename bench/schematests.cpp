@@ -16,6 +16,17 @@
 
 namespace {
 
+// The schema tested again and again; the count of messages as a counter.
+void TestRepeatedly(benchmark::State &state, TDatabaseSchema &schema)
+{
+    TDBSchemaTester tester;
+    for (auto _ : state) {
+        tester.TestSchema(&schema);
+        benchmark::DoNotOptimize(tester.GetTestResults()->Count());
+    }
+    state.counters["messages"] = double(tester.GetTestResults()->Count());
+}
+
 void BM_TestLargeSchema(benchmark::State &state)
 {
     QTemporaryDir dir;
@@ -33,12 +44,7 @@ void BM_TestLargeSchema(benchmark::State &state)
     TDatabaseSchema schema;
     schema.SetTargetDB(QStringLiteral("BENCH"));
     BuildLargeSchema(schema, int(state.range(0)));
-    TDBSchemaTester tester;
-    for (auto _ : state) {
-        tester.TestSchema(&schema);
-        benchmark::DoNotOptimize(tester.GetTestResults()->Count());
-    }
-    state.counters["messages"] = double(tester.GetTestResults()->Count());
+    TestRepeatedly(state, schema);
     FreeEngineProfiles(&owner);
 }
 
@@ -59,12 +65,7 @@ void BM_TestCommentedRoutines(benchmark::State &state)
                            "  TOTAL = CAST(1 AS INTEGER);\n  SUSPEND;\nEND")
                 .arg(name, rule));
     }
-    TDBSchemaTester tester;
-    for (auto _ : state) {
-        tester.TestSchema(&schema);
-        benchmark::DoNotOptimize(tester.GetTestResults()->Count());
-    }
-    state.counters["messages"] = double(tester.GetTestResults()->Count());
+    TestRepeatedly(state, schema);
     FreeEngineProfiles(&owner);
 }
 

@@ -367,13 +367,19 @@ void TDDLParser::ReadNextStatement()
             break;
         } catch (const EDatabaseError &exception) {
             // A set-terminator line that the lexer refused, passed over: the
-            // statements after it are read.
+            // statements after it are read. Or the token after the line
+            // could not be read (the lexer holds none), which the look-ahead
+            // passes over.
+            const bool unread = FLexer->TokenKind() == TSQLLexer::tkNone;
             if (error.isEmpty()) {
-                const auto [line, column] = LineColumn(lineStart);
+                const auto [line, column] = LineColumn(unread ? FLexer->TokenStart() : lineStart);
                 error = SAtLineInPos.arg(exception.Message(), QString::number(line),
                                          QString::number(column));
-                start = lineStart;
+                if (!unread)
+                    start = lineStart;
             }
+            if (unread)
+                break;
         }
     }
     ReadLookAheadSafely(error);

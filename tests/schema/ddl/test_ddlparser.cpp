@@ -558,6 +558,11 @@ TEST_F(DDLParser, SetTermLinesWithoutAUsableTerminatorAreReportedAndLoseNothing)
         {QStringLiteral("CREATE TABLE T2 (A INTEGER);\nSET TERM $$ ;\n"
                         "CREATE PROCEDURE P2 AS BEGIN X; END$$\nSET TERM ; $$"),
          QString(), QStringLiteral("AS BEGIN X; END")},
+        // An unclosed quote right after the line has its own place.
+        {QStringLiteral("CREATE PROCEDURE P3 AS BEGIN END;\nCREATE TABLE T3 (A INTEGER);\n"
+                        "SET TERM ^ ;\n  'U"),
+         QStringLiteral("Unexpected end of token at line 4 in pos 3"),
+         QStringLiteral("AS BEGIN END")},
     };
     TableStatements();
     Statements({QStringLiteral("storedproc.create=CREATE PROCEDURE <Name> <Definition><go>"),
