@@ -589,21 +589,31 @@ TEST_F(QueryBuilderDialog, TheConsolesBuilderOffersTheTablesOfItsDatabase)
     console.resize(600, 400);
     console.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&console));
-    QStringList offered;
-    WhenTitled(QStringLiteral("Query Builder"), [&](QWidget *Window) {
-        auto *dialog = static_cast<TfrmSQLBuilder *>(Window);
-        WhenTitled(QStringLiteral("Select Table"), [&](QWidget *Tables) {
-            auto *tree = Tables->findChild<QTreeWidget *>();
-            for (int i = 0; i < tree->topLevelItemCount(); ++i)
-                offered << tree->topLevelItem(i)->text(0);
-            ClickButton(Tables, QDialogButtonBox::Cancel);
+    // The tables "add table" offers in the builder opened from the console.
+    const auto offered = [&console] {
+        QStringList names;
+        WhenTitled(QStringLiteral("Query Builder"), [&names](QWidget *Window) {
+            auto *dialog = static_cast<TfrmSQLBuilder *>(Window);
+            WhenTitled(QStringLiteral("Select Table"), [&names](QWidget *Tables) {
+                auto *tree = Tables->findChild<QTreeWidget *>();
+                for (int i = 0; i < tree->topLevelItemCount(); ++i)
+                    names << tree->topLevelItem(i)->text(0);
+                ClickButton(Tables, QDialogButtonBox::Cancel);
+            });
+            EXPECT_TRUE(ClickLink(dialog->ExprPanel(), Href(QStringLiteral("addtable"),
+                                                            dialog->MainStatement()->ObjectId())));
+            ClickAction(dialog, QStringLiteral("Close"));
         });
-        EXPECT_TRUE(ClickLink(dialog->ExprPanel(), Href(QStringLiteral("addtable"),
-                                                        dialog->MainStatement()->ObjectId())));
-        ClickAction(dialog, QStringLiteral("Close"));
-    });
-    ClickAction(&console, QStringLiteral("Open Query Builder"));
-    EXPECT_EQ(offered, (QStringList{QStringLiteral("ITEMS"), QStringLiteral("MOVES")}));
+        ClickAction(&console, QStringLiteral("Open Query Builder"));
+        return names;
+    };
+    EXPECT_EQ(offered(), (QStringList{QStringLiteral("ITEMS"), QStringLiteral("MOVES")}));
+    // A view made in the console is offered the next time.
+    console.SetCommandLines(QStringLiteral("CREATE VIEW BIG_MOVES AS SELECT ID, QTY FROM MOVES"));
+    console.ExecuteCommand();
+    EXPECT_EQ(offered(), (QStringList{QStringLiteral("BIG_MOVES"), QStringLiteral("ITEMS"),
+                                      QStringLiteral("MOVES")}))
+        << console.LogView()->toPlainText().toStdString();
 
     // The file gone, the command tells why and the console stays.
     entry->SetConnected(false);
