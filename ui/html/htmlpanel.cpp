@@ -456,10 +456,6 @@ bool TDovCustomHTMLPanel::HandleKey(QKeyEvent *Event)
         } else if (FFocusedBlock) {
             FClickPoint = QPoint(FFocusRect.Left, FFocusRect.Top);
             DoURLClick();
-        } else {
-            // No link to follow (a drop-down nothing was chosen in): the key
-            // is left to whoever holds the edit.
-            return false;
         }
         return true;
     case Qt::Key_Escape:
