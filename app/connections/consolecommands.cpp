@@ -11,11 +11,14 @@
 #include "app/options/filedialogs.h"
 #include "app/options/sqlhistory.h"
 #include "data/connections/databasedescription.h"
+#include "data/query/query.h"
 #include "rtl/objects/stringlist.h"
 #include "schema/model/core/databaseschema.h"
 #include "schema/model/objects/sqlscript.h"
 #include "schema/model/objects/tabledefinition.h"
 #include "tools/console/sqlconsole.h"
+#include "tools/querybuilder/querytool.h"
+#include "tools/querybuilder/viewcolumns.h"
 #include "tools/sqleditor/editorinstall.h"
 #include "ui/editors/editorlist.h"
 
@@ -72,12 +75,16 @@ void AddFileCommands(TfrmSQLConsole *Console)
 
 } // namespace
 
-void SaveSQLAsView(TdmSchema *Module, const QString &SQL)
+void SaveSQLAsView(TdmSchema *Module, const QString &SQL, TDovQuery *Query)
 {
     TTableDefinition *view = Module->DatabaseSchema()->GetTableDefs()->Add(true);
     Module->AddNewObject(view, false);
     view->GetDefinition()->SetText(QStringLiteral("AS\r\n") + SQL);
     view->UpdateDefinition(QString());
+    // The editor keeps the query's line breaks as LF alone.
+    const auto lines = [](QString Text) { return Text.remove(u'\r').trimmed(); };
+    if (Query && lines(SQL) == lines(Query->StatementSQL()))
+        SetViewColumnsFromQuery(view, Query);
     Module->EditObject(view, true);
 }
 
@@ -113,8 +120,12 @@ void AddConsoleCommands(TfrmSQLConsole *Console, TdmSchema *Module,
     Console->ToolBar()->insertAction(Console->RunCommandsEnd(), history);
     AddFileCommands(Console);
     AddCommand(Console, QStringLiteral("actSaveAsView"), QStringLiteral("Save As View"),
-               SSaveAsViewHint,
-               [Console, Module] { SaveSQLAsView(Module, Console->Editor()->toPlainText()); });
+               SSaveAsViewHint, [Console, Module] {
+                   // The query the console's builder made, when the text is its SQL.
+                   const auto *tool = Console->findChild<TDovQueryTool *>();
+                   SaveSQLAsView(Module, Console->Editor()->toPlainText(),
+                                 tool ? tool->Query() : nullptr);
+               });
     AddCommand(Console, QStringLiteral("actSaveAsSQLScript"), QStringLiteral("Save As SQL Script"),
                SSaveAsScriptHint,
                [Console, Module] { SaveSQLAsScript(Module, Console->Editor()->toPlainText()); });

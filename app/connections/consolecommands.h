@@ -11,6 +11,7 @@
 #include <functional>
 
 class TdmSchema;
+class TDovQuery;
 class TfrmSQLConsole;
 class TDovDatabaseDescription;
 
@@ -22,7 +23,10 @@ inline const QString SSaveAsScriptHint = QStringLiteral("Create New Script from 
 ORVANE_APP_CONNECTIONS_EXPORT void
 AddConsoleCommands(TfrmSQLConsole *Console, TdmSchema *Module,
                    const std::function<void(TDovDatabaseDescription *Entry)> &OpenConsole);
-// A new view whose definition is the SQL, finished and opened in its editor.
-ORVANE_APP_CONNECTIONS_EXPORT void SaveSQLAsView(TdmSchema *Module, const QString &SQL);
+// A new view whose definition is the SQL, finished and opened in its editor;
+// when the SQL is that of Query (the console's built query), the query's
+// columns become the view's fields.
+ORVANE_APP_CONNECTIONS_EXPORT void SaveSQLAsView(TdmSchema *Module, const QString &SQL,
+                                                 TDovQuery *Query = nullptr);
 // A new SQL script object holding the SQL, finished and opened in its editor.
 ORVANE_APP_CONNECTIONS_EXPORT void SaveSQLAsScript(TdmSchema *Module, const QString &SQL);

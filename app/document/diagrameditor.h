@@ -62,7 +62,7 @@ ORVANE_APP_DOCUMENT_EXPORT void StorePageDefaults(TDiagramPage *Page);
 // or none): the object editors hear of the change, "Default" stores the
 // settings for new pages and "Help" opens the help file. True for OK.
 ORVANE_APP_DOCUMENT_EXPORT bool ShowPageProperties(TDiagramPage *Page, TDovEditor *Editor);
-// The page takes the paper and orientation chosen in a print dialog; when
+// The page takes the paper and orientation chosen in Print Setup; when
 // that changes it, the document is modified and the page laid out anew.
 ORVANE_APP_DOCUMENT_EXPORT void TakeChosenPaper(TDiagramPage *Page, const QPrinter *Printer);
 

@@ -17,6 +17,7 @@
 #include "diagram/shapes/relationline.h"
 #include "diagram/shapes/tableview.h"
 #include "diagram/view/diagramcontrol.h"
+#include "rtl/objects/scopeexit.h"
 #include "rtl/text/exceptions.h"
 #include "rtl/text/sysutils.h"
 #include "schema/model/objects/relationship.h"
@@ -33,6 +34,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QPushButton>
 #include <QStandardPaths>
 
 #include <memory>
@@ -155,7 +157,7 @@ void TfrmDiagram::PrintPage()
                 .filePath(page->GetPageName() + QStringLiteral(".pdf")));
     printer->setCollateCopies(true);
     printer->setCopyCount(1);
-    // The dialogs show the page's paper, and what is chosen there is printed.
+    // The dialog shows the page's paper.
     SetPrinterPaper(printer, page);
     bool selection = FDiagramControl->GetPrePrint() && page->HasPrintSheets();
     bool ok = false;
@@ -166,12 +168,30 @@ void TfrmDiagram::PrintPage()
         dialog.setMinMax(1, FDiagramControl->GetDiagram()->PageCount());
         dialog.setOption(QAbstractPrintDialog::PrintSelection, selection);
         printer->setPrintRange(selection ? QPrinter::Selection : QPrinter::AllPages);
+        // The dialog puts its printer's default paper in place of one its
+        // printer lacks: unless the user opened its properties, the page's
+        // own paper is printed.
+        bool chosen = false;
+        if (auto *properties = dialog.findChild<QPushButton *>(QStringLiteral("properties")))
+            connect(properties, &QPushButton::clicked, &dialog, [&chosen] { chosen = true; });
         ok = dialog.exec() == QDialog::Accepted;
         selection = printer->printRange() == QPrinter::Selection;
+        if (ok && !chosen)
+            SetPrinterPaper(printer, page);
     }
     if (!ok)
         return;
-    TakeChosenPaper(page, printer);
+    // What is chosen here is printed: the page's sheets take that paper for
+    // this print only, and the page keeps its own.
+    const TDiagramPage::TPaperFormat format = page->GetPaperFormat();
+    const TDiagramPage::TPrinterOrientation orientation = page->GetOrientation();
+    const QPoint size(page->GetWidth(), page->GetHeight());
+    const TScopeExit keepPaper([page, format, orientation, size] {
+        page->SetPaperFormat(format);
+        page->SetOrientation(orientation);
+        page->SetPageSize(size);
+    });
+    TakePrinterPaper(page, printer);
     // Without collation, or when the printer collates, the printer makes the copies.
     int times = 1;
     if (printer->collateCopies() && !printer->supportsMultipleCopies()) {

@@ -75,6 +75,7 @@ bool ShowPrintSetup(TdmSchema *Module, QWidget *Parent)
     auto *page = active ? qobject_cast<TDiagramPage *>(active->GetObj()) : nullptr;
     if (page)
         SetPrinterPaper(printer, page);
+    const QPageLayout shown = printer->pageLayout();
     bool ok;
     if (printer->outputFormat() == QPrinter::NativeFormat) {
         QPageSetupDialog dialog(printer, Parent);
@@ -83,7 +84,8 @@ bool ShowPrintSetup(TdmSchema *Module, QWidget *Parent)
         TdlgPrintSetup dialog(printer, Parent);
         ok = dialog.exec() == QDialog::Accepted;
     }
-    if (ok && page)
+    // Only a paper or an orientation the user chose becomes the page's.
+    if (ok && page && !printer->pageLayout().isEquivalentTo(shown))
         TakeChosenPaper(page, printer);
     return ok;
 }

@@ -135,6 +135,18 @@ QString TDovQueryOperand::LookupValue(const QString &DisplayText) const
     return value;
 }
 
+// Text that is exactly one string literal in single quotes (inner quotes
+// doubled) gives the text it stands for.
+static bool StringLiteralText(const QString &Text, QString &Literal)
+{
+    if (Text.size() < 2 || !Text.startsWith(u'\'') || !Text.endsWith(u'\''))
+        return false;
+    qsizetype next = 0;
+    bool closed = false;
+    Literal = AnsiExtractQuotedStr(Text, next, u'\'', &closed);
+    return closed && next == Text.size();
+}
+
 void TDovQueryOperand::SetEditText(const QString &Text)
 {
     if (Text == GetEditTextValue())
@@ -146,19 +158,24 @@ void TDovQueryOperand::SetEditText(const QString &Text)
         OperandChanged();
         return;
     }
-    const QChar first = Text.isEmpty() ? QChar() : Text[0];
+    // A value typed as one SQL string literal is the text it stands for,
+    // and is never read as an expression, a field or a parameter.
+    QString literal;
+    const bool quoted = FOperandKind == okSimple && StringLiteralText(Text, literal);
+    const QString text = quoted ? literal : Text;
+    const QChar first = quoted || text.isEmpty() ? QChar() : text[0];
     const bool lookup = FLookupContext.startsWith(u'#');
     // A date is read before anything changes: a text that is no date leaves
     // the operand as it was.
     QString dateValue;
-    if (FOperandKind == okSimple && !Text.isEmpty() && first != u'=' && first != u'[' &&
-        first != u'{' && !lookup && IsDateTimeValueType(FValueType) && !IsRelativeDate(Text))
-        dateValue = SQLDateTimeDefault(FValueType, TextToDateTime(Text));
+    if (FOperandKind == okSimple && !text.isEmpty() && first != u'=' && first != u'[' &&
+        first != u'{' && !lookup && IsDateTimeValueType(FValueType) && !IsRelativeDate(text))
+        dateValue = SQLDateTimeDefault(FValueType, TextToDateTime(text));
 
-    FValue = Text;
+    FValue = text;
     FDisplayLabel.clear();
     FOperandType = otValue;
-    if (!Text.isEmpty()) {
+    if (!text.isEmpty()) {
         if (FOperandKind == okSet) {
             if (first == u'{') {
                 SetParameterReference(Text);
@@ -178,8 +195,8 @@ void TDovQueryOperand::SetEditText(const QString &Text)
         } else if (first == u'{') {
             SetParameterReference(Text);
         } else if (lookup) {
-            FDisplayLabel = Text;
-            FValue = LookupValue(Text);
+            FDisplayLabel = text;
+            FValue = LookupValue(text);
         } else if (!dateValue.isEmpty()) {
             FValue = dateValue;
         }

@@ -1,6 +1,7 @@
 // A diagram page's paper and orientation as a printer's, and back. The print
-// dialogs open on the page's paper, and what the user chooses there becomes
-// the page's, so that the sheets the page shows are the sheets printed.
+// dialogs open on the page's paper; what the user chooses in Print Setup
+// becomes the page's, so that the sheets the page shows are the sheets
+// printed.
 #pragma once
 
 #include "diagram/document/export.h"

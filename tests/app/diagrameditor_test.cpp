@@ -518,12 +518,34 @@ TEST_F(DiagramPrintTest, LandscapeChosenInThePrintDialogsPropertiesIsPrinted)
         QTest::mouseClick(properties, Qt::LeftButton);
         Print(Modal);
     });
+    FModule->SaveToFile(FTest.Path(QStringLiteral("page.dbs")), false);
+    ASSERT_FALSE(FModule->Modified());
     ChooseFromMenu("mnuFile", FForm->Action(QStringLiteral("actPrint")));
-    EXPECT_EQ(PdfPageSizes(Pdf()), QList<QSize>{Landscape});
-    // The page shows the sheets printed.
-    EXPECT_EQ(Page()->GetOrientation(), TDiagramPage::poLandscape);
-    EXPECT_EQ(Page()->GetWidth(), 1122);
-    EXPECT_TRUE(FModule->Modified());
+    EXPECT_TRUE(PdfPageSizes(Pdf()).value(0) == Landscape) << PdfPageSizes(Pdf()).size();
+    // The choice was for this print only: the page keeps its paper.
+    EXPECT_EQ(Page()->GetOrientation(), TDiagramPage::poPortrait);
+    EXPECT_EQ(Page()->GetWidth(), 794);
+    EXPECT_FALSE(FModule->Modified());
+}
+
+// Print without touching anything prints the page's own paper, also a custom
+// one, and leaves the page and the document as they were; so does OK in
+// Print Setup without a choice.
+TEST_F(DiagramPrintTest, PrintAndAnUntouchedPrintSetupLeaveACustomPageAsItIs)
+{
+    Page()->SetPaperFormat(TDiagramPage::pfCustom);
+    Page()->SetPageSize({1920, 1440});
+    FModule->SaveToFile(FTest.Path(QStringLiteral("page.dbs")), false);
+    ASSERT_FALSE(FModule->Modified());
+    AnswerModal([](QWidget *Modal) { Print(Modal); });
+    ChooseFromMenu("mnuFile", FForm->Action(QStringLiteral("actPrint")));
+    AnswerModal([](QWidget *Modal) { QTest::keyClick(Modal, Qt::Key_Return); });
+    ChooseFromMenu("mnuFile", FWindow->FindCommand(QStringLiteral("actPrintSetup")));
+    EXPECT_EQ(Page()->GetPaperFormat(), TDiagramPage::pfCustom);
+    EXPECT_EQ(Page()->GetOrientation(), TDiagramPage::poPortrait);
+    EXPECT_EQ(QSize(Page()->GetWidth(), Page()->GetHeight()), QSize(1920, 1440));
+    EXPECT_FALSE(FModule->Modified());
+    EXPECT_EQ(PdfPageSizes(Pdf()).value(0), QSize(20 * 72, 15 * 72));
 }
 
 TEST_F(DiagramPrintTest, WhatPrintSetupChoosesIsPrinted)

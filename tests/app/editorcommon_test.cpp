@@ -14,6 +14,9 @@
 #include "app/common/textedit.h"
 #include "app/common/wildcard.h"
 #include "app/options/options.h"
+#include "data/query/query.h"
+#include "data/query/querycolumns.h"
+#include "data/query/querystatement.h"
 #include "diagram/dialogs/relationfields.h"
 #include "diagram/view/dragcursors.h"
 
@@ -23,10 +26,15 @@
 #include "schema/model/core/databaseschema.h"
 #include "schema/model/core/schemakinds.h"
 #include "schema/model/core/schemaobjects.h"
+#include "tests/support/answermodal.h"
+#include "tools/querybuilder/sqlbuilder.h"
 #include "tools/sqleditor/syntaxeditor.h"
 #include "tools/sqleditor/syntaxhighlighter.h"
 #include "ui/controls/imagelist.h"
+#include "ui/grids/collectioneditor.h"
 #include "ui/grids/gridhelpers.h"
+#include <QApplication>
+#include <QLineEdit>
 
 #include <QComboBox>
 #include <QCursor>
@@ -551,4 +559,39 @@ TEST(EditorCommon, StartUpRegistersCursorsCategoriesAndTheCellDialog)
     EXPECT_TRUE(IsCursorRegistered(crHandGrab));
     EXPECT_EQ(CategoryList()->Count(), 4);
     EXPECT_TRUE(bool(CellDialogProc));
+}
+
+// The query builder's Expression cell: its ellipsis opens the program's text
+// dialog on the column's expression, and OK writes the text into the column.
+TEST(EditorCommon, TheQueryBuildersEllipsisEditsTheExpressionInTheTextDialog)
+{
+    InitializeEditorCommon();
+    TDovQuery query;
+    TDovQueryColumn *column = query.GetStatement()->GetColumns()->Add();
+    column->SetIsExpression(true);
+    column->SetExpression(QStringLiteral("1 + 1"));
+    column->SetColumnAlias(QStringLiteral("TWO"));
+    TfrmSQLBuilder builder(&query, nullptr);
+    builder.show();
+    QApplication::setActiveWindow(&builder);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&builder));
+    TDovCollectionEditor *grid = builder.Columns();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                      grid->visualRect(grid->model()->index(0, 2)).center());
+    auto *cell = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    ASSERT_NE(cell, nullptr);
+    auto *ellipsis = cell->findChild<QToolButton *>();
+    ASSERT_NE(ellipsis, nullptr);
+    QString shown;
+    AnswerModal<TfrmTextEdit>(&builder, [&shown](TfrmTextEdit *Dialog) {
+        shown = Dialog->windowTitle() + u':' + Dialog->Memo()->toPlainText();
+        Dialog->Memo()->selectAll();
+        QTest::keyClicks(Dialog->Memo(), QStringLiteral("2 * 3"));
+        QTest::mouseClick(Dialog->OkButton(), Qt::LeftButton);
+    });
+    QTest::mouseClick(ellipsis, Qt::LeftButton);
+    EXPECT_EQ(shown, QStringLiteral("Expression:1 + 1"));
+    EXPECT_EQ(column->GetExpression(), QStringLiteral("1 + 1"));
+    EXPECT_EQ(builder.CurrentStatement()->GetColumns()->GetItem(0)->GetExpression(),
+              QStringLiteral("2 * 3"));
 }

@@ -180,13 +180,14 @@ TEST(DataImportWindow, HostileFilesAreReadAndTold)
         {"a quoted value over two lines",
          "NAME,CITY\r\n\"two\r\nlines\",Oslo\r\n",
          2,
-         {"'two\r\nlines', 'Oslo'"},
+         {"'two' || char(13) || '\nlines', 'Oslo'"},
          {"3 line(s) of the file read as 1 row(s).",
           "1 quoted value(s) run past the end of their line, the first from line 2 to line 3."}},
         {"a quote never closed",
          "NAME,CITY\r\n" + Lines(13) + "\"broken,x\r\n" + Lines(1000),
          15,
-         Rows(13) << "'broken,x\r\n" + QString::fromLatin1(Lines(1000)) + "', NULL",
+         Rows(13) << QString("'broken,x\r\n" + QString::fromLatin1(Lines(1000)) + "', NULL")
+                         .replace(u'\r', QStringLiteral("' || char(13) || '")),
          {"1015 line(s) of the file read as 14 row(s).",
           "The quoted value that starts on line 15 has no closing quote: it runs to the end "
           "of the file, taking in 1000 more line(s)."}},
@@ -271,72 +272,117 @@ class DataImportRun : public testing::TestWithParam<const char *>
 protected:
     static void SetUpTestSuite() { LoadEngineProfiles(nullptr, TestPaths::Dbdefs()); }
 
+    // The script the window generates for a CSV file as a user makes it: the
+    // column Numeric (if any) numeric, the first text column 40 long, a
+    // commit every CommitAfter rows.
+    QString GenerateScript(const QByteArray &Csv, int Numeric, int CommitAfter)
+    {
+        const QString File = FDatabases.Folder.filePath("goods.csv");
+        QFile Out(File);
+        EXPECT_TRUE(Out.open(QIODevice::WriteOnly));
+        Out.write(Csv);
+        Out.close();
+        TDatabaseSchema Schema;
+        Schema.SetTargetDB(FDatabases.Engine);
+        TfrmDataImport Window;
+        QString Script;
+        Window.Host.Schema = [&] { return &Schema; };
+        Window.Host.OpenScript = [&](const QString &Text) { Script = Text; };
+        Window.Host.Ask = [](QMessageBox::Icon, const QString &Text, QMessageBox::StandardButtons) {
+            ADD_FAILURE() << Text.toStdString();
+            return QMessageBox::Yes;
+        };
+        Window.show();
+        Window.Preview(File);
+        if (Numeric >= 0)
+            Window.SetColumnType(Numeric, ctNumeric);
+        const auto Click = [&Window](const QString &Caption) {
+            for (QPushButton *Button : Window.findChildren<QPushButton *>())
+                if (Button->text() == Caption)
+                    QTest::mouseClick(Button, Qt::LeftButton);
+        };
+        Click(QStringLiteral("Next"));
+        // The new table's text column needs a size on some engines.
+        QTableWidget *Fields = Window.FieldGrid();
+        const QPoint Size = Fields->visualRect(Fields->model()->index(0, 2)).center();
+        QTest::mouseClick(Fields->viewport(), Qt::LeftButton, {}, Size);
+        QTest::keyClick(Fields, Qt::Key_F2);
+        auto *Editor = Fields->viewport()->findChild<QLineEdit *>();
+        EXPECT_TRUE(Editor);
+        if (!Editor)
+            return QString();
+        QTest::keyClicks(Editor, "40");
+        QTest::keyClick(Editor, Qt::Key_Return);
+        // The editor hands its text over once the event loop runs.
+        QCoreApplication::processEvents();
+        if (CommitAfter > 0) {
+            QTest::mouseDClick(Window.CommitAfter()->findChild<QLineEdit *>(), Qt::LeftButton);
+            QTest::keyClicks(Window.CommitAfter(), QString::number(CommitAfter));
+        }
+        Click(QStringLiteral("Generate"));
+        EXPECT_EQ(Window.CommitAfter()->value(), CommitAfter);
+        if (qEnvironmentVariableIsSet("IMPORT_SHOTS"))
+            Window.grab().save(QStringLiteral("%1/dataimport-%2.png")
+                                   .arg(qEnvironmentVariable("IMPORT_SHOTS"), FDatabases.Engine));
+        return Script;
+    }
+    // Runs a script on a new database as the SQL console runs one; no
+    // statement may fail.
+    TDovDatabaseDescription *RunScript(const QString &Script)
+    {
+        TDovDatabaseDescription *Entry = FDatabases.Make(QStringLiteral("shop"));
+        QString Status;
+        ExecuteSQLScript(Entry, Script, nullptr, Status,
+                         [&Script](TDovDatabaseDescription *, const QString &Message, int) {
+                             ADD_FAILURE() << Message.toStdString() << "\n" << Script.toStdString();
+                             return false;
+                         });
+        Entry->SetConnected(false);
+        return Entry;
+    }
+
     TEngineDatabases FDatabases{QString::fromLatin1(GetParam())};
 };
 
 TEST_P(DataImportRun, ScriptRunsWithEveryRowCommitted)
 {
     constexpr int Rows = 25;
-    const QString File = FDatabases.Folder.filePath("prices.csv");
-    QFile Out(File);
-    ASSERT_TRUE(Out.open(QIODevice::WriteOnly));
-    Out.write("ITEM,PRICE\r\n");
+    QByteArray Csv("ITEM,PRICE\r\n");
     for (int I = 1; I <= Rows; ++I)
-        Out.write(QStringLiteral("Item %1,%1.5\r\n").arg(I).toUtf8());
-    Out.close();
-    TDatabaseSchema Schema;
-    Schema.SetTargetDB(FDatabases.Engine);
-    TfrmDataImport Window;
-    QString Script;
-    Window.Host.Schema = [&] { return &Schema; };
-    Window.Host.OpenScript = [&](const QString &Text) { Script = Text; };
-    Window.Host.Ask = [](QMessageBox::Icon, const QString &Text, QMessageBox::StandardButtons) {
-        ADD_FAILURE() << Text.toStdString();
-        return QMessageBox::Yes;
-    };
-    Window.show();
-    Window.Preview(File);
-    Window.SetColumnType(1, ctNumeric);
-    const auto Click = [&Window](const QString &Caption) {
-        for (QPushButton *Button : Window.findChildren<QPushButton *>())
-            if (Button->text() == Caption)
-                QTest::mouseClick(Button, Qt::LeftButton);
-    };
-    Click(QStringLiteral("Next"));
-    // The new table's text column needs a size on some engines.
-    QTableWidget *Fields = Window.FieldGrid();
-    const QPoint Size = Fields->visualRect(Fields->model()->index(0, 2)).center();
-    QTest::mouseClick(Fields->viewport(), Qt::LeftButton, {}, Size);
-    QTest::keyClick(Fields, Qt::Key_F2);
-    auto *Editor = Fields->viewport()->findChild<QLineEdit *>();
-    ASSERT_TRUE(Editor);
-    QTest::keyClicks(Editor, "40");
-    QTest::keyClick(Editor, Qt::Key_Return);
-    // The editor hands its text over once the event loop runs.
-    QCoreApplication::processEvents();
-    QTest::mouseDClick(Window.CommitAfter()->findChild<QLineEdit *>(), Qt::LeftButton);
-    QTest::keyClicks(Window.CommitAfter(), "10");
-    Click(QStringLiteral("Generate"));
-    EXPECT_EQ(Window.CommitAfter()->value(), 10);
+        Csv += QStringLiteral("Item %1,%1.5\r\n").arg(I).toUtf8();
+    const QString Script = GenerateScript(Csv, 1, 10);
     ASSERT_FALSE(Script.isEmpty());
-    if (qEnvironmentVariableIsSet("IMPORT_SHOTS"))
-        Window.grab().save(QStringLiteral("%1/dataimport-%2.png")
-                               .arg(qEnvironmentVariable("IMPORT_SHOTS"), FDatabases.Engine));
-
-    TDovDatabaseDescription *Entry = FDatabases.Make(QStringLiteral("shop"));
-    QString Status;
-    ExecuteSQLScript(Entry, Script, nullptr, Status,
-                     [&Script](TDovDatabaseDescription *, const QString &Message, int) {
-                         ADD_FAILURE() << Message.toStdString() << "\n" << Script.toStdString();
-                         return false;
-                     });
-    Entry->SetConnected(false);
+    TDovDatabaseDescription *Entry = RunScript(Script);
     std::unique_ptr<TDataSet> Count;
-    Entry->ExecuteSQL(QStringLiteral("SELECT COUNT(*), SUM(\"PRICE\") FROM \"prices\""), &Count);
+    Entry->ExecuteSQL(QStringLiteral("SELECT COUNT(*), SUM(\"PRICE\") FROM \"goods\""), &Count);
     ASSERT_TRUE(Count);
     Count->First();
     EXPECT_EQ(Count->Fields(0)->AsInteger(), Rows);
     EXPECT_DOUBLE_EQ(Count->Fields(1)->AsFloat(), Rows * (Rows + 1) / 2 + Rows * 0.5);
+}
+
+// Quoted values with line breaks reach the database as the file holds them,
+// also when the script went through an editor, as it does on its way from
+// the window to the SQL console: CR LF stays CR LF, a lone CR or LF stays.
+TEST_P(DataImportRun, LineBreaksInQuotedValuesReachTheDatabaseByteForByte)
+{
+    const QStringList Notes = {QStringLiteral("two\r\nlines"), QStringLiteral("lone\rreturn"),
+                               QStringLiteral("lone\nfeed"), QStringLiteral("\r\n")};
+    QByteArray Csv("NOTE,ID\r\n");
+    for (int I = 0; I < Notes.size(); ++I)
+        Csv += '"' + Notes[I].toUtf8() + "\"," + QByteArray::number(I) + "\r\n";
+    const QString Script = GenerateScript(Csv, 1, 0);
+    ASSERT_FALSE(Script.isEmpty());
+    QPlainTextEdit Editor;
+    Editor.setPlainText(Script);
+    TDovDatabaseDescription *Entry = RunScript(Editor.toPlainText());
+    std::unique_ptr<TDataSet> Rows;
+    Entry->ExecuteSQL(QStringLiteral("SELECT \"NOTE\" FROM \"goods\" ORDER BY \"ID\""), &Rows);
+    ASSERT_TRUE(Rows);
+    QStringList Read;
+    for (Rows->First(); !Rows->Eof(); Rows->Next())
+        Read.append(Rows->Fields(0)->AsString());
+    EXPECT_EQ(Read, Notes);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, DataImportRun,

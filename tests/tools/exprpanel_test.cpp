@@ -365,6 +365,41 @@ TEST_F(ExprPanel, TheInPlaceEditorRenamesATableAndAValueTypedGoesInQuoted)
         << SQL().toStdString();
 }
 
+// A value typed as a string literal is the text it quotes; Enter takes it
+// also while the drop-down the empty value opened is still down.
+TEST_F(ExprPanel, AValueTypedInQuotesIsTheTextItQuotesAndEnterTakesIt)
+{
+    AddTable(QStringLiteral("ORDERS"), QStringLiteral("O"));
+    TDovFilterExpression *tags = AddWhere(QStringLiteral("eq"), {QStringLiteral("[O.TAGS]")});
+    Show();
+    TDovQueryOperand *value = tags->GetOperands()->GetItem(1);
+    const struct
+    {
+        const char *Typed;
+        const char *Where;
+    } cases[] = {
+        {"'paid'", "(O.TAGS = 'paid')"},
+        {"'it''s'", "(O.TAGS = 'it''s')"},
+        {"'=x'", "(O.TAGS = '=x')"},
+        // Not one literal: the text as typed, in quotes of its own.
+        {"'a' or 'b'", "(O.TAGS = '''a'' or ''b''')"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Typed);
+        value->SetEditText(QString());
+        Panel.RefreshHtml();
+        ASSERT_TRUE(Click(QStringLiteral("@EditText"), value->ObjectId()));
+        TDovInplaceExprEditor *editor = Panel.Editor();
+        ASSERT_TRUE(editor->isVisible());
+        EXPECT_TRUE(editor->IsDroppedDown());
+        QTest::keyClicks(editor, QString::fromLatin1(c.Typed));
+        QTest::keyClick(editor, Qt::Key_Return);
+        EXPECT_FALSE(editor->isVisible());
+        EXPECT_TRUE(SQL().contains(QString::fromLatin1(c.Where))) << SQL().toStdString();
+    }
+    EXPECT_EQ(value->GetOperandType(), otValue);
+}
+
 TEST_F(ExprPanel, ADateAndATimeAreChosenInTheirDropDowns)
 {
     AddTable(QStringLiteral("CUSTOMERS"), QStringLiteral("C"));

@@ -32,6 +32,7 @@
 #include "tools/querybuilder/querytool.h"
 #include "tools/querybuilder/sqlbuilder.h"
 #include "ui/grids/collectioneditor.h"
+#include "ui/grids/gridhelpers.h"
 #include "ui/html/inplaceeditor.h"
 #include "ui/html/popupwindow.h"
 
@@ -47,6 +48,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTabBar>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -587,21 +589,31 @@ TEST_F(QueryBuilderDialog, TheConsolesBuilderOffersTheTablesOfItsDatabase)
     console.resize(600, 400);
     console.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&console));
-    QStringList offered;
-    WhenTitled(QStringLiteral("Query Builder"), [&](QWidget *Window) {
-        auto *dialog = static_cast<TfrmSQLBuilder *>(Window);
-        WhenTitled(QStringLiteral("Select Table"), [&](QWidget *Tables) {
-            auto *tree = Tables->findChild<QTreeWidget *>();
-            for (int i = 0; i < tree->topLevelItemCount(); ++i)
-                offered << tree->topLevelItem(i)->text(0);
-            ClickButton(Tables, QDialogButtonBox::Cancel);
+    // The tables "add table" offers in the builder opened from the console.
+    const auto offered = [&console] {
+        QStringList names;
+        WhenTitled(QStringLiteral("Query Builder"), [&names](QWidget *Window) {
+            auto *dialog = static_cast<TfrmSQLBuilder *>(Window);
+            WhenTitled(QStringLiteral("Select Table"), [&names](QWidget *Tables) {
+                auto *tree = Tables->findChild<QTreeWidget *>();
+                for (int i = 0; i < tree->topLevelItemCount(); ++i)
+                    names << tree->topLevelItem(i)->text(0);
+                ClickButton(Tables, QDialogButtonBox::Cancel);
+            });
+            EXPECT_TRUE(ClickLink(dialog->ExprPanel(), Href(QStringLiteral("addtable"),
+                                                            dialog->MainStatement()->ObjectId())));
+            ClickAction(dialog, QStringLiteral("Close"));
         });
-        EXPECT_TRUE(ClickLink(dialog->ExprPanel(), Href(QStringLiteral("addtable"),
-                                                        dialog->MainStatement()->ObjectId())));
-        ClickAction(dialog, QStringLiteral("Close"));
-    });
-    ClickAction(&console, QStringLiteral("Open Query Builder"));
-    EXPECT_EQ(offered, (QStringList{QStringLiteral("ITEMS"), QStringLiteral("MOVES")}));
+        ClickAction(&console, QStringLiteral("Open Query Builder"));
+        return names;
+    };
+    EXPECT_EQ(offered(), (QStringList{QStringLiteral("ITEMS"), QStringLiteral("MOVES")}));
+    // A view made in the console is offered the next time.
+    console.SetCommandLines(QStringLiteral("CREATE VIEW BIG_MOVES AS SELECT ID, QTY FROM MOVES"));
+    console.ExecuteCommand();
+    EXPECT_EQ(offered(), (QStringList{QStringLiteral("BIG_MOVES"), QStringLiteral("ITEMS"),
+                                      QStringLiteral("MOVES")}))
+        << console.LogView()->toPlainText().toStdString();
 
     // The file gone, the command tells why and the console stays.
     entry->SetConnected(false);
@@ -698,7 +710,7 @@ TEST_F(QueryBuilderColumns, TheGridShowsTheStatementsColumnsAndAggregatesOnlyWhe
     EXPECT_FALSE(Grid->isColumnHidden(3));
     QStringList values;
     Grid->OnGetPickList(Grid, Grid->Columns()->GetColumn(3), values);
-    EXPECT_EQ(values, (QStringList{"SUM", "AVG", "COUNT", "MAX", "MIN"}));
+    EXPECT_EQ(values, (QStringList{"", "SUM", "AVG", "COUNT", "MAX", "MIN"}));
     EXPECT_TRUE(Dialog->grab().save(Files.filePath(QStringLiteral("grouped.png"))));
     Dialog.reset();
 
@@ -751,17 +763,17 @@ TEST_F(QueryBuilderColumns, AnAggregateIsPickedByItsFirstLettersAndSteppedByDoub
     EXPECT_EQ(Column(0)->GetAggregateFunction(), QStringLiteral("COUNT"));
     EXPECT_TRUE(EditedSQL().contains(QStringLiteral("COUNT("))) << EditedSQL().toStdString();
 
-    // COUNT, then MAX, MIN and round to SUM.
+    // COUNT, then MAX, MIN, none and round to SUM.
     ClickCell(3, 2);
     ClickCell(3, 1);
     aggregate = FocusedLine();
     ASSERT_TRUE(aggregate);
     QStringList stepped;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 4; ++i) {
         QTest::mouseDClick(aggregate, Qt::LeftButton);
         stepped << aggregate->text();
     }
-    EXPECT_EQ(stepped, (QStringList{"MAX", "MIN", "SUM"}));
+    EXPECT_EQ(stepped, (QStringList{"MAX", "MIN", "", "SUM"}));
     ClickCell(1, 2);
     EXPECT_EQ(Column(0)->GetAggregateFunction(), QStringLiteral("SUM"));
     // Nothing found: what was typed stays.
@@ -772,13 +784,126 @@ TEST_F(QueryBuilderColumns, AnAggregateIsPickedByItsFirstLettersAndSteppedByDoub
     EXPECT_EQ(aggregate->text(), QStringLiteral("x"));
 }
 
+// An aggregate chosen in the dropped list, with the mouse or with Alt+Down
+// and Enter, is the column's once the cell is left; the list opens on the
+// value the cell shows.
+TEST_F(QueryBuilderColumns, AnAggregatePickedFromTheDroppedListIsKept)
+{
+    Open(qtGrouped);
+    const auto dropped = [this](int Row) {
+        ClickCell(3, Row);
+        auto *combo = qobject_cast<QComboBox *>(QApplication::focusWidget());
+        EXPECT_TRUE(combo);
+        if (combo)
+            QTest::keyClick(combo, Qt::Key_Down, Qt::AltModifier);
+        return combo;
+    };
+    // The keyboard: down from SUM to AVG, then Enter.
+    QComboBox *combo = dropped(1);
+    ASSERT_TRUE(combo);
+    QAbstractItemView *list = combo->view();
+    ASSERT_TRUE(list->isVisible());
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_EQ(list->currentIndex().data().toString(), QStringLiteral("AVG"));
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(combo->currentText(), QStringLiteral("AVG"));
+    ClickCell(1, 2);
+    EXPECT_EQ(Column(0)->GetAggregateFunction(), QStringLiteral("AVG"));
+    EXPECT_TRUE(EditedSQL().contains(QStringLiteral("AVG("))) << EditedSQL().toStdString();
+
+    // The mouse: MAX clicked in the list of the second row.
+    combo = dropped(2);
+    ASSERT_TRUE(combo);
+    list = combo->view();
+    const QModelIndex max = list->model()->index(combo->findText(QStringLiteral("MAX")), 0);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(max).center());
+    ClickCell(1, 1);
+    EXPECT_EQ(Column(1)->GetAggregateFunction(), QStringLiteral("MAX"));
+    EXPECT_TRUE(EditedSQL().contains(QStringLiteral("MAX("))) << EditedSQL().toStdString();
+
+    // Dropped again, the list stands on what the cell shows.
+    combo = dropped(2);
+    ASSERT_TRUE(combo);
+    EXPECT_EQ(combo->view()->currentIndex().data().toString(), QStringLiteral("MAX"));
+    QTest::keyClick(combo->view(), Qt::Key_Escape);
+}
+
+// Delete, Backspace over the whole text, or the list's empty entry take the
+// aggregate away; no control character reaches the column.
+TEST_F(QueryBuilderColumns, AnAggregateIsClearedByDeleteBackspaceOrTheEmptyEntry)
+{
+    Open(qtGrouped);
+    Column(0)->SetAggregateFunction(QStringLiteral("SUM"));
+    Column(1)->SetAggregateFunction(QStringLiteral("COUNT"));
+    Dialog->ExprPanel()->RefreshHtml();
+    const struct
+    {
+        const char *Name;
+        std::function<void(QComboBox *)> Clear;
+    } ways[] = {
+        {"Delete", [](QComboBox *Combo) { QTest::keyClick(Combo, Qt::Key_Delete); }},
+        {"Backspace",
+         [](QComboBox *Combo) {
+             QTest::keyClick(Combo, Qt::Key_A, Qt::ControlModifier);
+             QTest::keyClick(Combo, Qt::Key_Backspace);
+         }},
+        {"empty entry",
+         [](QComboBox *Combo) {
+             EXPECT_EQ(Combo->itemText(0), QString());
+             QTest::keyClick(Combo, Qt::Key_Down, Qt::AltModifier);
+             QAbstractItemView *list = Combo->view();
+             QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                               list->visualRect(list->model()->index(0, 0)).center());
+         }},
+    };
+    for (const auto &way : ways) {
+        SCOPED_TRACE(way.Name);
+        Column(0)->SetAggregateFunction(QStringLiteral("SUM"));
+        Dialog->ExprPanel()->RefreshHtml();
+        ClickCell(3, 1);
+        auto *combo = qobject_cast<QComboBox *>(QApplication::focusWidget());
+        ASSERT_TRUE(combo);
+        way.Clear(combo);
+        EXPECT_EQ(combo->currentText(), QString());
+        ClickCell(1, 2);
+        EXPECT_EQ(Column(0)->GetAggregateFunction(), QString());
+        EXPECT_FALSE(EditedSQL().contains(QChar(0x7f)));
+        EXPECT_FALSE(EditedSQL().contains(QStringLiteral("SUM("))) << EditedSQL().toStdString();
+        EXPECT_TRUE(EditedSQL().contains(QStringLiteral("COUNT("))) << EditedSQL().toStdString();
+    }
+}
+
+// "Clear..." leaves an empty statement of all records: nothing grouped.
+TEST_F(QueryBuilderColumns, ClearTakesAGroupedQueryBackToAllRecords)
+{
+    Open(qtGrouped);
+    EXPECT_FALSE(Grid->isColumnHidden(3));
+    WhenTitled(QStringLiteral("Confirmation"), [](QWidget *Box) {
+        QTest::mouseClick(static_cast<QMessageBox *>(Box)->button(QMessageBox::Yes),
+                          Qt::LeftButton);
+    });
+    ClickAction(Dialog.get(), QStringLiteral("Clear..."));
+    EXPECT_EQ(Dialog->MainStatement()->GetQueryType(), qtAllRecords);
+    EXPECT_TRUE(Grid->isColumnHidden(3));
+    EXPECT_FALSE(PanelShows(QStringLiteral("grouped records")));
+    Dialog->accept();
+    EXPECT_EQ(Query.GetStatement()->GetQueryType(), qtAllRecords);
+}
+
 TEST_F(QueryBuilderColumns, ColumnsAreAddedEditedAndDeletedFromTheToolBarAndTheKeyboard)
 {
     Open(qtAllRecords);
-    WhenTitled(QStringLiteral("Add Expression"), [](QWidget *Box) {
-        QTest::keyClicks(Box->findChild<QPlainTextEdit *>(), QStringLiteral("O.QTY * 2"));
-        static_cast<QInputDialog *>(Box)->accept();
-    });
+    // The program's text dialog (the grids' dialog for long texts) answers.
+    QStringList asked;
+    QString answer = QStringLiteral("O.QTY * 2");
+    const TCellDialogProc saved = CellDialogProc;
+    const auto restore = qScopeGuard([saved] { CellDialogProc = saved; });
+    CellDialogProc = [&](QString &Text, const QString &Caption) {
+        asked << Caption + u':' + Text;
+        Text = answer;
+        return true;
+    };
     ClickAction(Dialog.get(), QStringLiteral("Add &Expression..."));
     QApplication::setActiveWindow(Dialog.get());
     ASSERT_EQ(Grid->model()->rowCount(), 3);
@@ -790,15 +915,10 @@ TEST_F(QueryBuilderColumns, ColumnsAreAddedEditedAndDeletedFromTheToolBarAndTheK
     QLineEdit *expression = FocusedLine();
     ASSERT_TRUE(expression);
     EXPECT_TRUE(expression->isReadOnly());
-    WhenTitled(QStringLiteral("Expression"), [](QWidget *Box) {
-        auto *memo = Box->findChild<QPlainTextEdit *>();
-        EXPECT_EQ(memo->toPlainText(), QStringLiteral("O.QTY * 2"));
-        memo->selectAll();
-        QTest::keyClicks(memo, QStringLiteral("O.QTY * 3"));
-        static_cast<QInputDialog *>(Box)->accept();
-    });
+    answer = QStringLiteral("O.QTY * 3");
     QTest::mouseDClick(expression, Qt::LeftButton);
     QApplication::setActiveWindow(Dialog.get());
+    EXPECT_EQ(asked, (QStringList{"Add Expression:", "Expression:O.QTY * 2"}));
     EXPECT_EQ(Column(2)->GetExpression(), QStringLiteral("O.QTY * 3"));
     EXPECT_EQ(Grid->model()->index(2, 2).data().toString(), QStringLiteral("O.QTY * 3"));
 

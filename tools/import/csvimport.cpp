@@ -23,6 +23,7 @@ const QString SNull = QStringLiteral("NULL");
 // The [Engine] key of a profile that gives the statement beginning a
 // transaction, on engines where a statement begins one.
 const QString StartTransactionKey = QStringLiteral("StartTransaction");
+const QString CharCodeKey = QStringLiteral("CharCode");
 
 TFormatSettings SourceSettings(const TCsvValueFormat &Format, int Type)
 {
@@ -271,14 +272,27 @@ bool TCsvValueFormat::Test(const QString &Value, int Type) const
     return true;
 }
 
+// Value as a string literal; with CharCode each carriage return is that
+// expression, joined to the quoted parts by "||".
+static QString TextLiteral(const QString &Value, const QString &CharCode)
+{
+    if (CharCode.isEmpty() || !Value.contains(u'\r'))
+        return QuotedStr(Value);
+    const QString Return = QStringLiteral(" || ") + Format(CharCode, {13}) + QStringLiteral(" || ");
+    QStringList Parts;
+    for (const QString &Part : Value.split(u'\r'))
+        Parts.append(QuotedStr(Part));
+    return Parts.join(Return);
+}
+
 bool TCsvValueFormat::Convert(const QString &Value, int Type, QString &Result) const
 {
     switch (Type) {
     case ctGeneral:
-        Result = ReadsAsNumber(Value) ? Value : QuotedStr(Value);
+        Result = ReadsAsNumber(Value) ? Value : TextLiteral(Value, CharCode);
         return true;
     case ctText:
-        Result = QuotedStr(Value);
+        Result = TextLiteral(Value, CharCode);
         return true;
     case ctNumeric: {
         double Number;
@@ -391,6 +405,8 @@ TCsvScriptResult GenerateCsvScript(const TCsvScriptOptions &Options,
             for (const QString &Line : Report)
                 Log->AddMessage(Line, TDovLog::lkInformation, false);
     };
+    TCsvValueFormat ValueFormat = Options.Format;
+    ValueFormat.CharCode = Profile.EngineValue(CharCodeKey).trimmed();
     TCsvRecord Record;
     QList<QString> Converted(ColumnCount);
     int Line = 0;
@@ -417,8 +433,8 @@ TCsvScriptResult GenerateCsvScript(const TCsvScriptOptions &Options,
         for (int C = 0; C < ColumnCount; ++C) {
             if (!Record.Present.at(C)) {
                 Converted[C] = SNull;
-            } else if (!Options.Format.Convert(Record.Values.at(C), Options.Columns.at(C).Type,
-                                               Converted[C])) {
+            } else if (!ValueFormat.Convert(Record.Values.at(C), Options.Columns.at(C).Type,
+                                            Converted[C])) {
                 Converted[C] = SNull;
                 ++Result.Errors;
                 if (Log)

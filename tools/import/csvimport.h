@@ -100,6 +100,11 @@ struct ORVANE_TOOLS_IMPORT_EXPORT TCsvValueFormat
     QChar DateSeparator = u'-';
     QString DateFormat = QStringLiteral("yyyy-mm-dd");
     QString DateConvert = QStringLiteral("'%s'");
+    // The engine's expression of one character by its code ("chr(%d)"): a
+    // carriage return in a text is written with it, joined by "||", since
+    // the editors a script passes through keep no carriage return of their
+    // own; empty: the character stays in the literal.
+    QString CharCode;
     // The SQL text of Value, or false when it does not read as the type
     // (a missing value gives NULL).
     bool Convert(const QString &Value, int Type, QString &Result) const;

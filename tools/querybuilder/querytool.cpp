@@ -16,6 +16,8 @@
 #include <QPlainTextEdit>
 #include <QToolBar>
 
+#include <memory>
+
 TDovQueryTool::TDovQueryTool(QWidget *Window, std::function<TDatabaseSchema *()> GetSchema)
     : QObject(Window), FWindow(Window), FGetSchema(std::move(GetSchema)),
       FQuery(std::make_unique<TDovQuery>())
@@ -59,8 +61,18 @@ bool TDovQueryTool::RunOnEditor(QPlainTextEdit *Editor)
 
 QAction *AddQueryBuilderToConsole(TfrmSQLConsole *Console)
 {
-    auto *tool = new TDovQueryTool(Console, [Console]() -> TDatabaseSchema * {
-        return Console->Database() ? Console->Database()->GetSchema() : nullptr;
+    // The catalog is read at each opening: the database may have changed
+    // since (a view made of a query built here, tables of a script run).
+    auto catalog = std::make_shared<std::unique_ptr<TDatabaseSchema>>();
+    auto *tool = new TDovQueryTool(Console, [Console, catalog]() -> TDatabaseSchema * {
+        TDovDatabaseDescription *database = Console->Database();
+        if (!database)
+            return nullptr;
+        auto schema = std::make_unique<TDatabaseSchema>();
+        schema->SetTargetDB(database->TargetDB);
+        database->ReverseEngineer(schema.get(), true);
+        *catalog = std::move(schema);
+        return catalog->get();
     });
     auto *action =
         new QAction(QueryIcon("dov_query"), QStringLiteral("Open Query Builder"), Console);

@@ -50,7 +50,7 @@ private:
 // Gives the SQL console the command "Open Query Builder" (Ctrl+Shift+Q),
 // first on its tool bar, which writes the query's SQL into its editor; the
 // console's runs then put the values of the query's parameters into their
-// "{NAME}" references as SQL literals. The builder offers the tables of the
-// console's database as its catalog reads (the connection's schema); a
-// database that cannot be read is reported by the console.
+// "{NAME}" references as SQL literals. The builder offers the tables and
+// views of the console's database as its catalog reads them when the builder
+// opens; a database that cannot be read is reported by the console.
 ORVANE_TOOLS_QUERYBUILDER_EXPORT QAction *AddQueryBuilderToConsole(TfrmSQLConsole *Console);

@@ -14,11 +14,11 @@
 #include "rtl/objects/stringlist.h"
 #include "rtl/text/exceptions.h"
 #include "ui/grids/collectioneditor.h"
+#include "ui/grids/gridhelpers.h"
 #include "ui/html/inplaceeditor.h"
 
 #include <QFileDialog>
 #include <QHeaderView>
-#include <QInputDialog>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPixmap>
@@ -52,6 +52,13 @@ const TColumnsGridField ColumnsGridFields[] = {
     {"Expression", "DisplayExpression", 0, esEllipsis},
     {"Aggregate", "AggregateFunction", 110, esPickList},
 };
+
+// An expression's text in the program's text dialog, the one of the grids'
+// dialog cells; true on OK.
+bool AskExpression(QString &Text, const QString &Caption)
+{
+    return CellDialogProc && CellDialogProc(Text, Caption);
+}
 
 void ShowError(QWidget *Parent, const Exception &Error)
 {
@@ -142,10 +149,8 @@ TfrmSQLBuilder::TfrmSQLBuilder(TDovQuery *Query, TDovQueryStatement *Statement, 
     QAction *deleteColumn = columnsBar->addAction(QStringLiteral("&Delete Column"));
     connect(select, &QAction::triggered, this, [this] { SelectColumns(); });
     connect(addExpression, &QAction::triggered, this, [this] {
-        bool ok = false;
-        const QString text = QInputDialog::getMultiLineText(
-            this, QStringLiteral("Add Expression"), QStringLiteral("Expression:"), QString(), &ok);
-        if (ok && !text.trimmed().isEmpty())
+        QString text;
+        if (AskExpression(text, QStringLiteral("Add Expression")) && !text.trimmed().isEmpty())
             AddExpressionColumn(text.trimmed());
     });
     connect(deleteColumn, &QAction::triggered, this, [this] { DeleteColumn(); });
@@ -281,6 +286,8 @@ void TfrmSQLBuilder::CreateColumnsGrid(QWidget *Parent)
     FColumns->Columns()->GetColumn(cgExpression)->SetReadOnly(true);
     FColumns->OnGetPickList = [this](TDovCollectionEditor *, TDovColEditorColumn *,
                                      QStringList &Values) {
+        // The empty entry takes the aggregate away.
+        Values.append(QString());
         TStringList operators;
         if (TDovQueryBuilder *builder = FQuery->GetQueryBuilder())
             builder->GetAggregateOperators(&operators);
@@ -312,11 +319,8 @@ void TfrmSQLBuilder::EditExpression()
     auto *column = qobject_cast<TDovQueryColumn *>(FColumns->GetCurItem());
     if (!column)
         return;
-    bool ok = false;
-    const QString text = QInputDialog::getMultiLineText(this, QStringLiteral("Expression"),
-                                                        QStringLiteral("Expression:"),
-                                                        column->GetDisplayExpression(), &ok);
-    if (!ok)
+    QString text = column->GetDisplayExpression();
+    if (!AskExpression(text, FColumns->Columns()->GetColumn(cgExpression)->Caption()))
         return;
     try {
         column->SetDisplayExpression(text);
@@ -430,6 +434,8 @@ void TfrmSQLBuilder::ClearQuery()
         return;
     FSource->GetParameters()->Clear();
     FMainStatement->Clear();
+    // An empty statement selects all records again.
+    FMainStatement->SetQueryType(qtAllRecords);
     FCurrent = FMainStatement;
     ReloadColumns();
     FExprPanel->SetShownObject(FCurrent);

@@ -106,6 +106,8 @@ QString TColEditorDelegate::EditorText(const QWidget *Editor)
 void TColEditorDelegate::SetEditorText(QWidget *Editor, const QString &Text)
 {
     if (auto *combo = qobject_cast<QComboBox *>(Editor)) {
+        // The dropped list stands on the value shown, when it is one of its values.
+        combo->setCurrentIndex(combo->findText(Text, Qt::MatchFixedString));
         combo->setEditText(Text);
         combo->lineEdit()->selectAll();
     } else if (auto *line = qobject_cast<QLineEdit *>(Editor)) {
@@ -226,16 +228,21 @@ bool TColEditorDelegate::GridShortcut(const QKeyEvent *Key) const
 bool TColEditorDelegate::SearchKey(QComboBox *Combo, const QKeyEvent *Key)
 {
     const QString typed = Key->text();
-    if (Key->key() == Qt::Key_Backspace)
+    if (Key->key() == Qt::Key_Delete)
+        FSearchText.clear();
+    else if (Key->key() == Qt::Key_Backspace)
         FSearchText.chop(1);
-    else if (typed.size() == 1 && typed.at(0) >= u' ')
+    else if (typed.size() == 1 && typed.at(0).isPrint())
         FSearchText += typed;
     else
         return false;
     // The first value that begins with what was typed, the rest selected;
-    // none: what was typed, the caret at its end.
+    // none: what was typed, the caret at its end. Nothing typed (Delete, or
+    // Backspace over the last character) empties the cell.
     QLineEdit *line = Combo->lineEdit();
-    const int found = Combo->findText(FSearchText, Qt::MatchStartsWith);
+    const int found =
+        FSearchText.isEmpty() ? -1 : Combo->findText(FSearchText, Qt::MatchStartsWith);
+    Combo->setCurrentIndex(found < 0 ? Combo->findText(FSearchText, Qt::MatchFixedString) : found);
     if (found < 0) {
         line->setText(FSearchText);
     } else {

@@ -278,8 +278,13 @@ void TDovCollectionEditor::SetCellText(int ACol, int ARow, const QString &Value)
 
 void TDovCollectionEditor::SetEditText(int ACol, int ARow, const QString &Value)
 {
-    if (FEditCell != QPoint(ACol, ARow))
+    if (FEditCell != QPoint(ACol, ARow)) {
+        // Another cell's edit is written first; the change the editor
+        // reports now stays pending for this cell.
+        const bool modified = FEditorModified;
         CommitEdit();
+        FEditorModified = modified;
+    }
     FEditText = Value;
     FEditCell = QPoint(ACol, ARow);
 }

@@ -275,7 +275,11 @@ void TDovInplaceExprEditor::keyPressEvent(QKeyEvent *Event)
                           key == Qt::Key_Down || key == Qt::Key_Escape ||
                           ((key == Qt::Key_Insert || key == Qt::Key_F2) && plain);
     if (handedOn) {
-        const bool used = IsDroppedDown() && FPopup->HandleKey(Event);
+        // Enter follows a link chosen in the drop-down; with none chosen it
+        // takes the text typed.
+        const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+        const bool used =
+            IsDroppedDown() && (!enter || FPopup->FocusedBlock()) && FPopup->HandleKey(Event);
         if (!used && FPanel)
             FPanel->HandleKey(Event);
         Event->accept();

@@ -15,6 +15,7 @@
 #include "schema/model/core/databaseschema.h"
 #include "schema/model/objects/fielddefinition.h"
 #include "schema/model/objects/tabledefinition.h"
+#include "tools/querybuilder/viewcolumns.h"
 #include "tools/sqleditor/editorinstall.h"
 #include "ui/editors/editor.h"
 #include "ui/editors/editoractions.h"

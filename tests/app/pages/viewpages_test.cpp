@@ -357,6 +357,7 @@ TEST_F(TViewPages, AQueryBuiltInTheConsoleIsSavedAsAViewWhosePageShowsIt)
         TDovQueryColumn *column = statement->GetColumns()->Add();
         column->SetTableAlias(QStringLiteral("O"));
         column->SetExpression(QStringLiteral("QTY"));
+        column->SetColumnAlias(QStringLiteral("AMOUNT"));
         for (QToolBar *tools : builder->findChildren<QToolBar *>())
             for (QAction *command : tools->actions())
                 if (command->text() == QStringLiteral("OK"))
@@ -379,6 +380,11 @@ TEST_F(TViewPages, AQueryBuiltInTheConsoleIsSavedAsAViewWhosePageShowsIt)
     ASSERT_EQ(Schema()->GetTableDefs()->Count(), tables + 1);
     TTableDefinition *view = Schema()->GetTableDefs()->GetItem(tables);
     EXPECT_TRUE(view->GetIsView());
+    // Its fields are the query's columns, typed as the database's table has them.
+    ASSERT_EQ(view->GetFieldDefs()->Count(), 1);
+    EXPECT_EQ(view->GetFieldDefs()->GetItem(0)->GetName(), QStringLiteral("AMOUNT"));
+    EXPECT_EQ(view->GetFieldDefs()->GetItem(0)->GetSQLFieldType().toUpper(),
+              QStringLiteral("INTEGER"));
     ASSERT_NE(ViewPage(), nullptr);
     EXPECT_EQ(ViewPage()->GetView(), view);
     EXPECT_EQ(Host()->GetCaption(), QStringLiteral("View: ") + view->GetName());
