@@ -17,10 +17,10 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
-#include <QScopeGuard>
 #include <QContextMenuEvent>
 #include <QFile>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QSplitter>
 #include <QTableWidget>
 #include <QTest>

@@ -40,8 +40,10 @@ inline int InkRows(const QString &Text, const QFont &Font)
 // elided or cut short covers fewer than its whole width.
 inline int InkWidth(QAbstractItemView *View, const QModelIndex &Item)
 {
-    const QImage row = View->viewport()->grab(View->visualRect(Item)).toImage().convertToFormat(
-        QImage::Format_RGB32);
+    const QImage row = View->viewport()
+                           ->grab(View->visualRect(Item))
+                           .toImage()
+                           .convertToFormat(QImage::Format_RGB32);
     const QRgb background = row.pixel(row.width() - 1, 0);
     int first = row.width();
     int last = -1;
