@@ -113,8 +113,9 @@ QString ODBCConnectionStringOf(const QList<TODBCAttribute> &Attributes)
 {
     QStringList parts;
     for (const TODBCAttribute &attribute : Attributes)
-        parts.append(attribute.Name + u'=' +
-                     (attribute.Braced ? Braced(attribute.Value) : AttributeValue(attribute.Value)));
+        parts.append(
+            attribute.Name + u'=' +
+            (attribute.Braced ? Braced(attribute.Value) : AttributeValue(attribute.Value)));
     return parts.join(u';');
 }
 

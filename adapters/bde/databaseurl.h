@@ -19,7 +19,8 @@ ORVANE_ADAPTERS_BDE_EXPORT void SplitDatabaseURL(const QString &URL, QString &Ty
                                                  QString &ParamName, QString &Value);
 inline const QString SODBCNoValue =
     QStringLiteral("The connection string holds \"%1\", which is no attribute (name=value)");
-inline const QString SODBCNoName = QStringLiteral("An attribute of the connection string has no name");
+inline const QString SODBCNoName =
+    QStringLiteral("An attribute of the connection string has no name");
 inline const QString SODBCNameBlanks = QStringLiteral(
     "The attribute name \"%1\" has blanks around it, which the driver manager and the driver "
     "read differently");

@@ -155,9 +155,9 @@ bool TDovBDEAdapter::BuildConnectionString(QString &ConnectionString)
 QString TDovBDEAdapter::LoginUser(const TDovConnection &Connection) const
 {
     const QString user = TDovAdapter::LoginUser(Connection);
-    return user.isEmpty()
-               ? ODBCLoginUser(ODBCConnectionString(Connection.GetDatabaseURL(), Connection.Params()))
-               : user;
+    return user.isEmpty() ? ODBCLoginUser(ODBCConnectionString(Connection.GetDatabaseURL(),
+                                                               Connection.Params()))
+                          : user;
 }
 
 std::unique_ptr<TDovConnection> TDovBDEAdapter::CreateConnection()

@@ -17,10 +17,10 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
-#include <QScopeGuard>
 #include <QContextMenuEvent>
 #include <QFile>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QSplitter>
 #include <QTableWidget>
 #include <QTest>
@@ -255,7 +255,8 @@ TEST_F(SQLHistoryDialog, ThePopupMenuSelectsTheRecordOrClosesTheDialog)
 // and Escape closes the list, not the dialog.
 TEST_F(SQLHistoryDialog, TheConnectionListDropsDownInTheToolBarAndEscapeClosesIt)
 {
-    const QString name = QStringLiteral("orders of the northern warehouses, copy kept for audits");
+    const QString name = QStringLiteral(
+        "orders of the northern warehouses and the southern shops, copy kept for the audits");
     auto *entry = DatabaseDescriptions().Add(std::make_unique<TDovDatabaseDescription>());
     entry->DatabaseName = name;
     const auto removeEntry = qScopeGuard([] { DatabaseDescriptions().Clear(); });
@@ -263,6 +264,7 @@ TEST_F(SQLHistoryDialog, TheConnectionListDropsDownInTheToolBarAndEscapeClosesIt
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     QComboBox *connections = dialog.Connections();
+    EXPECT_EQ(dialog.width(), 640);
     ASSERT_TRUE(connections->isVisible()) << "the list is in the tool bar's overflow";
     QTest::mouseClick(connections, Qt::LeftButton);
     QAbstractItemView *list = connections->view();

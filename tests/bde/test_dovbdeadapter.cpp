@@ -15,12 +15,12 @@
 
 #include <QComboBox>
 #include <QDialogButtonBox>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -179,10 +179,14 @@ TEST(DatabaseURL, TheReaderReadsAsTheDriverManagerOrRefuses)
 // What the writer writes, the reader reads back as it was.
 TEST(DatabaseURL, TheWriterWritesWhatTheReaderReadsBack)
 {
-    const QList<TODBCAttribute> attributes = {
-        {"DRIVER", "PostgreSQL Unicode", true}, {"Servername", "db1"}, {"PWD", "a;b}c"},
-        {"Database", " padded "},  {"x", "{braced}"},   {"y", "}}"},
-        {"empty", ""},             {"kept", "plain", true}};
+    const QList<TODBCAttribute> attributes = {{"DRIVER", "PostgreSQL Unicode", true},
+                                              {"Servername", "db1"},
+                                              {"PWD", "a;b}c"},
+                                              {"Database", " padded "},
+                                              {"x", "{braced}"},
+                                              {"y", "}}"},
+                                              {"empty", ""},
+                                              {"kept", "plain", true}};
     const QString written = ODBCConnectionStringOf(attributes);
     const QList<TODBCAttribute> read = ODBCAttributes(written);
     ASSERT_EQ(read.size(), attributes.size()) << written.toStdString();
@@ -228,11 +232,10 @@ TEST(BDEConnectionDialog, ShowsWhatTheDriverUsesOrRefusesTheString)
                        EXPECT_EQ(Dialog->edDatabase->text(), "victim");
                    }),
               "DRIVER=PostgreSQL Unicode;Servername=127.0.0.1;Port=56410;Database=victim");
-    EXPECT_EQ(edit("DRIVER={PostgreSQL Unicode};Server=h;UID=alice;Username=postgres",
-                   [](TfrmBDEOpenDatabase *Dialog) {
-                       EXPECT_EQ(Dialog->edUser->text(), "postgres");
-                   }),
-              "DRIVER=PostgreSQL Unicode;Servername=h;UID=postgres");
+    EXPECT_EQ(
+        edit("DRIVER={PostgreSQL Unicode};Server=h;UID=alice;Username=postgres",
+             [](TfrmBDEOpenDatabase *Dialog) { EXPECT_EQ(Dialog->edUser->text(), "postgres"); }),
+        "DRIVER=PostgreSQL Unicode;Servername=h;UID=postgres");
     EXPECT_EQ(refused("DRIVER={PostgreSQL Unicode};Servername= {db1;x};Port=1"),
               SBDEStringNotShown.arg(SODBCBraceInValue.arg("Servername")));
     EXPECT_EQ(refused("DRIVER={PostgreSQL Unicode};Servername={db1;x};Port=1"),

@@ -185,9 +185,9 @@ TEST_F(PostgresTest, TheDialogShowsThePortAndUserTheDriverUses)
         return rows.Rows.value(0).value(0).toString();
     };
     const QString head = QStringLiteral("DRIVER={PostgreSQL Unicode};Servername=127.0.0.1;");
-    const QStringList strings = {
-        head + "Port=1;Database=postgres;;Port=" + port + ";UID=postgres",
-        head + "Port=" + port + ";Database=postgres;UID=alice;Username=postgres"};
+    const QStringList strings = {head + "Port=1;Database=postgres;;Port=" + port + ";UID=postgres",
+                                 head + "Port=" + port +
+                                     ";Database=postgres;UID=alice;Username=postgres"};
     for (const QString &original : strings) {
         SCOPED_TRACE(original.toStdString());
         QObject owner;

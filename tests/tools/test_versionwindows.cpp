@@ -36,18 +36,19 @@
 #include "tests/support/choosefile.h"
 #include "tests/support/schemabuilder.h"
 #include "tests/support/testpaths.h"
+#include "tests/support/textink.h"
 
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
-#include <QPushButton>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QSplitter>
@@ -856,7 +857,9 @@ TEST_F(VersionWindows, CompareSidesRememberTheirFilesAndConnections)
 // of the compare and Update Database windows.
 TEST_F(VersionWindows, ALongConnectionNameShowsWholeInTheDropDownLists)
 {
-    const QString name = QStringLiteral("orders of the northern warehouses, copy kept for audits");
+    const QString name =
+        QStringLiteral("orders of the northern warehouses, copy kept for audits and more");
+    SQLiteDatabase(QStringLiteral("Lite"));
     SQLiteDatabase(name);
     // The list's width; the name's row is as wide as the name needs.
     const auto listWidthOf = [&name](QComboBox *Box) {
@@ -865,8 +868,11 @@ TEST_F(VersionWindows, ALongConnectionNameShowsWholeInTheDropDownLists)
         QWidget *popup = list->window();
         EXPECT_TRUE(popup->isVisible());
         const QModelIndex item = list->model()->index(Box->findText(name), 0);
-        EXPECT_GE(list->visualRect(item).width(), list->sizeHintForIndex(item).width())
+        EXPECT_GE(InkWidth(list, item), list->fontMetrics().horizontalAdvance(name) - 2)
             << "the name is cut in the list";
+        // Its items are drawn as the list measures them (a style's menu-like
+        // item keeps margins of its own and elides the name in the middle).
+        EXPECT_STREQ(list->itemDelegate()->metaObject()->className(), "QStyledItemDelegate");
         const int width = popup->width();
         Box->hidePopup();
         return width;
@@ -885,14 +891,14 @@ TEST_F(VersionWindows, ALongConnectionNameShowsWholeInTheDropDownLists)
     ASSERT_LT(source->width(), needed(source));
     // The list fills with the connections as it drops down.
     EXPECT_GE(listWidthOf(source), needed(source));
-    EXPECT_EQ(source->itemText(0), name);
+    EXPECT_NE(source->findText(name), -1);
 
     TfrmApplyUpdates update;
     update.resize(700, 400);
     update.LoadFromObject();
     update.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&update));
-    ASSERT_EQ(update.edtDatabase->findText(name), 0);
+    ASSERT_NE(update.edtDatabase->findText(name), -1);
     ASSERT_LT(update.edtDatabase->width(), needed(update.edtDatabase));
     EXPECT_GE(listWidthOf(update.edtDatabase), needed(update.edtDatabase));
 }

@@ -12,10 +12,10 @@
 #include "rtl/text/exceptions.h"
 #include "schema/engine/engineprofile.h"
 #include "schema/engine/engineprofileregistry.h"
-#include "ui/controls/formhelpertabset.h"
 #include "tools/sqleditor/editorinstall.h"
 #include "tools/sqleditor/sqlhighlighter.h"
 #include "tools/sqleditor/syntaxhighlighter.h"
+#include "ui/controls/formhelpertabset.h"
 #include "ui/editors/editor.h"
 
 #include <QAction>
@@ -375,10 +375,9 @@ bool TfrmSQLConsole::eventFilter(QObject *Watched, QEvent *Event)
 
 int TfrmSQLConsole::AskContinue(const QString &Message)
 {
-    QMessageBox box(QMessageBox::Critical, windowTitle(), Message,
-                    QMessageBox::Yes | QMessageBox::No | QMessageBox::NoToAll |
-                        QMessageBox::YesToAll,
-                    this);
+    QMessageBox box(
+        QMessageBox::Critical, windowTitle(), Message,
+        QMessageBox::Yes | QMessageBox::No | QMessageBox::NoToAll | QMessageBox::YesToAll, this);
     // Escape stops the run, as No does.
     box.setEscapeButton(QMessageBox::No);
     return box.exec();

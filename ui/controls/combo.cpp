@@ -459,5 +459,8 @@ TDovCombobox *NewAutoWidthCombobox(QWidget *Parent)
 {
     auto *box = new TDovCombobox(Parent);
     box->SetDropDownWidth(TDovCombobox::AutoWidth);
+    // Items drawn as the list measures them: a menu-like item of the style
+    // keeps margins its measure does not count, and elides the name.
+    box->setItemDelegate(new QStyledItemDelegate(box));
     return box;
 }

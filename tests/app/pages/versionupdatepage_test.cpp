@@ -6,8 +6,8 @@
 #include "schema/model/core/databaseupdate.h"
 #include "tests/support/choosefile.h"
 #include "ui/editors/editor.h"
-#include "ui/editors/editorform.h"
 #include "ui/editors/editoractions.h"
+#include "ui/editors/editorform.h"
 
 #include <QFile>
 #include <QFileDialog>
