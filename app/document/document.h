@@ -16,6 +16,7 @@
 #include <QHash>
 #include <QMessageBox>
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 
 #include <functional>
@@ -222,8 +223,12 @@ public:
     // the diagram and the modification mark stay consistent.
 
     // Registers a freshly added object: defaults and name, notifications,
-    // its editor (with Edit), the modification mark.
+    // its editor (with Edit), the modification mark. An object added for
+    // editing counts as new until a page of it is applied.
     void AddNewObject(TSchemaCollectionItem *Item, bool Edit);
+    // Deletes the object a page edits (a table part stands for its table)
+    // when it is the new object never applied; whether it did.
+    bool DiscardNewObject(QObject *Edited);
     // Default property values, default name and the engine's starting definition.
     void InitNewObject(TSchemaCollectionItem *Item);
     // The default name of the object from its naming template; Apply renames it.
@@ -485,7 +490,13 @@ private:
     bool FPartlyLoaded = false;
     bool FLayoutOfferHeld = false;
     bool FLayoutOfferWaiting = false;
+    // The object added for editing whose pages were never applied.
+    QPointer<TSchemaCollectionItem> FNewObject;
 };
+
+// The schema object a page edits: a table part (a field or index, the fields
+// or indexes) stands for its table; null for anything else.
+ORVANE_APP_DOCUMENT_EXPORT TSchemaCollectionItem *EditedSchemaObject(QObject *Edited);
 
 // The document module of the program (null outside its lifetime).
 ORVANE_APP_DOCUMENT_EXPORT TdmSchema *dmSchema();

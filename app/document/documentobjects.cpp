@@ -68,11 +68,30 @@ void TdmSchema::AddNewObject(TSchemaCollectionItem *Item, bool Edit)
     SetModified();
     if (!Edit)
         return;
+    FNewObject = Item;
     QObject *target = Item;
     if (auto *table = qobject_cast<TTableDefinition *>(Item); table && !table->GetIsView())
         target = table->GetFieldDefs();
     if (!FObjectEditors->BroadcastChange(Item, nkAdded))
         EditObject(target, true);
+}
+
+bool TdmSchema::DiscardNewObject(QObject *Edited)
+{
+    TSchemaCollectionItem *item = EditedSchemaObject(Edited);
+    if (!item || item != FNewObject)
+        return false;
+    FNewObject = nullptr;
+    return DeleteObject(item, false, true, true, true);
+}
+
+TSchemaCollectionItem *EditedSchemaObject(QObject *Edited)
+{
+    if (auto *part = qobject_cast<TTableDefItemsCollection *>(Edited))
+        return part->GetTableDef();
+    if (auto *item = qobject_cast<TTableCollectionItem *>(Edited))
+        return item->GetTableDef();
+    return qobject_cast<TSchemaCollectionItem *>(Edited);
 }
 
 void TdmSchema::InitNewObject(TSchemaCollectionItem *Item)

@@ -60,7 +60,12 @@ void TdmSchema::InitObjectCommands()
         BindPropValueEvents(static_cast<TDovProperties *>(FPropsOwner->Components(i)));
     FNamingProps = CreateNamingProps(FPropsOwner.get());
     FPropertySets = std::make_unique<TDovPropsList>();
-    FObjectEditors->OnApply = [this](QObject *Obj) { ObjectChanged(Obj); };
+    FObjectEditors->OnApply = [this](QObject *Obj) {
+        // Applied once, the new object is the user's like any other.
+        if (FNewObject && EditedSchemaObject(Obj) == FNewObject)
+            FNewObject = nullptr;
+        ObjectChanged(Obj);
+    };
     BuildPropertySets();
     ApplyNameTemplates();
     FImages = CreateAppImages(this);

@@ -492,8 +492,11 @@ void TfrmObjectEditor::Apply()
 
 void TfrmObjectEditor::CancelEdits()
 {
-    if (FPageEditor && dmSchema()->Ask(QMessageBox::Question, SCancelEditing,
-                                       QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes)
+    // A new object never applied goes again; another one takes back its edits.
+    if (FPageEditor &&
+        dmSchema()->Ask(QMessageBox::Question, SCancelEditing,
+                        QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes &&
+        !dmSchema()->DiscardNewObject(FPageEditor->GetObj()))
         FPageEditor->Cancel();
 }
 
@@ -571,11 +574,7 @@ void TfrmObjectEditor::FindInTreeView()
 
 void TfrmObjectEditor::FindOnDiagram(bool AllPages)
 {
-    QObject *target = FPageEditor ? FPageEditor->GetObj() : nullptr;
-    if (auto *part = qobject_cast<TTableDefItemsCollection *>(target))
-        target = part->GetTableDef();
-    else if (auto *item = qobject_cast<TTableCollectionItem *>(target))
-        target = item->GetTableDef();
+    QObject *target = EditedSchemaObject(FPageEditor ? FPageEditor->GetObj() : nullptr);
     if (qobject_cast<TTableDefinition *>(target) || qobject_cast<TRelationship *>(target))
         dmSchema()->FindOnDiagram(target, AllPages);
 }

@@ -486,6 +486,36 @@ TEST_F(FirebirdDatabase, StartingDefinitionsRunOnTheEngine)
                            QStringLiteral("VIEW V1 (COLUMN_1)")}));
 }
 
+// Every identity column the field editor lets a user make, one table each:
+// SMALLINT, INTEGER and BIGINT, with and without a start, Not Null and a
+// default (which an identity column does without). The engine makes them all.
+TEST_F(FirebirdDatabase, EveryIdentityColumnTheFieldEditorAllowsIsMade)
+{
+    TDatabaseSchema schema;
+    schema.SetTargetDB(EngineName);
+    int n = 0;
+    for (const char *type : {"SMALLINT", "INTEGER", "BIGINT"})
+        for (const bool start : {false, true})
+            for (const bool required : {false, true})
+                for (const bool withDefault : {false, true}) {
+                    TTableDefinition *table =
+                        AddTable(schema, QStringLiteral("T%1").arg(++n));
+                    TFieldDefinition *code = AddField(table, QStringLiteral("CODE"));
+                    code->SetSQLFieldType(QString::fromLatin1(type));
+                    code->SetIdentity(true);
+                    if (start)
+                        code->SetPropValue(QStringLiteral("IdentityStart"), QStringLiteral("10"));
+                    code->SetRequired(required);
+                    if (withDefault)
+                        code->SetDefaultExpression(QStringLiteral("5"));
+                }
+    Run(Profile().GetCreateSchemaSQL(&schema));
+    const TQueryRows tables = Database.Query(QStringLiteral(
+        "SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE RDB$IDENTITY_TYPE IS NOT NULL"));
+    ASSERT_EQ(tables.Rows.size(), 1);
+    EXPECT_EQ(tables.Rows[0][0].toInt(), n);
+}
+
 // --- the reference schema on the engine ---
 
 class FirebirdProfileScripts : public FirebirdDatabase

@@ -668,3 +668,43 @@ TEST_F(TFieldPages, AnIdentityColumnIsMadeAndItsOptionsSetInThePanel)
                 CreateScript().contains(QStringLiteral("\"code\" SERIAL\r")))
         << CreateScript().toStdString();
 }
+
+// "Cancel editing ?" answered Yes on a new table that was never applied,
+// here because its name was refused, takes the table away again; on a
+// table applied once it only takes back the edits.
+TEST_F(TFieldPages, CancellingANewTableNeverAppliedRemovesIt)
+{
+    AddTable(*Schema(), QStringLiteral("CUSTOMERS"), {QStringLiteral("ID")});
+    NewTable();
+    ASSERT_NE(Schema()->FindTable(QStringLiteral("Table1")), nullptr);
+    TypeName(QStringLiteral("CUSTOMERS"));
+    NewField(QStringLiteral("ID"));
+    QString refusal;
+    AnswerModal([&refusal](QWidget *Modal) {
+        if (auto *box = qobject_cast<QMessageBox *>(Modal)) {
+            refusal = box->text();
+            box->accept();
+        }
+    });
+    Trigger(Host()->Action(QStringLiteral("actApply")));
+    EXPECT_FALSE(refusal.isEmpty());
+    Answer = QMessageBox::Yes;
+    Trigger(Host()->Action(QStringLiteral("actCancel")));
+    EXPECT_EQ(Asked.constLast(), SCancelEditing);
+    EXPECT_EQ(Schema()->FindTable(QStringLiteral("Table1")), nullptr);
+    EXPECT_EQ(Schema()->GetTableDefs()->Count(), 1);
+    EXPECT_EQ(Fields(), nullptr);
+
+    // The window is in front again once the message is gone.
+    QApplication::setActiveWindow(FWindow.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(FWindow.get()));
+    TTableDefinition *table = NewTable();
+    ASSERT_NE(Fields(), nullptr);
+    NewField(QStringLiteral("ID"));
+    Trigger(Host()->Action(QStringLiteral("actApply")));
+    TypeName(QStringLiteral("ORDERS"));
+    Trigger(Host()->Action(QStringLiteral("actCancel")));
+    ASSERT_EQ(Schema()->FindTable(QStringLiteral("Table1")), table);
+    EXPECT_EQ(table->GetFieldDefs()->Count(), 1);
+    EXPECT_EQ(Fields()->NameEdit()->text(), QStringLiteral("Table1"));
+}

@@ -227,18 +227,22 @@ TEST_F(TObjectEditorHost, CancelAsksAndApplyWritesAPendingGridEdit)
 {
     TTableDefinition *table = NewTable();
     auto *fields = Page<TfrmFieldProps>();
+    // Applied once, the table is no longer new: Cancel takes back edits only.
     fields->NameEdit()->setText(QStringLiteral("Orders"));
     emit fields->NameEdit()->textEdited(QStringLiteral("Orders"));
+    Host()->Apply();
+    fields->NameEdit()->setText(QStringLiteral("Customers"));
+    emit fields->NameEdit()->textEdited(QStringLiteral("Customers"));
     Host()->UpdateActions();
     EXPECT_TRUE(Host()->Action(QStringLiteral("actApply"))->isEnabled());
     Answer = QMessageBox::No;
     Host()->UpdateActions();
     Host()->Action(QStringLiteral("actCancel"))->trigger();
     EXPECT_EQ(Asked, QStringList{"Cancel editing ?"});
-    EXPECT_EQ(fields->NameEdit()->text(), QStringLiteral("Orders"));
+    EXPECT_EQ(fields->NameEdit()->text(), QStringLiteral("Customers"));
     Answer = QMessageBox::Yes;
     Host()->Action(QStringLiteral("actCancel"))->trigger();
-    EXPECT_EQ(fields->NameEdit()->text(), QStringLiteral("Table1"));
+    EXPECT_EQ(fields->NameEdit()->text(), QStringLiteral("Orders"));
     EXPECT_FALSE(PageEditor()->GetModified());
 
     // A name typed into a cell and not yet left reaches the field on Apply;

@@ -996,6 +996,45 @@ const TOverloadCase OverloadCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(PostgreSQL, ReadOverloads, testing::ValuesIn(OverloadCases));
 
+// One DROP FUNCTION of several routines drops the first; the rest of the
+// statement is passed over with a message and its routines stay.
+TEST(EverydayDDL, PostgreSQLDropOfSeveralRoutinesDropsTheFirst)
+{
+    TDatabaseSchema schema;
+    const TParseRun run = ParseWith(QStringLiteral("PostgreSQL"),
+                                    QStringLiteral(FUNCTION_F("x integer")
+                                                       "CREATE FUNCTION g(t text) RETURNS integer "
+                                                       "LANGUAGE sql AS $$ SELECT 2 $$;\n"
+                                                       "DROP FUNCTION f(integer), g(text);\n"),
+                                    schema);
+    EXPECT_EQ(run.Errors, QStringList());
+    EXPECT_TRUE(run.Messages.contains(SSkippedStatement + QStringLiteral(", g(text)")))
+        << run.Messages.join(u'\n').toStdString();
+    ASSERT_EQ(schema.GetStoredProcs()->Count(), 1);
+    EXPECT_EQ(schema.GetStoredProcs()->GetItem(0)->GetName(), QStringLiteral("g"));
+}
+
+// An index column with an operator class is kept as the index's expression,
+// which the create script writes as it stands.
+TEST(EverydayDDL, PostgreSQLOperatorClassesOfIndexColumnsAreKept)
+{
+    TDatabaseSchema schema;
+    const TParseRun run =
+        ParseWith(QStringLiteral("PostgreSQL"),
+                  QStringLiteral("CREATE TABLE t (name text);\n"
+                                 "CREATE INDEX t_name ON t (name text_pattern_ops);\n"),
+                  schema);
+    EXPECT_EQ(run.Errors, QStringList());
+    ASSERT_TRUE(schema.FindTable(QStringLiteral("t")));
+    const TIndexDefinition *index =
+        schema.FindTable(QStringLiteral("t"))->GetIndexDefs()->Find(QStringLiteral("t_name"));
+    ASSERT_TRUE(index);
+    EXPECT_TRUE(Profile(QStringLiteral("PostgreSQL"))
+                    ->GetCreateSchemaSQL(&schema)
+                    .contains(QStringLiteral("(name text_pattern_ops)")))
+        << Profile(QStringLiteral("PostgreSQL"))->GetCreateSchemaSQL(&schema).toStdString();
+}
+
 // RECREATE TABLE drops the table with its indexes and triggers and makes it
 // anew.
 TEST(EverydayDDL, FirebirdRecreatedTablesAreMadeAnew)
