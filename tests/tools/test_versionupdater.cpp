@@ -173,6 +173,16 @@ TEST_P(VersionUpdates, OneScriptWithAFailingStatementIsReportedAndMarkedOnOK)
     EXPECT_EQ(LogText().count(QStringLiteral("Update database from version")), 2);
     EXPECT_EQ(VersionToStr(FEntry->ReadSchemaVersion()), QStringLiteral("1.01"));
     EXPECT_TRUE(updater.Updates().isEmpty());
+    // Where DDL is transactional the failed update was rolled back whole;
+    // Firebird keeps each statement that went through.
+    const bool rolledBack = FEngine != QStringLiteral("Firebird");
+    EXPECT_EQ(LogText().simplified().contains(SUpdateRolledBack.arg(QStringLiteral("1.01"))),
+              rolledBack)
+        << LogText().toStdString();
+    std::unique_ptr<TDataSet> rows;
+    EXPECT_EQ(ErrorOf([&] { FEntry->ExecuteSQL(QStringLiteral("SELECT * FROM t1"), &rows); })
+                  .isEmpty(),
+              !rolledBack);
 }
 
 TEST_P(VersionUpdates, CancelAtTheMarkQuestionStopsTheRunAtTheDatabasesVersion)
