@@ -180,9 +180,9 @@ TEST_P(VersionUpdates, OneScriptWithAFailingStatementIsReportedAndMarkedOnOK)
               rolledBack)
         << LogText().toStdString();
     std::unique_ptr<TDataSet> rows;
-    EXPECT_EQ(ErrorOf([&] { FEntry->ExecuteSQL(QStringLiteral("SELECT * FROM t1"), &rows); })
-                  .isEmpty(),
-              !rolledBack);
+    EXPECT_EQ(
+        ErrorOf([&] { FEntry->ExecuteSQL(QStringLiteral("SELECT * FROM t1"), &rows); }).isEmpty(),
+        !rolledBack);
 }
 
 TEST_P(VersionUpdates, CancelAtTheMarkQuestionStopsTheRunAtTheDatabasesVersion)

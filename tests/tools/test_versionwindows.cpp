@@ -193,8 +193,8 @@ protected:
         Window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&Window));
         Window.edtDatabase->setFocus();
-        for (int i = 0; i < Window.edtDatabase->count() && Window.edtDatabase->currentText() != Name;
-             ++i)
+        for (int i = 0;
+             i < Window.edtDatabase->count() && Window.edtDatabase->currentText() != Name; ++i)
             QTest::keyClick(Window.edtDatabase, Qt::Key_Down);
         ASSERT_EQ(Window.edtDatabase->currentText(), Name);
         ASSERT_GT(Window.lvUpdates->topLevelItemCount(), 0);
@@ -270,10 +270,9 @@ TEST_F(VersionWindows, UpdateDatabaseAsksBeforeRunningAScriptOfAnotherEngine)
     ASSERT_NO_FATAL_FAILURE(
         RunUpdateCommand(window, QStringLiteral("pgshop"), window.actExecuteFirstUpdate));
     EXPECT_EQ(boxes, QStringList());
-    EXPECT_EQ(FHost.Questions,
-              QStringList{SOtherEngineScripts.arg(QStringLiteral("Firebird"),
-                                                  QStringLiteral("pgshop"),
-                                                  QStringLiteral("PostgreSQL"))});
+    EXPECT_EQ(FHost.Questions, QStringList{SOtherEngineScripts.arg(QStringLiteral("Firebird"),
+                                                                   QStringLiteral("pgshop"),
+                                                                   QStringLiteral("PostgreSQL"))});
     // The log wraps its lines.
     EXPECT_TRUE(window.edtLog->toPlainText().simplified().contains(
         SOtherEngineNotRun.arg(QStringLiteral("Firebird"), QStringLiteral("PostgreSQL"))))

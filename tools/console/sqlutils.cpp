@@ -221,8 +221,7 @@ void ExecuteSQLStatements(TDovDatabaseDescription *Database, const QString &Scri
                 if (statement.length() <= 1)
                     continue;
                 ResultSet.reset();
-                SendSQL(Database, Enclosed ? EnclosedStatement(statement) : statement,
-                        ResultSet);
+                SendSQL(Database, Enclosed ? EnclosedStatement(statement) : statement, ResultSet);
                 FollowTransaction(statement, transactionOpen);
             } catch (EAbort &) {
                 throw;

@@ -80,12 +80,10 @@ ORVANE_TOOLS_CONSOLE_EXPORT void ExecuteSQLCommand(TDovDatabaseDescription *Data
 // caller holds a transaction open around the run, which the caller ends: a
 // transaction the script begins, commits or rolls back statement by
 // statement is then a savepoint of it.
-ORVANE_TOOLS_CONSOLE_EXPORT void ExecuteSQLStatements(TDovDatabaseDescription *Database,
-                                                      const QString &Script,
-                                                      std::unique_ptr<TDataSet> &ResultSet,
-                                                      QString &Status,
-                                                      const TSQLErrorEvent &OnError, TDovLog *Log,
-                                                      bool Enclosed = false);
+ORVANE_TOOLS_CONSOLE_EXPORT void
+ExecuteSQLStatements(TDovDatabaseDescription *Database, const QString &Script,
+                     std::unique_ptr<TDataSet> &ResultSet, QString &Status,
+                     const TSQLErrorEvent &OnError, TDovLog *Log, bool Enclosed = false);
 
 // ExecuteSQLStatements discarding the result sets.
 ORVANE_TOOLS_CONSOLE_EXPORT void ExecuteSQLScript(TDovDatabaseDescription *Database,
