@@ -745,6 +745,50 @@ TEST_F(VersionWindows, CompareWithPostgreSQLTakesViewsAsTheServerMakesThem)
                            QStringLiteral("/compareserverviews.png"));
 }
 
+// The bounds of a partition are compared as the server keeps them: the
+// window has the server read the schema's values as rows of the partitioned
+// table, so an offset that a timestamp without time zone drops and a date
+// in words are no difference; a bound that the schema says otherwise is one.
+TEST_F(VersionWindows, CompareWithPostgreSQLTakesPartitionBoundsAsTheServerKeepsThem)
+{
+    TEngineDatabases databases(QStringLiteral("PostgreSQL"));
+    TDovDatabaseDescription *entry = databases.Make(QStringLiteral("shop"));
+    const QString script = QStringLiteral(
+        "CREATE TABLE log (id integer, at timestamp NOT NULL) PARTITION BY RANGE (at);\n"
+        "CREATE TABLE log_q2 PARTITION OF log FOR VALUES FROM ('2022-04-01 01:00:00+01') TO "
+        "('%1');\n");
+    QString status;
+    ExecuteSQLScript(entry, script.arg(QStringLiteral("July 1, 2022")), nullptr, status, {});
+    FHost.FSchema.SetTargetDB(QStringLiteral("PostgreSQL"));
+    ParseSQLText(script.arg(QStringLiteral("July 1, 2022")), &FHost.FSchema,
+                 GetEngineProfile(QStringLiteral("PostgreSQL")).get());
+    ASSERT_TRUE(FHost.FSchema.FindTable(QStringLiteral("log_q2")));
+
+    TfrmCompareSchema window;
+    ASSERT_NO_FATAL_FAILURE(ChooseDestinationDatabase(window, QStringLiteral("shop")));
+    const auto compare = [&window] {
+        for (auto *button : window.findChildren<QToolButton *>())
+            if (button->defaultAction() == window.actCompare)
+                QTest::mouseClick(button, Qt::LeftButton);
+        QStringList rows;
+        for (int r = 0; r < window.Rows().RowCount(); ++r)
+            for (int column : {0, 2})
+                if (const QString text =
+                        window.cvTreeView->model()->index(r, column).data().toString();
+                    text.contains(QStringLiteral("log")))
+                    rows << text;
+        return rows;
+    };
+    EXPECT_EQ(compare(), QStringList());
+
+    FHost.FSchema.FindTable(QStringLiteral("log_q2"))
+        ->SetPropValue(QStringLiteral("PartitionBound"),
+                       QStringLiteral("FOR VALUES FROM ('2022-04-01 01:00:00+01') TO ('July 2, "
+                                      "2022')"));
+    EXPECT_EQ(compare(), (QStringList{QStringLiteral("Table: log_q2"),
+                                      QStringLiteral("Table: log_q2")}));
+}
+
 // The file boxes of both sides share the files chosen; each side keeps its
 // last file and connection and loads them again when its kind comes back.
 TEST_F(VersionWindows, CompareSidesRememberTheirFilesAndConnections)
