@@ -785,8 +785,8 @@ TEST_F(VersionWindows, CompareWithPostgreSQLTakesPartitionBoundsAsTheServerKeeps
         ->SetPropValue(QStringLiteral("PartitionBound"),
                        QStringLiteral("FOR VALUES FROM ('2022-04-01 01:00:00+01') TO ('July 2, "
                                       "2022')"));
-    EXPECT_EQ(compare(), (QStringList{QStringLiteral("Table: log_q2"),
-                                      QStringLiteral("Table: log_q2")}));
+    EXPECT_EQ(compare(),
+              (QStringList{QStringLiteral("Table: log_q2"), QStringLiteral("Table: log_q2")}));
 }
 
 // The file boxes of both sides share the files chosen; each side keeps its
