@@ -881,9 +881,9 @@ TEST_F(CatalogImport, PostgreSQLPartitionsChangeWithoutLosingRows)
 }
 
 // The size of an array's elements (varchar(40)[], numeric(10,2)[], of a
-// column or a domain) is read from the catalog and written back: a database made from the create script
-// of what was read dumps as the one it was read from, and a size that
-// differs is a difference, which the update mends.
+// column or a domain) is read from the catalog and written back: a database made from the create
+// script of what was read dumps as the one it was read from, and a size that differs is a
+// difference, which the update mends.
 TEST_F(CatalogImport, PostgreSQLArrayElementsKeepTheirSizes)
 {
     const QString script = QStringLiteral(

@@ -173,6 +173,16 @@ TEST_P(VersionUpdates, OneScriptWithAFailingStatementIsReportedAndMarkedOnOK)
     EXPECT_EQ(LogText().count(QStringLiteral("Update database from version")), 2);
     EXPECT_EQ(VersionToStr(FEntry->ReadSchemaVersion()), QStringLiteral("1.01"));
     EXPECT_TRUE(updater.Updates().isEmpty());
+    // Where DDL is transactional the failed update was rolled back whole;
+    // Firebird keeps each statement that went through.
+    const bool rolledBack = FEngine != QStringLiteral("Firebird");
+    EXPECT_EQ(LogText().simplified().contains(SUpdateRolledBack.arg(QStringLiteral("1.01"))),
+              rolledBack)
+        << LogText().toStdString();
+    std::unique_ptr<TDataSet> rows;
+    EXPECT_EQ(
+        ErrorOf([&] { FEntry->ExecuteSQL(QStringLiteral("SELECT * FROM t1"), &rows); }).isEmpty(),
+        !rolledBack);
 }
 
 TEST_P(VersionUpdates, CancelAtTheMarkQuestionStopsTheRunAtTheDatabasesVersion)
@@ -293,6 +303,45 @@ TEST_P(VersionUpdates, ThreeCheckpointsBringADatabaseAtOneOhOhToTheLastVersion)
     fresh->ReverseEngineer(&made, true);
     EXPECT_EQ(GetEngineProfile(FEngine)->GetUpdateSchemaSQL(&made, &updated).trimmed(), QString());
     EXPECT_EQ(updated.GetTableDefs()->Count(), 2);
+}
+
+// An update that makes a table with rows anew keeps the rows of the tables
+// whose foreign keys refer to it, also while the connection enforces foreign
+// keys and the update runs in one transaction (where SQLite would not turn
+// enforcement off, and dropping the table would delete them by cascade).
+TEST_P(VersionUpdates, AnUpdateThatRebuildsAReferencedTableKeepsTheRowsReferringToIt)
+{
+    TTableDefinition *customers = AddKeyedTable(FSchema, QStringLiteral("customers"));
+    AddField(customers, QStringLiteral("score"), ftInteger);
+    AddField(AddKeyedTable(FSchema, QStringLiteral("orders")), QStringLiteral("customer_id"),
+             ftInteger);
+    AddForeignKey(FSchema, QStringLiteral("fk_orders_customers"), QStringLiteral("orders"),
+                  QStringLiteral("customers"), QStringLiteral("customer_id"))
+        ->SetDeleteAction(raCascade);
+    Checkpoint(0, QStringLiteral("initial"));
+    RunScript(FEntry, GetSchemaScript(&FSchema, false, QStringLiteral("today")));
+    FEntry->WriteSchemaVersion(MakeVersion(1, 0));
+    RunScript(FEntry, QStringLiteral("INSERT INTO customers (ID, score) VALUES (1, 5);\n"
+                                     "INSERT INTO orders (ID, customer_id) VALUES (7, 1);\n"));
+    if (FEngine == QStringLiteral("SQLite"))
+        FEntry->ExecuteSQL(QStringLiteral("PRAGMA foreign_keys = ON"));
+    TFieldDefinition *score = Field(FSchema, QStringLiteral("customers"), QStringLiteral("score"));
+    score->SetDataType(ftString);
+    score->SetSQLFieldType(QString());
+    score->SetSize(20);
+    Checkpoint(1, QStringLiteral("retype"));
+
+    TVersionUpdater updater(&FSchema, &FLog);
+    updater.OnStatementError = [](const QString &Message) {
+        ADD_FAILURE() << Message.toStdString();
+        return TVersionUpdater::eaNo;
+    };
+    updater.SetDatabase(FEntry);
+    updater.ExecuteAll();
+    EXPECT_EQ(VersionToStr(FEntry->ReadSchemaVersion()), QStringLiteral("1.01"))
+        << LogText().toStdString();
+    EXPECT_EQ(Count(FEntry, QStringLiteral("customers")), 1);
+    EXPECT_EQ(Count(FEntry, QStringLiteral("orders")), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, VersionUpdates,

@@ -196,6 +196,25 @@ protected:
         QTest::keyClick(Window.cbxSource[1], Qt::Key_Down);
         ASSERT_EQ(Window.cbxSource[1]->currentText(), Name);
     }
+    // Shows Window, chooses the connection Name in its connection box with
+    // the keyboard and clicks the link of Command.
+    void RunUpdateCommand(TfrmApplyUpdates &Window, const QString &Name, QAction *Command)
+    {
+        Window.resize(900, 500);
+        Window.LoadFromObject();
+        Window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&Window));
+        Window.edtDatabase->setFocus();
+        for (int i = 0;
+             i < Window.edtDatabase->count() && Window.edtDatabase->currentText() != Name; ++i)
+            QTest::keyClick(Window.edtDatabase, Qt::Key_Down);
+        ASSERT_EQ(Window.edtDatabase->currentText(), Name);
+        ASSERT_GT(Window.lvUpdates->topLevelItemCount(), 0);
+        ASSERT_TRUE(Command->isEnabled());
+        for (auto *button : Window.findChildren<QToolButton *>())
+            if (button->defaultAction() == Command)
+                QTest::mouseClick(button, Qt::LeftButton);
+    }
     void Checkpoint(const QString &Table)
     {
         AddKeyedTable(FHost.FSchema, Table);
@@ -276,6 +295,88 @@ TEST_F(VersionWindows, UpdateDatabaseFollowsNewConnectionsAndCheckpoints)
     ASSERT_EQ(window.lvUpdates->topLevelItemCount(), 3);
     EXPECT_EQ(window.lvUpdates->topLevelItem(2)->text(0), QStringLiteral("1.03"));
     EXPECT_EQ(window.lblTargetVersion->text(), QStringLiteral("1.03"));
+}
+
+// A script written for one engine goes to a database of another only when
+// the user says so: the window names both engines first, and on No runs
+// nothing and says why.
+TEST_F(VersionWindows, UpdateDatabaseAsksBeforeRunningAScriptOfAnotherEngine)
+{
+    TEngineDatabases databases(QStringLiteral("PostgreSQL"));
+    TDovDatabaseDescription *entry = databases.Make(QStringLiteral("pgshop"));
+    FHost.FSchema.SetTargetDB(QStringLiteral("Firebird"));
+    AddKeyedTable(FHost.FSchema, QStringLiteral("customers"));
+    GetEngineProfile(QStringLiteral("Firebird"))->UpdateSQLFieldTypes(&FHost.FSchema);
+    AddAutoCheckpoint(&FHost.FDiagram);
+
+    TfrmApplyUpdates window;
+    // No message comes: what the window says goes to its log.
+    QStringList boxes;
+    AnswerModal<QMessageBox>(&window, [&boxes](QMessageBox *Box) {
+        boxes << Box->text();
+        QTest::mouseClick(Box->buttons().constFirst(), Qt::LeftButton);
+    });
+    ASSERT_NO_FATAL_FAILURE(
+        RunUpdateCommand(window, QStringLiteral("pgshop"), window.actExecuteFirstUpdate));
+    EXPECT_EQ(boxes, QStringList());
+    EXPECT_EQ(FHost.Questions, QStringList{SOtherEngineScripts.arg(QStringLiteral("Firebird"),
+                                                                   QStringLiteral("pgshop"),
+                                                                   QStringLiteral("PostgreSQL"))});
+    // The log wraps its lines.
+    EXPECT_TRUE(window.edtLog->toPlainText().simplified().contains(
+        SOtherEngineNotRun.arg(QStringLiteral("Firebird"), QStringLiteral("PostgreSQL"))))
+        << window.edtLog->toPlainText().toStdString();
+    std::unique_ptr<TDataSet> rows;
+    entry->ExecuteSQL(QStringLiteral("SELECT count(*) FROM pg_class WHERE relname = 'customers'"),
+                      &rows);
+    ASSERT_TRUE(rows);
+    rows->First();
+    EXPECT_EQ(rows->Fields(0)->AsInteger(), 0);
+    EXPECT_EQ(window.lblCurrentVersion->text(), QStringLiteral("N/A"));
+    EXPECT_EQ(window.lvUpdates->topLevelItemCount(), 1);
+}
+
+// After the schema's engine changed, its PostgreSQL script is run on SQLite
+// only when the user says so, and a script that fails there leaves the
+// database as it was: the update is one transaction, rolled back.
+TEST_F(VersionWindows, UpdateDatabaseLeavesTheDatabaseAsItWasWhenTheScriptFails)
+{
+    FHost.FSchema.SetTargetDB(QStringLiteral("PostgreSQL"));
+    AddKeyedTable(FHost.FSchema, QStringLiteral("products"));
+    TTableDefinition *customers = AddKeyedTable(FHost.FSchema, QStringLiteral("customers"));
+    AddField(customers, QStringLiteral("joined"), ftDateTime)
+        ->SetDefaultExpression(QStringLiteral("now()"));
+    GetEngineProfile(QStringLiteral("PostgreSQL"))->UpdateSQLFieldTypes(&FHost.FSchema);
+    AddAutoCheckpoint(&FHost.FDiagram);
+    FHost.FSchema.SetTargetDB(QStringLiteral("SQLite"));
+    TDovDatabaseDescription *entry = SQLiteDatabase(QStringLiteral("lite"));
+
+    // Yes to the other engine, Yes at the failing statement, Cancel at the
+    // mark question.
+    FHost.Answers = {QMessageBox::Yes, QMessageBox::Cancel};
+    QStringList errors;
+    TfrmApplyUpdates window;
+    AnswerModal<QMessageBox>(&window, [&errors](QMessageBox *Box) {
+        errors << Box->text();
+        QTest::mouseClick(Box->button(QMessageBox::Yes), Qt::LeftButton);
+    });
+    ASSERT_NO_FATAL_FAILURE(
+        RunUpdateCommand(window, QStringLiteral("lite"), window.actExecuteFirstUpdate));
+    ASSERT_EQ(FHost.Questions.size(), 2);
+    EXPECT_EQ(FHost.Questions[0],
+              SOtherEngineScripts.arg(QStringLiteral("PostgreSQL"), QStringLiteral("lite"),
+                                      QStringLiteral("SQLite")));
+    EXPECT_EQ(FHost.Questions[1], SMarkAsUpdated);
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].startsWith(QStringLiteral("Error occured while performing command: ")));
+    const QString log = window.edtLog->toPlainText().simplified();
+    EXPECT_TRUE(log.contains(SUpdateRolledBack.arg(QStringLiteral("1.01")))) << log.toStdString();
+    std::unique_ptr<TDataSet> rows;
+    entry->ExecuteSQL(QStringLiteral("SELECT count(*) FROM sqlite_master"), &rows);
+    ASSERT_TRUE(rows);
+    rows->First();
+    EXPECT_EQ(rows->Fields(0)->AsInteger(), 0);
+    EXPECT_EQ(window.lblCurrentVersion->text(), QStringLiteral("N/A"));
 }
 
 TEST_F(VersionWindows, HistoryUndoesAndDropsCheckpoints)
@@ -759,6 +860,50 @@ TEST_F(VersionWindows, CompareWithPostgreSQLRunsNothingOfTheDocumentsViews)
     if (qEnvironmentVariableIsSet("ORVANE_SHOTS"))
         window.grab().save(qEnvironmentVariable("ORVANE_SHOTS") +
                            QStringLiteral("/compareviewsnotread.png"));
+}
+
+// The bounds of a partition are compared as the server keeps them: the
+// window has the server read the schema's values as rows of the partitioned
+// table, so an offset that a timestamp without time zone drops and a date
+// in words are no difference; a bound that the schema says otherwise is one.
+TEST_F(VersionWindows, CompareWithPostgreSQLTakesPartitionBoundsAsTheServerKeepsThem)
+{
+    TEngineDatabases databases(QStringLiteral("PostgreSQL"));
+    TDovDatabaseDescription *entry = databases.Make(QStringLiteral("shop"));
+    const QString script = QStringLiteral(
+        "CREATE TABLE log (id integer, at timestamp NOT NULL) PARTITION BY RANGE (at);\n"
+        "CREATE TABLE log_q2 PARTITION OF log FOR VALUES FROM ('2022-04-01 01:00:00+01') TO "
+        "('%1');\n");
+    QString status;
+    ExecuteSQLScript(entry, script.arg(QStringLiteral("July 1, 2022")), nullptr, status, {});
+    FHost.FSchema.SetTargetDB(QStringLiteral("PostgreSQL"));
+    ParseSQLText(script.arg(QStringLiteral("July 1, 2022")), &FHost.FSchema,
+                 GetEngineProfile(QStringLiteral("PostgreSQL")).get());
+    ASSERT_TRUE(FHost.FSchema.FindTable(QStringLiteral("log_q2")));
+
+    TfrmCompareSchema window;
+    ASSERT_NO_FATAL_FAILURE(ChooseDestinationDatabase(window, QStringLiteral("shop")));
+    const auto compare = [&window] {
+        for (auto *button : window.findChildren<QToolButton *>())
+            if (button->defaultAction() == window.actCompare)
+                QTest::mouseClick(button, Qt::LeftButton);
+        QStringList rows;
+        for (int r = 0; r < window.Rows().RowCount(); ++r)
+            for (int column : {0, 2})
+                if (const QString text =
+                        window.cvTreeView->model()->index(r, column).data().toString();
+                    text.contains(QStringLiteral("log")))
+                    rows << text;
+        return rows;
+    };
+    EXPECT_EQ(compare(), QStringList());
+
+    FHost.FSchema.FindTable(QStringLiteral("log_q2"))
+        ->SetPropValue(QStringLiteral("PartitionBound"),
+                       QStringLiteral("FOR VALUES FROM ('2022-04-01 01:00:00+01') TO ('July 2, "
+                                      "2022')"));
+    EXPECT_EQ(compare(),
+              (QStringList{QStringLiteral("Table: log_q2"), QStringLiteral("Table: log_q2")}));
 }
 
 // The file boxes of both sides share the files chosen; each side keeps its

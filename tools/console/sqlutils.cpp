@@ -73,10 +73,12 @@ bool HasStatement(const QString &TargetDB, const QString &Script)
     return false;
 }
 
-// How a statement that went through leaves the transaction a script opened:
-// BEGIN and START TRANSACTION open one, COMMIT, END, ABORT and ROLLBACK
-// (other than to a savepoint) end it.
-void FollowTransaction(const QString &Statement, bool &Open)
+// What a statement does to a transaction of the script's own: BEGIN and
+// START TRANSACTION open one, COMMIT and END end it, ABORT and ROLLBACK
+// (other than to a savepoint) undo it.
+enum class TTransactionStep { None, Begin, Commit, RollBack };
+
+TTransactionStep TransactionStep(const QString &Statement)
 {
     static const QRegularExpression begins(QStringLiteral("^(BEGIN|START\\s+TRANSACTION)\\b"),
                                            QRegularExpression::CaseInsensitiveOption);
@@ -84,9 +86,37 @@ void FollowTransaction(const QString &Statement, bool &Open)
         QStringLiteral("^(COMMIT|END|ABORT|ROLLBACK)\\b(?!\\s+(TRANSACTION\\s+|WORK\\s+)?TO\\b)"),
         QRegularExpression::CaseInsensitiveOption);
     if (begins.match(Statement).hasMatch())
-        Open = true;
-    else if (ends.match(Statement).hasMatch())
-        Open = false;
+        return TTransactionStep::Begin;
+    if (const QRegularExpressionMatch end = ends.match(Statement); end.hasMatch())
+        return end.captured(1).compare(u"COMMIT", Qt::CaseInsensitive) == 0 ||
+                       end.captured(1).compare(u"END", Qt::CaseInsensitive) == 0
+                   ? TTransactionStep::Commit
+                   : TTransactionStep::RollBack;
+    return TTransactionStep::None;
+}
+
+// How a statement that went through leaves the transaction a script opened.
+void FollowTransaction(const QString &Statement, bool &Open)
+{
+    if (const TTransactionStep step = TransactionStep(Statement); step != TTransactionStep::None)
+        Open = step == TTransactionStep::Begin;
+}
+
+// Inside the caller's transaction, a transaction of the script's own is a
+// savepoint of it: the script's COMMIT keeps its work for the caller's end.
+QString EnclosedStatement(const QString &Statement)
+{
+    switch (TransactionStep(Statement)) {
+    case TTransactionStep::Begin:
+        return QStringLiteral("SAVEPOINT dov_script");
+    case TTransactionStep::Commit:
+        return QStringLiteral("RELEASE SAVEPOINT dov_script");
+    case TTransactionStep::RollBack:
+        return QStringLiteral("ROLLBACK TO SAVEPOINT dov_script");
+    case TTransactionStep::None:
+        break;
+    }
+    return Statement;
 }
 
 // A run that stops leaves no transaction of its own behind, which would hold
@@ -179,7 +209,7 @@ void ExecuteSQLCommand(TDovDatabaseDescription *Database, const QString &Command
 
 void ExecuteSQLStatements(TDovDatabaseDescription *Database, const QString &Script,
                           std::unique_ptr<TDataSet> &ResultSet, QString &Status,
-                          const TSQLErrorEvent &OnError, TDovLog *Log)
+                          const TSQLErrorEvent &OnError, TDovLog *Log, bool Enclosed)
 {
     // An engine that runs scripts itself gets the whole text, unless there is
     // nothing to send: a script without statements sends nothing at all.
@@ -208,7 +238,7 @@ void ExecuteSQLStatements(TDovDatabaseDescription *Database, const QString &Scri
                 if (statement.length() <= 1)
                     continue;
                 ResultSet.reset();
-                SendSQL(Database, statement, ResultSet);
+                SendSQL(Database, Enclosed ? EnclosedStatement(statement) : statement, ResultSet);
                 FollowTransaction(statement, transactionOpen);
             } catch (EAbort &) {
                 throw;
@@ -225,7 +255,7 @@ void ExecuteSQLStatements(TDovDatabaseDescription *Database, const QString &Scri
                     OnError(Database, Format(SContinueAfterError, {e.Message()}), lexer->Line())) {
                     if (Log)
                         Log->AddMessage(STerminatedByUser, TDovLog::lkResult, false);
-                    if (transactionOpen)
+                    if (transactionOpen && !Enclosed)
                         RollBackOpenTransaction(Database, Log);
                     Abort();
                 }
@@ -251,8 +281,8 @@ void ExecuteSQLStatements(TDovDatabaseDescription *Database, const QString &Scri
 }
 
 void ExecuteSQLScript(TDovDatabaseDescription *Database, const QString &Script, TDovLog *Log,
-                      QString &Status, const TSQLErrorEvent &OnError)
+                      QString &Status, const TSQLErrorEvent &OnError, bool Enclosed)
 {
     std::unique_ptr<TDataSet> resultSet;
-    ExecuteSQLStatements(Database, Script, resultSet, Status, OnError, Log);
+    ExecuteSQLStatements(Database, Script, resultSet, Status, OnError, Log, Enclosed);
 }

@@ -77,14 +77,17 @@ ORVANE_TOOLS_CONSOLE_EXPORT void ExecuteSQLCommand(TDovDatabaseDescription *Data
 // whether to stop (a silent abort then, after rolling back a transaction
 // that the script began and left open); without OnError the run goes on and
 // ends with the number of errors in the status and the log. The result set
-// of the last statement sent stays in ResultSet.
-ORVANE_TOOLS_CONSOLE_EXPORT void ExecuteSQLStatements(TDovDatabaseDescription *Database,
-                                                      const QString &Script,
-                                                      std::unique_ptr<TDataSet> &ResultSet,
-                                                      QString &Status,
-                                                      const TSQLErrorEvent &OnError, TDovLog *Log);
+// of the last statement sent stays in ResultSet. Enclosed says that the
+// caller holds a transaction open around the run, which the caller ends: a
+// transaction the script begins, commits or rolls back statement by
+// statement is then a savepoint of it.
+ORVANE_TOOLS_CONSOLE_EXPORT void
+ExecuteSQLStatements(TDovDatabaseDescription *Database, const QString &Script,
+                     std::unique_ptr<TDataSet> &ResultSet, QString &Status,
+                     const TSQLErrorEvent &OnError, TDovLog *Log, bool Enclosed = false);
 
 // ExecuteSQLStatements discarding the result sets.
 ORVANE_TOOLS_CONSOLE_EXPORT void ExecuteSQLScript(TDovDatabaseDescription *Database,
                                                   const QString &Script, TDovLog *Log,
-                                                  QString &Status, const TSQLErrorEvent &OnError);
+                                                  QString &Status, const TSQLErrorEvent &OnError,
+                                                  bool Enclosed = false);

@@ -221,6 +221,10 @@ void TfrmApplyUpdates::LoadFromObject()
             return VersionsHost()->Ask(QMessageBox::Warning, Text,
                                        QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
         };
+        FUpdater->OnOtherEngine = [](const QString &Text) {
+            return VersionsHost()->Ask(QMessageBox::Warning, Text,
+                                       QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+        };
     }
     FillDatabases();
     SelectDatabase(edtDatabase->currentText());

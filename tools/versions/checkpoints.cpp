@@ -100,6 +100,7 @@ void AddCheckpoint(TDiagram *Diagram, TSchemaVersion NewVersion, TDateTime Date,
     TDatabaseUpdate *update = schema->GetUpdates()->Add();
     update->SetVersion(NewVersion);
     update->SetDescription(description);
+    update->SetTargetDB(schema->GetTargetDB());
     if (!UpdateSQL.isEmpty())
         update->SetSQLScript(SUpdateScriptTitle.arg(VersionToStr(NewVersion)) +
                              DateToStr(::Date()) + QStringLiteral("\r\n") + UpdateSQL);

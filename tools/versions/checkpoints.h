@@ -53,7 +53,8 @@ struct TCheckpointProposal
 ORVANE_TOOLS_VERSIONS_EXPORT TCheckpointProposal ProposeCheckpoint(TDiagram *Diagram);
 
 // Adds a version update to the schema (with the dated script when UpdateSQL
-// is not empty) and a checkpoint of the schema to the history.
+// is not empty, written for the schema's target engine) and a checkpoint of
+// the schema to the history.
 ORVANE_TOOLS_VERSIONS_EXPORT void AddCheckpoint(TDiagram *Diagram, TSchemaVersion NewVersion,
                                                 TDateTime Date, const QString &Description,
                                                 const QString &UpdateSQL);

@@ -5,11 +5,71 @@
 
 #include "data/connections/databasedescription.h"
 #include "rtl/text/exceptions.h"
+#include "rtl/text/sysutils.h"
+#include "schema/engine/engineprofile.h"
+#include "schema/engine/engineprofileregistry.h"
 #include "schema/model/core/databaseschema.h"
 #include "schema/model/core/databaseupdate.h"
+#include "sql/sqllexer.h"
 #include "ui/log/log.h"
 
+#include <QRegularExpression>
+
 #include <exception>
+
+namespace {
+
+// An update script on an engine whose DDL is transactional: the statements
+// that open and close it and that the engine takes only outside a
+// transaction ([Engine] OutsideTransaction, such as SQLite's PRAGMA
+// foreign_keys), and the body between them, which runs in the transaction.
+struct TScriptParts
+{
+    QString Lead;
+    QString Body;
+    QString Tail;
+};
+
+TScriptParts SplitScript(const TDBEngineProfile &Profile, const QString &TargetDB,
+                         const QString &Script)
+{
+    const QString outside = Profile.EngineValue(QStringLiteral("OutsideTransaction"));
+    if (outside.isEmpty())
+        return {QString(), Script, QString()};
+    const QRegularExpression pattern(outside, QRegularExpression::CaseInsensitiveOption);
+    std::unique_ptr<TSQLLexer> lexer;
+    PrepareSQLLexer(lexer, TargetDB, Script);
+    // The lexer counts in the bytes of the script's UTF-8 text.
+    qint64 leadEnd = 0;
+    qint64 bodyEnd = -1;
+    QString statement;
+    try {
+        while (lexer->NextStatement(statement)) {
+            if (statement.length() <= 1)
+                continue;
+            if (!pattern.match(statement.trimmed()).hasMatch())
+                bodyEnd = lexer->GetPosition();
+            else if (bodyEnd < 0)
+                leadEnd = lexer->GetPosition();
+        }
+    } catch (const Exception &) {
+        return {QString(), Script, QString()};
+    }
+    if (bodyEnd < 0)
+        return {QString(), Script, QString()};
+    const QByteArray text = Script.toUtf8();
+    return {QString::fromUtf8(text.left(leadEnd)),
+            QString::fromUtf8(text.mid(leadEnd, bodyEnd - leadEnd)),
+            QString::fromUtf8(text.mid(bodyEnd))};
+}
+
+// The engine an update's script is written for: its own, else the schema's.
+QString ScriptEngine(const TDatabaseUpdate *Update, const TDatabaseSchema *Schema)
+{
+    return Update->GetTargetDB().isEmpty() ? Schema->GetTargetDB() : Update->GetTargetDB();
+}
+
+} // namespace
 
 TVersionUpdater::TVersionUpdater(TDatabaseSchema *Schema, TDovLog *Log) : FSchema(Schema), FLog(Log)
 {}
@@ -46,6 +106,25 @@ bool TVersionUpdater::StatementFailed(const QString &Message)
     return FLastAnswer == eaNo;
 }
 
+bool TVersionUpdater::EnginesAgree(const QList<TDatabaseUpdate *> &Updates)
+{
+    QStringList engines;
+    for (const TDatabaseUpdate *update : Updates) {
+        const QString engine = ScriptEngine(update, FSchema);
+        if (!engine.isEmpty() && !SameText(engine, FDatabase->TargetDB) &&
+            !engines.contains(engine, Qt::CaseInsensitive))
+            engines.append(engine);
+    }
+    if (engines.isEmpty() || FDatabase->TargetDB.isEmpty())
+        return true;
+    const QString written = engines.join(QStringLiteral(", "));
+    if (OnOtherEngine && OnOtherEngine(SOtherEngineScripts.arg(written, FDatabase->DatabaseName,
+                                                               FDatabase->TargetDB)))
+        return true;
+    FLog->AddMessage(SOtherEngineNotRun.arg(written, FDatabase->TargetDB), TDovLog::lkError, false);
+    return false;
+}
+
 void TVersionUpdater::RunScript(TDatabaseUpdate *Update)
 {
     if (!FDatabase || !Update)
@@ -61,29 +140,87 @@ void TVersionUpdater::RunScript(TDatabaseUpdate *Update)
     const QString from = VersionToStr(FCurrentVersion);
     const QString to = VersionToStr(FStepVersion);
     FLog->AddMessage(SUpdateFromTo.arg(from, to), TDovLog::lkInformation, false);
+    // On an engine whose DDL is transactional the update runs in one
+    // transaction, which ends with the version mark or is rolled back.
+    const TEngineProfilePtr profile = FindEngineProfile(FDatabase->TargetDB);
+    const QString start =
+        profile && SameText(profile->EngineValue(QStringLiteral("TransactionalDDL")),
+                            QStringLiteral("yes"))
+            ? profile->EngineValue(QStringLiteral("StartTransaction"))
+            : QString();
+    const TScriptParts parts =
+        start.isEmpty() ? TScriptParts{QString(), Update->GetSQLScript(), QString()}
+                        : SplitScript(*profile, FDatabase->TargetDB, Update->GetSQLScript());
     std::exception_ptr failure;
-    try {
-        ExecuteSchemaScripts(FSchema, FDatabase, spBeforeUpdate);
+    const auto attempt = [this, &failure](const std::function<void()> &Step) {
+        if (failure)
+            return;
+        try {
+            Step();
+        } catch (const EAbort &) {
+            // A stop at a failing statement, which counted it already.
+            failure = std::current_exception();
+        } catch (...) {
+            // A failure outside the statements' own question (a script that
+            // the engine runs whole, a phase script, the connection) is an
+            // error too.
+            failure = std::current_exception();
+            ++FUpdateErrors;
+            ++FTotalErrors;
+        }
+    };
+    const auto run = [this, &start](const QString &Script, bool Enclosed) {
         QString status;
-        ExecuteSQLScript(FDatabase, Update->GetSQLScript(), FLog, status,
-                         [this](TDovDatabaseDescription *, const QString &Message, int) {
-                             return StatementFailed(Message);
-                         });
-        ExecuteSchemaScripts(FSchema, FDatabase, spAfterUpdate);
-    } catch (const EAbort &) {
-        // A stop at a failing statement, which counted it already.
-        failure = std::current_exception();
-    } catch (...) {
-        // A failure outside the statements' own question (a script that the
-        // engine runs whole, a phase script, the connection) is an error too.
-        failure = std::current_exception();
-        ++FUpdateErrors;
-        ++FTotalErrors;
+        ExecuteSQLScript(
+            FDatabase, Script, FLog, status,
+            [this, &start, Enclosed](TDovDatabaseDescription *, const QString &Message, int) {
+                const bool stop = StatementFailed(Message);
+                // A failure that ended the transaction (SQLite's INSERT OR
+                // ROLLBACK) leaves the rest of the script in a new one; in
+                // the open one the engine refuses to begin another.
+                if (Enclosed && !stop) {
+                    try {
+                        FDatabase->ExecuteSQL(start);
+                    } catch (const Exception &) {
+                    }
+                }
+                return stop;
+            },
+            Enclosed);
+    };
+    bool marked = false;
+    attempt([&] {
+        if (!start.isEmpty()) {
+            run(parts.Lead, false);
+            FDatabase->ExecuteSQL(start);
+        }
+    });
+    const bool enclosed = !start.isEmpty() && !failure;
+    attempt([&] { ExecuteSchemaScripts(FSchema, FDatabase, spBeforeUpdate); });
+    attempt([&] { run(parts.Body, enclosed); });
+    attempt([&] { ExecuteSchemaScripts(FSchema, FDatabase, spAfterUpdate); });
+    if (enclosed) {
+        if (FUpdateErrors == 0 && !failure) {
+            attempt([&] {
+                FDatabase->WriteSchemaVersion(FStepVersion);
+                FDatabase->ExecuteSQL(QStringLiteral("COMMIT"));
+                marked = true;
+            });
+        }
+        if (!marked) {
+            try {
+                FDatabase->ExecuteSQL(QStringLiteral("ROLLBACK"));
+                FLog->AddMessage(SUpdateRolledBack.arg(to), TDovLog::lkError, false);
+            } catch (const Exception &e) {
+                FLog->AddMessage(e.Message(), TDovLog::lkError, false);
+            }
+        }
+        attempt([&] { run(parts.Tail, false); });
     }
     FLog->AddMessage(SUpdateFromToErrors.arg(from, to).arg(FUpdateErrors), TDovLog::lkInformation,
                      false);
-    const bool mark =
-        (FUpdateErrors == 0 && !failure) || (OnMarkQuestion && OnMarkQuestion(SMarkAsUpdated));
+    const bool mark = marked || (FUpdateErrors == 0 && !failure) ||
+                      (OnMarkQuestion && OnMarkQuestion(SMarkAsUpdated));
     if (!mark) {
         // Cancel ends the run; the database stays at its version, and so
         // does the version the next run starts from.
@@ -91,7 +228,8 @@ void TVersionUpdater::RunScript(TDatabaseUpdate *Update)
             std::rethrow_exception(failure);
         Abort();
     }
-    FDatabase->WriteSchemaVersion(FStepVersion);
+    if (!marked)
+        FDatabase->WriteSchemaVersion(FStepVersion);
     FCurrentVersion = FStepVersion;
     if (failure)
         std::rethrow_exception(failure);
@@ -105,6 +243,8 @@ void TVersionUpdater::ExecuteFirst()
     FUpdateErrors = 0;
     FTotalErrors = 0;
     FLastAnswer = eaNone;
+    if (!EnginesAgree({FUpdates.first()}))
+        return;
     try {
         RunScript(FUpdates.first());
     } catch (...) {
@@ -121,6 +261,8 @@ void TVersionUpdater::ExecuteAll()
     FLog->Clear();
     FTotalErrors = 0;
     FLastAnswer = eaNone;
+    if (!EnginesAgree(FUpdates))
+        return;
     const TSchemaVersion start = FCurrentVersion;
     const bool several = FUpdates.size() > 1;
     if (several)

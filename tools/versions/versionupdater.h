@@ -30,6 +30,13 @@ inline const QString SMarkAsUpdated =
 inline const QString SUpdateNotRun = QStringLiteral(
     "The update script of version %1 was not run: the database is at version %2 already.");
 inline const QString SNoDatabaseSelected = QStringLiteral("No database selected.");
+inline const QString SOtherEngineScripts =
+    QStringLiteral("The update scripts to run are written for %1, but the database \"%2\" is a "
+                   "%3 database. Run them on %3 all the same?");
+inline const QString SOtherEngineNotRun =
+    QStringLiteral("Nothing was run: the update scripts are written for %1, the database is %2.");
+inline const QString SUpdateRolledBack = QStringLiteral(
+    "The update to version %1 was rolled back: the database is as it was before it.");
 
 class ORVANE_TOOLS_VERSIONS_EXPORT TVersionUpdater
 {
@@ -43,6 +50,9 @@ public:
     std::function<TErrorAnswer(const QString &Message)> OnStatementError;
     // Asks whether to mark the database as updated after errors; true for OK.
     std::function<bool(const QString &Text)> OnMarkQuestion;
+    // Asks whether to run scripts written for another engine than the
+    // database's; true for Yes. Without it such scripts are not run.
+    std::function<bool(const QString &Text)> OnOtherEngine;
 
     TDovDatabaseDescription *Database() const { return FDatabase; }
     // Takes the connection and reads its version (0 without one); the list
@@ -66,8 +76,13 @@ public:
     void ExecuteAll();
 
 private:
+    // Whether the scripts of Updates may run on the database: those written
+    // for another engine only when the user says so (logged when not).
+    bool EnginesAgree(const QList<TDatabaseUpdate *> &Updates);
     // Runs one update: the phases around its script, the summary line and
-    // the version mark. Cancel at the mark question stops the whole run.
+    // the version mark. Cancel at the mark question stops the whole run. On
+    // an engine whose DDL is transactional, the update and its mark are one
+    // transaction, which a failure rolls back.
     void RunScript(TDatabaseUpdate *Update);
     // The answer to a failing statement; true stops the script.
     bool StatementFailed(const QString &Message);

@@ -306,11 +306,13 @@ int CompareItemsByIndex(const TCompareItem *A, const TCompareItem *B)
 
 bool IsSQLTextProp(const QString &PropName)
 {
-    static const QStringList names{
-        QStringLiteral("Definition"),        QStringLiteral("Check"),
-        QStringLiteral("DefaultExpression"), QStringLiteral("ComputeAs"),
-        QStringLiteral("IndexExpression"),   QStringLiteral("RoutineDefinition"),
-        SPartitionBoundProp};
+    static const QStringList names{QStringLiteral("Definition"),
+                                   QStringLiteral("Check"),
+                                   QStringLiteral("DefaultExpression"),
+                                   QStringLiteral("ComputeAs"),
+                                   QStringLiteral("IndexExpression"),
+                                   QStringLiteral("RoutineDefinition"),
+                                   SPartitionBoundProp};
     return names.contains(PropName, Qt::CaseInsensitive);
 }
 

@@ -14,6 +14,9 @@ class ORVANE_SCHEMA_MODEL_EXPORT TDatabaseUpdate : public TSchemaCollectionItem
     Q_PROPERTY(bool IgnoreSQLError READ GetIgnoreSQLError WRITE SetIgnoreSQLError)
     Q_PROPERTY(QString TableName READ GetTableName WRITE SetTableName)
     Q_PROPERTY(QString VersionLabel READ GetVersionLabel WRITE SetVersionLabel)
+    // The engine the script is written for (the schema's target engine when
+    // the update was added); empty for an update that does not say.
+    Q_PROPERTY(QString TargetDB READ GetTargetDB WRITE SetTargetDB)
     Q_CLASSINFO("default:IgnoreSQLError", "False")
     // An assigned update keeps its table name; the version is copied as a
     // number (AssignState), which its label does not always give back.
@@ -28,6 +31,8 @@ public:
     void SetIterate(bool Value) { FIterate = Value; }
     bool GetIgnoreSQLError() const { return FIgnoreSQLError; }
     void SetIgnoreSQLError(bool Value) { FIgnoreSQLError = Value; }
+    const QString &GetTargetDB() const { return FTargetDB; }
+    void SetTargetDB(const QString &Value) { FTargetDB = Value; }
     const QString &GetTableName() const { return FTableName; }
     void SetTableName(const QString &Value) { FTableName = Value; }
     // The version as text ("1.05"), "N/A" for none.
@@ -50,6 +55,7 @@ protected:
 private:
     QString FTableName;
     QString FSQLScript;
+    QString FTargetDB;
     bool FIterate = false;
     TSchemaVersion FVersion = 0;
     bool FIgnoreSQLError = false;

@@ -84,8 +84,8 @@ TEST(ServerTexts, APartitionBoundIsTheValuesItTakes)
         {"FOR VALUES IN ('it''s', 'b')", "FOR VALUES IN ('it''s', 'b')"},
     };
     for (const TTextPair &pair : same)
-        EXPECT_TRUE(SameSQLText(QStringLiteral("PartitionBound"), Text(pair.Script),
-                                Text(pair.Server)))
+        EXPECT_TRUE(
+            SameSQLText(QStringLiteral("PartitionBound"), Text(pair.Script), Text(pair.Server)))
             << pair.Script;
     const TTextPair apart[] = {
         {"FOR VALUES FROM ('2022-04-01 01:00:00+01') TO ('2022-05-01')",
@@ -97,8 +97,8 @@ TEST(ServerTexts, APartitionBoundIsTheValuesItTakes)
         {"FOR VALUES WITH (modulus 4, remainder 0)", "FOR VALUES WITH (modulus 4, remainder 1)"},
     };
     for (const TTextPair &pair : apart)
-        EXPECT_FALSE(SameSQLText(QStringLiteral("PartitionBound"), Text(pair.Script),
-                                 Text(pair.Server)))
+        EXPECT_FALSE(
+            SameSQLText(QStringLiteral("PartitionBound"), Text(pair.Script), Text(pair.Server)))
             << pair.Script;
 }
 
