@@ -841,6 +841,10 @@ void BuildObject(TDDLBuildState &State, QPointer<TSchemaCollectionItem> &Object,
                 index && Action == TDDLAction::Alter)
                 State.FieldsReplaced = index;
         }
+        // A drop of an object that is not there (IF EXISTS) leaves nothing
+        // for the next object of the statement's list.
+        if (!Object && Action == TDDLAction::Drop)
+            State.Pending.clear();
         if (!Object)
             return;
         if (Action == TDDLAction::Drop) {

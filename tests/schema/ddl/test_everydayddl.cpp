@@ -958,6 +958,7 @@ TEST_P(ReadOverloads, NameEachRoutineByItsArgumentTypes)
 #define FUNCTION_F(Parameters)                                                                     \
     "CREATE FUNCTION f(" Parameters ") RETURNS integer LANGUAGE sql AS $$ SELECT 1 $$;\n"
 #define OVERLOADS_OF_F FUNCTION_F("x integer") FUNCTION_F("t text")
+#define FUNCTION_G "CREATE FUNCTION g(t text) RETURNS integer LANGUAGE sql AS $$ SELECT 2 $$;\n"
 
 const TOverloadCase OverloadCases[] = {
     {FUNCTION_F("x integer") "CREATE OR REPLACE FUNCTION f(t text) RETURNS integer LANGUAGE sql "
@@ -971,6 +972,10 @@ const TOverloadCase OverloadCases[] = {
      {"f(x integer) 'int'", "f(t text)"}},
     {OVERLOADS_OF_F "DROP FUNCTION f(text);", {"f(x integer)"}},
     {OVERLOADS_OF_F "DROP FUNCTION IF EXISTS f(boolean);", {"f(x integer)", "f(t text)"}},
+    // One statement drops several routines.
+    {OVERLOADS_OF_F "DROP FUNCTION f(text), f(integer);", {}},
+    {OVERLOADS_OF_F FUNCTION_G "DROP FUNCTION f(integer), g(text);", {"f(t text)"}},
+    {OVERLOADS_OF_F "DROP FUNCTION IF EXISTS f(boolean), f(text);", {"f(x integer)"}},
     {OVERLOADS_OF_F "COMMENT ON FUNCTION f IS 'which';",
      {"f(x integer)", "f(t text)"},
      "function name \"f\" is not unique"},
@@ -995,24 +1000,6 @@ const TOverloadCase OverloadCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(PostgreSQL, ReadOverloads, testing::ValuesIn(OverloadCases));
-
-// One DROP FUNCTION of several routines drops the first; the rest of the
-// statement is passed over with a message and its routines stay.
-TEST(EverydayDDL, PostgreSQLDropOfSeveralRoutinesDropsTheFirst)
-{
-    TDatabaseSchema schema;
-    const TParseRun run = ParseWith(QStringLiteral("PostgreSQL"),
-                                    QStringLiteral(FUNCTION_F("x integer")
-                                                       "CREATE FUNCTION g(t text) RETURNS integer "
-                                                       "LANGUAGE sql AS $$ SELECT 2 $$;\n"
-                                                       "DROP FUNCTION f(integer), g(text);\n"),
-                                    schema);
-    EXPECT_EQ(run.Errors, QStringList());
-    EXPECT_TRUE(run.Messages.contains(SSkippedStatement + QStringLiteral(", g(text)")))
-        << run.Messages.join(u'\n').toStdString();
-    ASSERT_EQ(schema.GetStoredProcs()->Count(), 1);
-    EXPECT_EQ(schema.GetStoredProcs()->GetItem(0)->GetName(), QStringLiteral("g"));
-}
 
 // An index column with an operator class is kept as the index's expression,
 // which the create script writes as it stands.
