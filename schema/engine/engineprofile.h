@@ -415,8 +415,8 @@ private:
     // that readers on other threads change nothing.
     TTextMap<std::vector<TPropReading>> FPropReadings;
     void ReadPropReadings();
-    // The definition of Definitions (those of one property) for the kind, or
-    // for the object's kind, resolved for the class.
+    // The one of Definitions (those of one property) for the kind, or for
+    // the object's kind; null for none.
     static const TPropReading *KindReading(const std::vector<TPropReading> &Definitions,
                                            QStringView Kind);
     static const TPropReading *ItemReading(const std::vector<TPropReading> &Definitions,
