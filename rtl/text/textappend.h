@@ -26,7 +26,9 @@ ORVANE_RTL_EXPORT void GrowLargeText(QString &Out, qsizetype Extra);
 // leave behind; otherwise QString appends.
 ORVANE_RTL_EXPORT void AppendTextGrowing(QString &Out, QStringView Text);
 
-inline void AppendText(QString &Out, QStringView Text)
+// Always inlined, as are the two below: whether the compiler would inline
+// them otherwise depends on what else the unit holds.
+Q_ALWAYS_INLINE void AppendText(QString &Out, QStringView Text)
 {
     QString::DataPointer &d = Out.data_ptr();
     const qsizetype n = Text.size();
@@ -50,7 +52,7 @@ inline void AppendText(QString &Out, QStringView Text)
     end[n] = u'\0';
 }
 
-inline void AppendText(QString &Out, const QString &Text)
+Q_ALWAYS_INLINE void AppendText(QString &Out, const QString &Text)
 {
     // A null text takes the other's data without copying it.
     if (Out.isNull())
@@ -59,7 +61,7 @@ inline void AppendText(QString &Out, const QString &Text)
         AppendText(Out, QStringView(Text));
 }
 
-inline void AppendText(QString &Out, QChar Char)
+Q_ALWAYS_INLINE void AppendText(QString &Out, QChar Char)
 {
     AppendText(Out, QStringView(&Char, 1));
 }

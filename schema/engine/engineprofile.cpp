@@ -199,12 +199,11 @@ TStringList *TDBEngineProfile::NewList(bool AffectsStatements)
 
 void TDBEngineProfile::ListChanged(bool AffectsStatements)
 {
-    {
-        std::lock_guard lock(FPropReadingsLock);
-        FPropReadings.reset();
-    }
-    if (!AffectsStatements)
+    // PropDefs is the one list that leaves the statements as they are.
+    if (!AffectsStatements) {
+        ReadPropReadings();
         return;
+    }
     {
         std::lock_guard lock(FFieldTypesLock);
         FFieldTypeOfSQLType.clear();

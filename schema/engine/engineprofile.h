@@ -265,6 +265,29 @@ public:
     // Whether a definition of some kind gives the property a Default or an
     // Enabled condition, so that its values read otherwise than as they are.
     bool HasPropReading(const QString &PropName) const;
+    // The definition of a property of the engine's own for one kind of
+    // object (its Default and its Enabled condition), read when PropDefs are
+    // set; a pointer to one lasts until they change.
+    struct TPropReading;
+    // The definition of the property for the object's kind; null without
+    // one that gives a Default or an Enabled condition.
+    const TPropReading *FindPropReading(const TSchemaCollectionItem *Item,
+                                        const QString &PropName) const;
+    // The same for every object of the class, where the class alone decides
+    // their kind: every index reads the Index definitions, every field the
+    // Field ones, every end of a relationship the Relationship ones, so that
+    // a caller that meets many objects of one class looks it up once. None
+    // for other classes, whose objects each name their kind (a table may be
+    // a view).
+    std::optional<const TPropReading *> ClassPropReading(const QMetaObject *Class,
+                                                         const QString &PropName) const;
+    // PropApplies and PropValueAsRead by the definition found (or none) for
+    // the object; a value also as it reads where the definition is known to
+    // apply to its object (Applies) or not.
+    static bool ReadingApplies(const TPropReading *Reading, const TSchemaCollectionItem *Item);
+    static QString ValueAsRead(const TPropReading *Reading, const TSchemaCollectionItem *Item,
+                               const QString &Value);
+    static QString ValueAsRead(const TPropReading *Reading, const QString &Value, bool Applies);
     // Whether two values of a property of two objects (either may be none)
     // mean the same to the engine: character sets and collations as
     // SameCharacterSetValue, the engine's own properties as PropValueAsRead
@@ -394,14 +417,16 @@ private:
     // changed meanwhile is not kept.
     mutable quint64 FFieldTypesGeneration = 0;
     // The definitions of PropDefs that give a Default or an Enabled
-    // condition, by property name; read on first use after PropDefs changed.
-    struct TPropReading;
-    using TPropReadings = TTextMap<std::vector<TPropReading>>;
-    std::shared_ptr<const TPropReadings> PropReadings() const;
-    std::optional<TPropReading> FindPropReading(const TSchemaCollectionItem *Item,
-                                                const QString &PropName) const;
-    mutable std::mutex FPropReadingsLock;
-    mutable std::shared_ptr<const TPropReadings> FPropReadings;
+    // condition, by property name; read again whenever PropDefs change, so
+    // that readers on other threads change nothing.
+    TTextMap<std::vector<TPropReading>> FPropReadings;
+    void ReadPropReadings();
+    // The one of Definitions (those of one property) for the kind, or for
+    // the object's kind; null for none.
+    static const TPropReading *KindReading(const std::vector<TPropReading> &Definitions,
+                                           QStringView Kind);
+    static const TPropReading *ItemReading(const std::vector<TPropReading> &Definitions,
+                                           const TSchemaCollectionItem *Item);
 };
 
 // The engine name that the [Engine] section of a profile file gives, read

@@ -14,17 +14,17 @@
 #include "schema/model/objects/indexdefinition.h"
 #include "schema/model/objects/relationship.h"
 
+#include <algorithm>
+
 struct TDBEngineProfile::TPropReading
 {
     // The object kind the definition is for.
     QString Kind;
     QString Default;
     // The Enabled condition: the property it names (empty for none) and
-    // the values that property must have, upper case.
+    // the values that property must have, in any case.
     QString EnabledBy;
     QStringList EnabledValues;
-
-    bool AppliesTo(const TSchemaCollectionItem *Item) const;
 };
 
 namespace {
@@ -60,30 +60,28 @@ QHash<QString, QString> DefinitionAttributes(const QString &Definition)
     return attributes;
 }
 
-// The kind of object whose definitions apply to the item: every index
-// (primary keys and unique constraints too) is an Index, every field
-// (computed ones too) a Field, an end of a relationship (a foreign key of
-// its table) reads the relationship's properties, other objects are their
-// schema class.
-QString DefinitionKind(const TSchemaCollectionItem *Item)
+// The kind of object whose definitions apply to every object of the class:
+// every index (primary keys and unique constraints too) is an Index, every
+// field (computed ones too) a Field, an end of a relationship (a foreign key
+// of its table) reads the relationship's properties. Empty for other
+// classes, whose objects each name their schema class (a table may be a
+// view).
+QStringView ClassKind(const QMetaObject *Class)
 {
-    if (qobject_cast<const TIndexDefinition *>(Item))
-        return QStringLiteral("Index");
-    if (qobject_cast<const TFieldDefinition *>(Item))
-        return QStringLiteral("Field");
-    if (qobject_cast<const TRelation *>(Item))
-        return QStringLiteral("Relationship");
-    return Item->GetSchemaClassName();
+    if (Class->inherits(&TIndexDefinition::staticMetaObject))
+        return u"Index";
+    if (Class->inherits(&TFieldDefinition::staticMetaObject))
+        return u"Field";
+    if (Class->inherits(&TRelation::staticMetaObject))
+        return u"Relationship";
+    return {};
 }
 
 } // namespace
 
-std::shared_ptr<const TDBEngineProfile::TPropReadings> TDBEngineProfile::PropReadings() const
+void TDBEngineProfile::ReadPropReadings()
 {
-    std::lock_guard lock(FPropReadingsLock);
-    if (FPropReadings)
-        return FPropReadings;
-    auto readings = std::make_shared<TPropReadings>();
+    FPropReadings.clear();
     for (int i = 0; i < FPropDefs->Count(); ++i) {
         const QString line = FPropDefs->Get(i);
         const qsizetype equals = line.indexOf(u'=');
@@ -96,62 +94,93 @@ std::shared_ptr<const TDBEngineProfile::TPropReadings> TDBEngineProfile::PropRea
         const QString enabled = attributes.value(QStringLiteral("ENABLED"));
         if (const qsizetype condition = enabled.indexOf(u'='); condition > 0) {
             reading.EnabledBy = enabled.left(condition).trimmed();
-            for (const QString &value : UpperCase(enabled.mid(condition + 1)).split(u','))
+            for (const QString &value : enabled.mid(condition + 1).split(u','))
                 if (!value.trimmed().isEmpty())
                     reading.EnabledValues.append(value.trimmed());
         }
         if (!reading.Default.isEmpty() || !reading.EnabledBy.isEmpty())
-            (*readings)[line.mid(dot + 1, equals - dot - 1).trimmed()].push_back(reading);
+            FPropReadings[line.mid(dot + 1, equals - dot - 1).trimmed()].push_back(reading);
     }
-    FPropReadings = std::move(readings);
-    return FPropReadings;
 }
 
-std::optional<TDBEngineProfile::TPropReading>
-TDBEngineProfile::FindPropReading(const TSchemaCollectionItem *Item, const QString &PropName) const
+const TDBEngineProfile::TPropReading *
+TDBEngineProfile::KindReading(const std::vector<TPropReading> &Definitions, QStringView Kind)
+{
+    for (const TPropReading &reading : Definitions)
+        if (TTextEqual()(reading.Kind, Kind))
+            return &reading;
+    return nullptr;
+}
+
+const TDBEngineProfile::TPropReading *
+TDBEngineProfile::ItemReading(const std::vector<TPropReading> &Definitions,
+                              const TSchemaCollectionItem *Item)
 {
     if (!Item)
+        return nullptr;
+    if (const QStringView kind = ClassKind(Item->metaObject()); !kind.isEmpty())
+        return KindReading(Definitions, kind);
+    return KindReading(Definitions, Item->GetSchemaClassName());
+}
+
+std::optional<const TDBEngineProfile::TPropReading *>
+TDBEngineProfile::ClassPropReading(const QMetaObject *Class, const QString &PropName) const
+{
+    const QStringView kind = ClassKind(Class);
+    if (kind.isEmpty())
         return std::nullopt;
-    const std::shared_ptr<const TPropReadings> readings = PropReadings();
-    const auto found = readings->find(PropName);
-    if (found == readings->end())
-        return std::nullopt;
-    const QString kind = DefinitionKind(Item);
-    for (const TPropReading &reading : found->second)
-        if (SameText(reading.Kind, kind))
-            return reading;
-    return std::nullopt;
+    const auto found = FPropReadings.find(PropName);
+    return found == FPropReadings.end() ? nullptr : KindReading(found->second, kind);
+}
+
+const TDBEngineProfile::TPropReading *
+TDBEngineProfile::FindPropReading(const TSchemaCollectionItem *Item, const QString &PropName) const
+{
+    const auto found = FPropReadings.find(PropName);
+    return found == FPropReadings.end() ? nullptr : ItemReading(found->second, Item);
 }
 
 bool TDBEngineProfile::HasPropReading(const QString &PropName) const
 {
-    const std::shared_ptr<const TPropReadings> readings = PropReadings();
-    return readings->find(PropName) != readings->end();
+    return FPropReadings.find(PropName) != FPropReadings.end();
 }
 
-bool TDBEngineProfile::TPropReading::AppliesTo(const TSchemaCollectionItem *Item) const
+bool TDBEngineProfile::ReadingApplies(const TPropReading *Reading,
+                                      const TSchemaCollectionItem *Item)
 {
-    if (EnabledBy.isEmpty())
+    if (!Reading || Reading->EnabledBy.isEmpty())
         return true;
     // Reading a property changes nothing; only the reader is not const.
     const QString value =
-        UpperCase(const_cast<TSchemaCollectionItem *>(Item)->GetPropValue(EnabledBy).trimmed());
-    return !value.isEmpty() && EnabledValues.contains(value);
+        const_cast<TSchemaCollectionItem *>(Item)->GetPropValue(Reading->EnabledBy);
+    const QStringView trimmed = QStringView(value).trimmed();
+    return !trimmed.isEmpty() &&
+           std::any_of(
+               Reading->EnabledValues.cbegin(), Reading->EnabledValues.cend(),
+               [trimmed](const QString &Enabled) { return TTextEqual()(trimmed, Enabled); });
+}
+
+QString TDBEngineProfile::ValueAsRead(const TPropReading *Reading, const QString &Value,
+                                      bool Applies)
+{
+    return !Reading || (Applies && !Value.isEmpty()) ? Value : Reading->Default;
+}
+
+QString TDBEngineProfile::ValueAsRead(const TPropReading *Reading,
+                                      const TSchemaCollectionItem *Item, const QString &Value)
+{
+    return ValueAsRead(Reading, Value, !Value.isEmpty() && ReadingApplies(Reading, Item));
 }
 
 bool TDBEngineProfile::PropApplies(const TSchemaCollectionItem *Item, const QString &PropName) const
 {
-    const std::optional<TPropReading> reading = FindPropReading(Item, PropName);
-    return !reading || reading->AppliesTo(Item);
+    return ReadingApplies(FindPropReading(Item, PropName), Item);
 }
 
 QString TDBEngineProfile::PropValueAsRead(const TSchemaCollectionItem *Item,
                                           const QString &PropName, const QString &Value) const
 {
-    const std::optional<TPropReading> reading = FindPropReading(Item, PropName);
-    if (!reading || (!Value.isEmpty() && reading->AppliesTo(Item)))
-        return Value;
-    return reading->Default;
+    return ValueAsRead(FindPropReading(Item, PropName), Item, Value);
 }
 
 bool TDBEngineProfile::SamePropValue(const TSchemaCollectionItem *ItemA, const QString &A,
@@ -160,8 +189,10 @@ bool TDBEngineProfile::SamePropValue(const TSchemaCollectionItem *ItemA, const Q
 {
     if (IsCharacterSetProp(PropName))
         return SameCharacterSetValue(ItemA, A, ItemB, B, PropName);
-    return HasPropReading(PropName) &&
-           SameText(PropValueAsRead(ItemA, PropName, A), PropValueAsRead(ItemB, PropName, B));
+    const auto found = FPropReadings.find(PropName);
+    return found != FPropReadings.end() &&
+           SameText(ValueAsRead(ItemReading(found->second, ItemA), ItemA, A),
+                    ValueAsRead(ItemReading(found->second, ItemB), ItemB, B));
 }
 
 TValuesAlike TDBEngineProfile::ValuesAlike() const

@@ -203,6 +203,39 @@ void TScriptGenerator::EvaluateWithHeader(const TEngineStatement *Statement,
 
 // --- entry points ---
 
+namespace {
+
+// The lines of a schema script whose terminator is not the one the engine's
+// own tool starts with: it switches the tool to it first and back at its end
+// ("SET TERM ^ ;" ... "SET TERM ; ^"), so that the tool runs the script as it
+// stands; the program's script reader takes the same lines. None for other
+// engines.
+struct TToolTermLines
+{
+    QString First;
+    QString Last;
+};
+
+TToolTermLines ToolTermLines(const TDBEngineProfile &Profile)
+{
+    const QString phrase = Profile.SetTermPhrase();
+    const QString &term = Profile.OutputTerm();
+    const QString &toolTerm = Profile.DefaultTerm();
+    if (phrase.isEmpty() || term == toolTerm)
+        return {};
+    const auto line = [&phrase](const QString &To, const QString &From) {
+        return phrase + u' ' + To + u' ' + From + CRLF;
+    };
+    return {line(term, toolTerm), line(toolTerm, term)};
+}
+
+bool IsBlank(QStringView Text)
+{
+    return std::all_of(Text.cbegin(), Text.cend(), [](QChar C) { return C.isSpace(); });
+}
+
+} // namespace
+
 QString TScriptGenerator::SchemaScript(TDatabaseSchema *Source, TDatabaseSchema *Dest)
 {
     FCreatedOrDroppedTables.clear();
@@ -212,7 +245,10 @@ QString TScriptGenerator::SchemaScript(TDatabaseSchema *Source, TDatabaseSchema 
     TCompareSchema node(Source, TCompareFilter(), 0, Dest, FProfile.ValuesAlike());
     FindDependants(&node);
     const QString action = ActionName(&node);
-    QString result;
+    // The script follows the tool's first line in the one text: a script of
+    // a large schema is tens of megabytes, not to be copied again.
+    const TToolTermLines toolTerm = ToolTermLines(FProfile);
+    QString result = toolTerm.First;
     for (const QString &name : node.NotCompared())
         result += CommentLines(FProfile.CommentFormat(), SObjectNotCompared.arg(name)) + CRLF;
     // The schemas that objects come into are made before them; those that
@@ -241,6 +277,14 @@ QString TScriptGenerator::SchemaScript(TDatabaseSchema *Source, TDatabaseSchema 
         FProfile.FindStatement(AfterStatementName(QStringLiteral("schema"), action)), &node,
         FAppender, result);
     schemaStatements(QStringLiteral("DropOwnerSchema"), before, after);
+    if (toolTerm.First.isEmpty())
+        return result;
+    // A script without a statement switches nothing.
+    if (IsBlank(QStringView(result).sliced(toolTerm.First.size())))
+        return result.sliced(toolTerm.First.size());
+    if (!result.endsWith(u'\n'))
+        result += CRLF;
+    result += toolTerm.Last;
     return result;
 }
 
@@ -426,7 +470,7 @@ void TScriptGenerator::WordValue(TCompareItem *Node, const TTemplateVariable &Va
         const auto *source = qobject_cast<TTableDefinition *>(Node->Source());
         const auto *dest = qobject_cast<TTableDefinition *>(Node->Dest());
         if (source && dest && KeepsViewColumns(source->DefinitionText(), dest->DefinitionText()))
-            AppendText(Out, u"True");
+            AppendText(Out, QStringLiteral("True"));
         return;
     }
     case TTemplateWord::Narrows: {
@@ -436,7 +480,7 @@ void TScriptGenerator::WordValue(TCompareItem *Node, const TTemplateVariable &Va
         const auto *destDomain = qobject_cast<TDomain *>(Node->Dest());
         if ((source && dest && TypeNarrows(FProfile, *source, *dest)) ||
             (sourceDomain && destDomain && TypeNarrows(FProfile, *sourceDomain, *destDomain)))
-            AppendText(Out, u"True");
+            AppendText(Out, QStringLiteral("True"));
         return;
     }
     case TTemplateWord::KeyedRename: {
@@ -444,7 +488,7 @@ void TScriptGenerator::WordValue(TCompareItem *Node, const TTemplateVariable &Va
         const auto *dest = qobject_cast<TDomain *>(Node->Dest());
         if (source && dest && FoldedName(source->GetName()) != FoldedName(dest->GetName()) &&
             HoldsKeyColumn(source))
-            AppendText(Out, u"True");
+            AppendText(Out, QStringLiteral("True"));
         return;
     }
     case TTemplateWord::Aside:
@@ -531,7 +575,7 @@ QString TScriptGenerator::EnumText(TCompareItem *Node, TTemplateWord Word)
 
 inline const TScriptGenerator::TClassProp &
 TScriptGenerator::ClassProp(TVariableFacts &Facts, const TTemplateVariable &Variable,
-                            const QObject *Object)
+                            const QObject *Object) const
 {
     const QMetaObject *meta = Object->metaObject();
     if (Facts.LastProp && Facts.LastProp->Class == meta)
@@ -541,7 +585,7 @@ TScriptGenerator::ClassProp(TVariableFacts &Facts, const TTemplateVariable &Vari
 
 const TScriptGenerator::TClassProp &
 TScriptGenerator::OtherClassProp(TVariableFacts &Facts, const TTemplateVariable &Variable,
-                                 const QObject *Object)
+                                 const QObject *Object) const
 {
     const QMetaObject *Class = Object->metaObject();
     const auto known =
@@ -553,12 +597,27 @@ TScriptGenerator::OtherClassProp(TVariableFacts &Facts, const TTemplateVariable 
     }
     const TPropInfo *info = GetPropInfo(Class, Variable.Name);
     const auto *item = qobject_cast<const TSchemaCollectionItem *>(Object);
-    Facts.LastProp = &Facts.Props.emplace_back(
-        TClassProp{Class, info, Class->inherits(&TIndexField::staticMetaObject),
-                   TCompareItem::GetPropDefault(info),
-                   item && item->PropValueAsStored(Variable.Name, info) &&
-                       (!info || info->Kind != TTypeKind::tkClass)});
+    Facts.LastProp = &Facts.Props.emplace_back(TClassProp{
+        Class, info, Class->inherits(&TIndexField::staticMetaObject),
+        TCompareItem::GetPropDefault(info),
+        item && item->PropValueAsStored(Variable.Name, info) &&
+            (!info || info->Kind != TTypeKind::tkClass),
+        item != nullptr,
+        Facts.EngineProp ? FProfile.ClassPropReading(Class, Variable.Name) : std::nullopt});
     return *Facts.LastProp;
+}
+
+TScriptGenerator::TEngineItem TScriptGenerator::EngineItem(TVariableFacts &Facts,
+                                                           const TTemplateVariable &Variable,
+                                                           TPersistent *Object) const
+{
+    if (!Object)
+        return {};
+    const TClassProp &prop = ClassProp(Facts, Variable, Object);
+    if (!prop.SchemaItem)
+        return {};
+    const auto *item = static_cast<const TSchemaCollectionItem *>(Object);
+    return {item, prop.Reading ? *prop.Reading : FProfile.FindPropReading(item, Variable.Name)};
 }
 
 inline TFieldDefinition *TScriptGenerator::FieldOf(TPersistent *Object)
@@ -649,9 +708,9 @@ bool TScriptGenerator::PropertyMatches(TCompareItem *Node, const TTemplateVariab
         return IsComparedValue(value, Variable);
     // The engine's own property has the value it reads as: an identity
     // option of a column that is no identity column is none.
-    const auto *item = qobject_cast<TSchemaCollectionItem *>(
-        Variable.SourceOnly ? Node->Source() : Node->GetObject());
-    return IsComparedValue(FProfile.PropValueAsRead(item, Variable.Name, value), Variable);
+    const TEngineItem read =
+        EngineItem(facts, Variable, Variable.SourceOnly ? Node->Source() : Node->GetObject());
+    return IsComparedValue(TDBEngineProfile::ValueAsRead(read.Reading, read.Item, value), Variable);
 }
 
 void TScriptGenerator::PropertyWord(TCompareItem *Node, const TTemplateVariable &Variable,
@@ -742,15 +801,21 @@ void TScriptGenerator::TrackProperty(TCompareItem *Node, const TTemplateVariable
         return;
     }
     // The engine's own property compares as it reads; where it does not
-    // apply to the new state it is nothing to write.
+    // apply to the new state it is nothing to write. The node is unchanged
+    // so far: only values that differ mark it, and only for them is the
+    // object asked whether the property applies to it.
     if (Facts.EngineProp) {
-        const auto *destItem = qobject_cast<TSchemaCollectionItem *>(dest);
-        if (FProfile.PropApplies(destItem, key))
-            Node->SetEqual(SameText(
-                FProfile.PropValueAsRead(
-                    compareWith ? qobject_cast<TSchemaCollectionItem *>(compareWith) : destItem,
-                    key, oldRead),
-                FProfile.PropValueAsRead(destItem, key, destValue)));
+        // An empty value of a new object reads as the old state, the
+        // object's default; most objects leave most such properties empty.
+        if (!compareWith && destValue.isEmpty())
+            return;
+        const TEngineItem destItem = EngineItem(Facts, Variable, dest);
+        const TEngineItem oldItem =
+            compareWith ? EngineItem(Facts, Variable, compareWith) : destItem;
+        if (!SameText(TDBEngineProfile::ValueAsRead(oldItem.Reading, oldItem.Item, oldRead),
+                      TDBEngineProfile::ValueAsRead(destItem.Reading, destValue, true)) &&
+            TDBEngineProfile::ReadingApplies(destItem.Reading, destItem.Item))
+            Node->SetEqual(false);
         return;
     }
     const QString &old = compareWith ? oldRead
@@ -1269,45 +1334,20 @@ QString TDBEngineProfile::SetTermPhrase() const
     return variable > 0 ? statement->Template.left(variable).trimmed() : QString();
 }
 
-namespace {
-
-// A schema script whose terminator is not the one the engine's own tool
-// starts with switches the tool to it first and back at its end ("SET TERM
-// ^ ;" ... "SET TERM ; ^"), so that the tool runs the script as it stands;
-// the program's script reader takes the same lines.
-QString InToolTerminator(const TDBEngineProfile &Profile, const QString &Script)
-{
-    const QString phrase = Profile.SetTermPhrase();
-    const QString &term = Profile.OutputTerm();
-    const QString &toolTerm = Profile.DefaultTerm();
-    if (phrase.isEmpty() || term == toolTerm || Script.trimmed().isEmpty())
-        return Script;
-    const auto line = [&phrase](const QString &To, const QString &From) {
-        return phrase + u' ' + To + u' ' + From + CRLF;
-    };
-    return line(term, toolTerm) + Script + (Script.endsWith(u'\n') ? QString() : CRLF) +
-           line(toolTerm, term);
-}
-
-} // namespace
-
 QString TDBEngineProfile::GetCreateSchemaSQL(TDatabaseSchema *Schema, bool QuoteIdentifiers) const
 {
-    return InToolTerminator(*this,
-                            TScriptGenerator(*this, QuoteIdentifiers).GetCreateSchemaSQL(Schema));
+    return TScriptGenerator(*this, QuoteIdentifiers).GetCreateSchemaSQL(Schema);
 }
 
 QString TDBEngineProfile::GetUpdateSchemaSQL(TDatabaseSchema *Source, TDatabaseSchema *Dest,
                                              bool QuoteIdentifiers) const
 {
-    return InToolTerminator(
-        *this, TScriptGenerator(*this, QuoteIdentifiers).GetUpdateSchemaSQL(Source, Dest));
+    return TScriptGenerator(*this, QuoteIdentifiers).GetUpdateSchemaSQL(Source, Dest);
 }
 
 QString TDBEngineProfile::GetDropSchemaSQL(TDatabaseSchema *Schema, bool QuoteIdentifiers) const
 {
-    return InToolTerminator(*this,
-                            TScriptGenerator(*this, QuoteIdentifiers).GetDropSchemaSQL(Schema));
+    return TScriptGenerator(*this, QuoteIdentifiers).GetDropSchemaSQL(Schema);
 }
 
 QString TDBEngineProfile::GetCreateObjectSQL(TSchemaCollectionItem *Item,

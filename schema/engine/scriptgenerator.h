@@ -15,6 +15,7 @@
 
 #include "rtl/objects/cachedcast.h"
 #include "rtl/text/textappend.h"
+#include "schema/engine/engineprofile.h"
 #include "schema/engine/statementtemplate.h"
 
 #include <QHash>
@@ -36,7 +37,6 @@ inline const QString CRLF = QStringLiteral("\r\n");
 class TCollection;
 class TCompareItem;
 class TCompareSchema;
-class TDBEngineProfile;
 class TDatabaseSchema;
 class TDomain;
 class TFieldDefinition;
@@ -131,6 +131,11 @@ private:
         // The class is one of schema items that give the property's value
         // as they hold it (PropValueAsStored), other than a string list.
         bool AsStored = false;
+        // The class is one of schema items.
+        bool SchemaItem = false;
+        // The engine's own property as the class's objects read it, where
+        // the class decides it (TDBEngineProfile::ClassPropReading).
+        std::optional<const TDBEngineProfile::TPropReading *> Reading;
     };
     // What the generator needs to know of a property variable (or of the
     // statement an include names), worked out once per variable and
@@ -183,12 +188,21 @@ private:
     // VariableFacts of a variable not in its entry, which it takes.
     TVariableFacts &StoredVariableFacts(const TTemplateVariable &Variable, TRecentFacts &Recent);
     // What Object's class has of the variable.
-    static const TClassProp &ClassProp(TVariableFacts &Facts, const TTemplateVariable &Variable,
-                                       const QObject *Object);
+    const TClassProp &ClassProp(TVariableFacts &Facts, const TTemplateVariable &Variable,
+                                const QObject *Object) const;
     // ClassProp of a class other than the one the variable met last.
-    static const TClassProp &OtherClassProp(TVariableFacts &Facts,
-                                            const TTemplateVariable &Variable,
-                                            const QObject *Object);
+    const TClassProp &OtherClassProp(TVariableFacts &Facts, const TTemplateVariable &Variable,
+                                     const QObject *Object) const;
+    // An object as a schema item (null for none, and for no object) and the
+    // definition of the engine's own property of the variable for it, looked
+    // up once per class where the class decides it.
+    struct TEngineItem
+    {
+        const TSchemaCollectionItem *Item = nullptr;
+        const TDBEngineProfile::TPropReading *Reading = nullptr;
+    };
+    TEngineItem EngineItem(TVariableFacts &Facts, const TTemplateVariable &Variable,
+                           TPersistent *Object) const;
     // The variable's property of Object as text, looked up once per class.
     QString PropertyText(TCompareItem *Node, TVariableFacts &Facts,
                          const TTemplateVariable &Variable, TPersistent *Object);

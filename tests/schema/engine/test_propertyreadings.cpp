@@ -6,6 +6,7 @@
 #include "schema/engine/engineprofile.h"
 #include "schema/model/core/databaseschema.h"
 #include "schema/model/core/schemaobjects.h"
+#include "tests/support/madeupengine.h"
 #include "tests/support/schemabuilder.h"
 #include "tests/support/testpaths.h"
 
@@ -95,6 +96,45 @@ TEST(PropertyReadings, ValuesReadAsTheirDefinitionsSay)
     EXPECT_EQ(profile->PropValueAsRead(index, QStringLiteral("Deferrable"), QString()),
               QStringLiteral("True"));
     EXPECT_FALSE(profile->HasPropReading(QStringLiteral("IdentityStart")));
+}
+
+// A made-up engine whose scripts write what its definitions make of each
+// object, read by one generator in turn.
+class PropertyReadingsInScripts : public TMadeUpEngineTest
+{
+protected:
+    PropertyReadingsInScripts() : TMadeUpEngineTest({QStringLiteral("EngineName=T")}) {}
+};
+
+TEST_F(PropertyReadingsInScripts, EachObjectOfAClassReadsAsItsOwnKindAndConditionSay)
+{
+    TStringList definitions;
+    definitions.Add(QStringLiteral("View.Shown=Enum(Values:False,True;Default:True)"));
+    definitions.Add(QStringLiteral("Field.Step=String(Default:1;Enabled:Identity=True)"));
+    Profile.SetPropDefs(&definitions);
+    // Tables and views (objects of one class) meet the same variables of
+    // "shown"; every field those of "field.create".
+    Statements({QStringLiteral("schema.create=<*table|><*view|>"),
+                QStringLiteral("table.create=<Name><$shown>(<*field|,>)<go>"),
+                QStringLiteral("view.create=<Name><$shown><go>"),
+                QStringLiteral("shown=[ shown<Shown=True>]"),
+                QStringLiteral("field.create=<Name>[ step <Step>]")});
+    for (const char *name : {"T1", "T2"}) {
+        TTableDefinition *table = AddKeyedTable(Schema, QString::fromLatin1(name));
+        TFieldDefinition *stepped = AddField(table, QStringLiteral("S"));
+        stepped->SetIdentity(true);
+        stepped->SetPropValue(QStringLiteral("Step"), QStringLiteral("5"));
+        // An identity column at the default step, and an ordinary column
+        // whose step does not apply.
+        AddField(table, QStringLiteral("N"))->SetIdentity(true);
+        AddField(table, QStringLiteral("C"))
+            ->SetPropValue(QStringLiteral("Step"), QStringLiteral("5"));
+        AddView(Schema, QStringLiteral("V") + QLatin1String(name + 1), QString());
+    }
+    const QString table = QStringLiteral("\r\n%1(\r\nID,\r\nS step 5,\r\nN,\r\nC);\r\n");
+    const QString view = QStringLiteral("\r\n%1 shown;\r\n");
+    EXPECT_EQ(Profile.GetCreateSchemaSQL(&Schema),
+              table.arg(u"T1") + table.arg(u"T2") + view.arg(u"V1") + view.arg(u"V2"));
 }
 
 // The PostgreSQL profile from dbdefs/ over a table with an identity key and
