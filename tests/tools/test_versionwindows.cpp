@@ -61,6 +61,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <deque>
 
 #include <gtest/gtest.h>
@@ -214,6 +215,23 @@ protected:
         for (auto *button : Window.findChildren<QToolButton *>())
             if (button->defaultAction() == Command)
                 QTest::mouseClick(button, Qt::LeftButton);
+    }
+    // Clicks Compare and gives the texts of both sides of the rows that
+    // name one of Names.
+    static QStringList CompareRows(TfrmCompareSchema &Window, const QStringList &Names)
+    {
+        for (auto *button : Window.findChildren<QToolButton *>())
+            if (button->defaultAction() == Window.actCompare)
+                QTest::mouseClick(button, Qt::LeftButton);
+        QStringList rows;
+        for (int r = 0; r < Window.Rows().RowCount(); ++r)
+            for (int column : {0, 2}) {
+                const QString text = Window.cvTreeView->model()->index(r, column).data().toString();
+                if (std::any_of(Names.cbegin(), Names.cend(),
+                                [&text](const QString &Name) { return text.contains(Name); }))
+                    rows << text;
+            }
+        return rows;
     }
     void Checkpoint(const QString &Table)
     {
@@ -760,17 +778,7 @@ TEST_F(VersionWindows, CompareWithPostgreSQLTakesViewsAsTheServerMakesThem)
     TfrmCompareSchema window;
     ASSERT_NO_FATAL_FAILURE(ChooseDestinationDatabase(window, QStringLiteral("shop")));
     const auto compare = [&window] {
-        for (auto *button : window.findChildren<QToolButton *>())
-            if (button->defaultAction() == window.actCompare)
-                QTest::mouseClick(button, Qt::LeftButton);
-        QStringList views;
-        for (int r = 0; r < window.Rows().RowCount(); ++r)
-            for (int column : {0, 2})
-                if (const QString text =
-                        window.cvTreeView->model()->index(r, column).data().toString();
-                    text.contains(QStringLiteral("big_orders")) || text.contains(u"names"))
-                    views << text;
-        return views;
+        return CompareRows(window, {QStringLiteral("big_orders"), QStringLiteral("names")});
     };
     EXPECT_EQ(compare(), QStringList());
     // The database keeps nothing of it, and its side shows the catalog's
@@ -883,19 +891,7 @@ TEST_F(VersionWindows, CompareWithPostgreSQLTakesPartitionBoundsAsTheServerKeeps
 
     TfrmCompareSchema window;
     ASSERT_NO_FATAL_FAILURE(ChooseDestinationDatabase(window, QStringLiteral("shop")));
-    const auto compare = [&window] {
-        for (auto *button : window.findChildren<QToolButton *>())
-            if (button->defaultAction() == window.actCompare)
-                QTest::mouseClick(button, Qt::LeftButton);
-        QStringList rows;
-        for (int r = 0; r < window.Rows().RowCount(); ++r)
-            for (int column : {0, 2})
-                if (const QString text =
-                        window.cvTreeView->model()->index(r, column).data().toString();
-                    text.contains(QStringLiteral("log")))
-                    rows << text;
-        return rows;
-    };
+    const auto compare = [&window] { return CompareRows(window, {QStringLiteral("log")}); };
     EXPECT_EQ(compare(), QStringList());
 
     FHost.FSchema.FindTable(QStringLiteral("log_q2"))

@@ -151,25 +151,32 @@ void TVersionUpdater::RunScript(TDatabaseUpdate *Update)
     const TScriptParts parts =
         start.isEmpty() ? TScriptParts{QString(), Update->GetSQLScript(), QString()}
                         : SplitScript(*profile, FDatabase->TargetDB, Update->GetSQLScript());
+    // Runs a step unless an earlier one failed (or Always); the first
+    // failure is kept.
     std::exception_ptr failure;
-    const auto attempt = [this, &failure](const std::function<void()> &Step) {
-        if (failure)
+    const auto attempt = [this, &failure](const std::function<void()> &Step, bool Always = false) {
+        if (failure && !Always)
             return;
         try {
             Step();
         } catch (const EAbort &) {
             // A stop at a failing statement, which counted it already.
-            failure = std::current_exception();
+            if (!failure)
+                failure = std::current_exception();
         } catch (...) {
             // A failure outside the statements' own question (a script that
             // the engine runs whole, a phase script, the connection) is an
             // error too.
-            failure = std::current_exception();
+            if (!failure)
+                failure = std::current_exception();
             ++FUpdateErrors;
             ++FTotalErrors;
         }
     };
     const auto run = [this, &start](const QString &Script, bool Enclosed) {
+        // The parts around the transaction are often nothing at all.
+        if (Script.trimmed().isEmpty())
+            return;
         QString status;
         ExecuteSQLScript(
             FDatabase, Script, FLog, status,
@@ -215,8 +222,10 @@ void TVersionUpdater::RunScript(TDatabaseUpdate *Update)
                 FLog->AddMessage(e.Message(), TDovLog::lkError, false);
             }
         }
-        attempt([&] { run(parts.Tail, false); });
     }
+    // The statements after the transaction run whatever became of it (they
+    // turn foreign key enforcement on again).
+    attempt([&] { run(parts.Tail, false); }, true);
     FLog->AddMessage(SUpdateFromToErrors.arg(from, to).arg(FUpdateErrors), TDovLog::lkInformation,
                      false);
     const bool mark = marked || (FUpdateErrors == 0 && !failure) ||
