@@ -139,7 +139,7 @@ protected:
     TDovLog FLog;
 };
 
-TEST_P(VersionUpdates, OneScriptWithAFailingStatementIsReportedAndMarkedOnOK)
+TEST_P(VersionUpdates, OneScriptWithAFailingStatementIsRolledBackOrMarkedOnOK)
 {
     AddUpdate(1, 1,
               QStringLiteral("CREATE TABLE t1 (ID INTEGER);\nINSERT INTO missing VALUES (1);\n"));
@@ -149,33 +149,40 @@ TEST_P(VersionUpdates, OneScriptWithAFailingStatementIsReportedAndMarkedOnOK)
     updater.SetDatabase(FEntry);
     EXPECT_EQ(VersionToStr(updater.CurrentVersion()), QStringLiteral("N/A"));
     ASSERT_EQ(updater.Updates().size(), 1);
+    // Where DDL is transactional the failed update was rolled back whole,
+    // and the database is not marked as updated: no question comes. Firebird
+    // keeps each statement that went through, and asks.
+    const bool rolledBack = FEngine != QStringLiteral("Firebird");
     if (RunsScriptsItself()) {
         // The failing script counts as a run with errors: the mark question
         // comes before the failure is raised.
         EXPECT_THROW(updater.ExecuteAll(), EDatabaseError);
-        ASSERT_EQ(questions.size(), 1);
-        EXPECT_EQ(questions[0], SMarkAsUpdated);
-        EXPECT_TRUE(LogText().contains(
-            QStringLiteral("Update database from version N/A to version 1.01. 1 errors\r\n")));
+        ASSERT_EQ(questions.size(), rolledBack ? 0 : 1);
+        if (!rolledBack) {
+            EXPECT_EQ(questions[0], SMarkAsUpdated);
+        }
     } else {
-        updater.ExecuteAll();
-        EXPECT_TRUE(LogText().contains(
-            QStringLiteral("Update database from version N/A to version 1.01. 1 errors\r\n")));
-        ASSERT_EQ(questions.size(), 2);
+        if (rolledBack)
+            EXPECT_THROW(updater.ExecuteAll(), EAbort);
+        else
+            updater.ExecuteAll();
+        ASSERT_EQ(questions.size(), rolledBack ? 1 : 2);
         EXPECT_TRUE(
             questions[0].startsWith(QStringLiteral("Error occured while performing command: ")));
-        EXPECT_EQ(questions[1], SMarkAsUpdated);
+        if (!rolledBack) {
+            EXPECT_EQ(questions[1], SMarkAsUpdated);
+        }
     }
+    EXPECT_TRUE(LogText().contains(
+        QStringLiteral("Update database from version N/A to version 1.01. 1 errors\r\n")));
     // One listed script: no begin and end lines, only the script's own.
     EXPECT_TRUE(LogText().startsWith(
         QStringLiteral("Update database from version N/A to version 1.01\r\n")))
         << LogText().toStdString();
     EXPECT_EQ(LogText().count(QStringLiteral("Update database from version")), 2);
-    EXPECT_EQ(VersionToStr(FEntry->ReadSchemaVersion()), QStringLiteral("1.01"));
-    EXPECT_TRUE(updater.Updates().isEmpty());
-    // Where DDL is transactional the failed update was rolled back whole;
-    // Firebird keeps each statement that went through.
-    const bool rolledBack = FEngine != QStringLiteral("Firebird");
+    EXPECT_EQ(VersionToStr(FEntry->ReadSchemaVersion()),
+              rolledBack ? QStringLiteral("N/A") : QStringLiteral("1.01"));
+    EXPECT_EQ(updater.Updates().isEmpty(), !rolledBack);
     EXPECT_EQ(LogText().simplified().contains(SUpdateRolledBack.arg(QStringLiteral("1.01"))),
               rolledBack)
         << LogText().toStdString();

@@ -369,9 +369,9 @@ TEST_F(VersionWindows, UpdateDatabaseLeavesTheDatabaseAsItWasWhenTheScriptFails)
     FHost.FSchema.SetTargetDB(QStringLiteral("SQLite"));
     TDovDatabaseDescription *entry = SQLiteDatabase(QStringLiteral("lite"));
 
-    // Yes to the other engine, Yes at the failing statement, Cancel at the
-    // mark question.
-    FHost.Answers = {QMessageBox::Yes, QMessageBox::Cancel};
+    // Yes to the other engine and at the failing statement; the update rolled
+    // back is not offered to be marked.
+    FHost.Answers = {QMessageBox::Yes};
     QStringList errors;
     TfrmApplyUpdates window;
     AnswerModal<QMessageBox>(&window, [&errors](QMessageBox *Box) {
@@ -380,11 +380,9 @@ TEST_F(VersionWindows, UpdateDatabaseLeavesTheDatabaseAsItWasWhenTheScriptFails)
     });
     ASSERT_NO_FATAL_FAILURE(
         RunUpdateCommand(window, QStringLiteral("lite"), window.actExecuteFirstUpdate));
-    ASSERT_EQ(FHost.Questions.size(), 2);
-    EXPECT_EQ(FHost.Questions[0],
-              SOtherEngineScripts.arg(QStringLiteral("PostgreSQL"), QStringLiteral("lite"),
-                                      QStringLiteral("SQLite")));
-    EXPECT_EQ(FHost.Questions[1], SMarkAsUpdated);
+    EXPECT_EQ(FHost.Questions,
+              QStringList{SOtherEngineScripts.arg(QStringLiteral("PostgreSQL"),
+                                                  QStringLiteral("lite"), QStringLiteral("SQLite"))});
     ASSERT_EQ(errors.size(), 1);
     EXPECT_TRUE(errors[0].startsWith(QStringLiteral("Error occured while performing command: ")));
     const QString log = window.edtLog->toPlainText().simplified();

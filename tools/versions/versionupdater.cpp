@@ -228,8 +228,11 @@ void TVersionUpdater::RunScript(TDatabaseUpdate *Update)
     attempt([&] { run(parts.Tail, false); }, true);
     FLog->AddMessage(SUpdateFromToErrors.arg(from, to).arg(FUpdateErrors), TDovLog::lkInformation,
                      false);
-    const bool mark = marked || (FUpdateErrors == 0 && !failure) ||
-                      (OnMarkQuestion && OnMarkQuestion(SMarkAsUpdated));
+    // An update that was rolled back left the database at its version: no
+    // question whether to mark it as updated.
+    const bool rolledBack = enclosed && !marked;
+    const bool mark = marked || (!rolledBack && ((FUpdateErrors == 0 && !failure) ||
+                                                 (OnMarkQuestion && OnMarkQuestion(SMarkAsUpdated))));
     if (!mark) {
         // Cancel ends the run; the database stays at its version, and so
         // does the version the next run starts from.
