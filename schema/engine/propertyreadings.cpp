@@ -158,6 +158,8 @@ bool TDBEngineProfile::SamePropValue(const TSchemaCollectionItem *ItemA, const Q
                                      const TSchemaCollectionItem *ItemB, const QString &B,
                                      const QString &PropName) const
 {
+    if (IsNameProp(PropName))
+        return SameNames(ItemA, A, ItemB, B, PropName);
     if (IsCharacterSetProp(PropName))
         return SameCharacterSetValue(ItemA, A, ItemB, B, PropName);
     return HasPropReading(PropName) &&
@@ -170,4 +172,9 @@ TValuesAlike TDBEngineProfile::ValuesAlike() const
                   const TSchemaCollectionItem *B, const QString &ValueB, const QString &PropName) {
         return SamePropValue(A, ValueA, B, ValueB, PropName);
     };
+}
+
+QString PropDefinitionKind(const TSchemaCollectionItem *Item)
+{
+    return DefinitionKind(Item);
 }

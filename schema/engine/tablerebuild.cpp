@@ -383,6 +383,24 @@ QString TScriptGenerator::GetRebuildTableSQL(TCompareItem *Node)
                 FHeldTriggers.insert(child->Dest());
             }
     const auto release = qScopeGuard([this] { FHeldTriggers.clear(); });
+    // Whatever the profile makes with the table, its other triggers wait
+    // until the rows are back, so that none fires on a copied row.
+    QList<TTriggerDefinition *> waiting;
+    if (const TTriggerDefinitions *triggers = table->TriggersIfMade())
+        for (int i = 0; i < triggers->Count(); ++i)
+            if (TTriggerDefinition *trigger = triggers->GetItem(i);
+                !FHeldTriggers.contains(trigger)) {
+                waiting.append(trigger);
+                FHeldTriggers.insert(trigger);
+            }
+    const auto madeAfterRows = [this, &waiting] {
+        QString made;
+        for (TTriggerDefinition *trigger : std::as_const(waiting)) {
+            FHeldTriggers.remove(trigger);
+            made += GetCreateObjectSQL(trigger);
+        }
+        return made;
+    };
     QString result = (outermost ? ProfileText(Node, SRebuildBegin) : QString()) +
                      (setAside ? QString() : KeepIdentitySQL(Node, old, table));
     {
@@ -396,7 +414,7 @@ QString TScriptGenerator::GetRebuildTableSQL(TCompareItem *Node)
             const QString copyBack = CopyRows(Node, table, old, copy->GetName(), SCopyDataHeader);
             // The triggers come once the rows are back, so that none fires
             // on them.
-            result += copyBack + ObjectScript(nullptr, table, TObjectParts::After);
+            result += copyBack + ObjectScript(nullptr, table, TObjectParts::After) + madeAfterRows();
             // Without a copy back the rows stay in the temporary table.
             if (!copyBack.isEmpty())
                 result += CRLF + DropOnceCopied(copy, table->GetName());
@@ -409,7 +427,7 @@ QString TScriptGenerator::GetRebuildTableSQL(TCompareItem *Node)
             const QString copied =
                 CopyRows(Node, table, old, old->GetName(),
                          Node->ItemCount() > 0 ? SCopyDataHeader : SInsertDataHeader);
-            result += copied + ObjectScript(nullptr, table, TObjectParts::After);
+            result += copied + ObjectScript(nullptr, table, TObjectParts::After) + madeAfterRows();
             // Old holds the rows until they are all in the table of the new
             // name.
             result +=

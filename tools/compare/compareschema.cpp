@@ -487,7 +487,18 @@ void TfrmCompareSchema::CopyDatabaseSchema(int Side, TDovDatabaseDescription *En
     FDiagrams[Side].BeginUpdate();
     FDiagrams[Side].Clear();
     FDocs[Side]->Assign(schema);
+    FDocs[Side]->SetFromDatabase(true);
     FDiagrams[Side].EndUpdate();
+}
+
+void TfrmCompareSchema::ReadDatabaseSides()
+{
+    for (int side = 0; side < 2; ++side)
+        if (TDovDatabaseDescription *entry =
+                FKind[side] == 3 ? DatabaseEntry(FLastDatabase[side]) : nullptr) {
+            entry->ReadSchema();
+            CopyDatabaseSchema(side, entry);
+        }
 }
 
 void TfrmCompareSchema::LoadSideDatabase(int Side, const QString &DatabaseName)
@@ -559,6 +570,7 @@ void TfrmCompareSchema::Compare(bool Selective)
     lblCaption->setText(Selective ? SSelectiveComparison : SFullComparison);
     FSelective = Selective;
     ClearResult();
+    ReadDatabaseSides();
     for (int side = 0; side < 2; ++side)
         TakeSchema(side);
     TakeServerViewTexts();
