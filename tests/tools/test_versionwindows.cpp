@@ -530,6 +530,33 @@ TEST_F(VersionWindows, CompareWithTheDatabaseMadeFromTheSchemaShowsExactlyTheCha
                                  QStringLiteral("Field: email | ")}));
 }
 
+// Each comparison reads the database as it is then: what ran on the
+// connection since the last comparison (an update that added a column and
+// widened another) is no difference once the schema has it too.
+TEST_F(VersionWindows, CompareReadsTheCatalogAsItIsNow)
+{
+    DatabaseDescriptions().Clear();
+    TDovDatabaseDescription *entry = SQLiteDatabase(QStringLiteral("shop"));
+    TTableDefinition *customers = AddKeyedTable(FHost.FSchema, QStringLiteral("customers"));
+    AddField(customers, QStringLiteral("name"), ftString, 100);
+    GetEngineProfile(QStringLiteral("SQLite"))->UpdateSQLFieldTypes(&FHost.FSchema);
+    QString status;
+    ExecuteSQLScript(entry, GetSchemaScript(&FHost.FSchema, false, QStringLiteral("today")),
+                     nullptr, status, {});
+
+    TfrmCompareSchema window;
+    ASSERT_NO_FATAL_FAILURE(ChooseDestinationDatabase(window, QStringLiteral("shop")));
+    window.Compare();
+    EXPECT_EQ(window.Rows().RowCount(), 0);
+    entry->ExecuteSQL(QStringLiteral("ALTER TABLE customers ADD email VARCHAR(60)"));
+    AddField(customers, QStringLiteral("email"), ftString, 60);
+    GetEngineProfile(QStringLiteral("SQLite"))->UpdateSQLFieldTypes(&FHost.FSchema);
+    window.Compare();
+    EXPECT_EQ(window.Rows().RowCount(), 0);
+    EXPECT_EQ(window.SideSchema(1)->FindTable(QStringLiteral("customers"))->GetFieldDefs()->Count(),
+              3);
+}
+
 // Against a Firebird database made from the schema, a character set or
 // collation in the schema that means none (NONE, the database's default
 // set, a set's default collation) is no difference, as an update writes
