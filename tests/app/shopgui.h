@@ -117,6 +117,22 @@ protected:
         QTest::keySequence(Edit, QKeySequence::SelectAll);
         QTest::keyClicks(Edit, Text);
     }
+    // The page of a tab of a table's page: the table opened from its fields
+    // and the tab clicked.
+    template <class TPage> TPage *TablePage(TTableDefinition *Table, int Tab)
+    {
+        FModule->EditObject(Table->GetFieldDefs(), true);
+        ClickTableTab(Tab);
+        return Page<TPage>();
+    }
+    // A command of a tab's page triggered; False without the page.
+    template <class TPage> bool RunOnTablePage(TTableDefinition *Table, int Tab, const char *Command)
+    {
+        TPage *page = TablePage<TPage>(Table, Tab);
+        if (page)
+            page->Action(QString::fromLatin1(Command))->trigger();
+        return page != nullptr;
+    }
     // A relationship from the child table's Relations tab: the parent table
     // chosen by typing its name, Auto off, the child key typed into the
     // pairs and, when one is given, the relation name typed into its box;
@@ -124,11 +140,7 @@ protected:
     void Relate(TTableDefinition *Child, const QString &Parent, const QString &ChildKey,
                 const QString &RelationName = QString())
     {
-        FModule->EditObject(Child->GetFieldDefs(), true);
-        ClickTableTab(4);
-        auto *relations = Page<TfrmRelations>();
-        ASSERT_NE(relations, nullptr);
-        relations->Action(QStringLiteral("actNewRelation"))->trigger();
+        ASSERT_TRUE(RunOnTablePage<TfrmRelations>(Child, 4, "actNewRelation"));
         auto *relation = Page<TfrmRelationProps>();
         ASSERT_NE(relation, nullptr);
         QComboBox *parent = relation->ParentTableCombo();
@@ -152,10 +164,6 @@ protected:
     // An index on one field of the table, from the Indices tab's dialog.
     void AddIndexOn(TTableDefinition *Table, const QString &Field)
     {
-        FModule->EditObject(Table->GetFieldDefs(), true);
-        ClickTableTab(2);
-        auto *indexes = Page<TfrmIndicesProps>();
-        ASSERT_NE(indexes, nullptr);
         AnswerModal([Field](QWidget *Modal) {
             auto *dialog = qobject_cast<TfrmIndex *>(Modal);
             ASSERT_NE(dialog, nullptr);
@@ -167,7 +175,7 @@ protected:
             TypeCell(dialog->Grid(), 0, 0, Field);
             QTest::mouseClick(dialog->OkButton(), Qt::LeftButton);
         });
-        indexes->Action(QStringLiteral("actAddIndex"))->trigger();
+        ASSERT_TRUE(RunOnTablePage<TfrmIndicesProps>(Table, 2, "actAddIndex"));
         // The window system gives the main window back its activation.
         QApplication::setActiveWindow(FWindow.get());
         Apply();
@@ -175,11 +183,7 @@ protected:
     // A check constraint from the table's Constraints tab.
     void AddCheckOn(TTableDefinition *Table, const QString &Check)
     {
-        FModule->EditObject(Table->GetFieldDefs(), true);
-        ClickTableTab(3);
-        auto *checks = Page<TfrmCheckProps>();
-        ASSERT_NE(checks, nullptr);
-        checks->Action(QStringLiteral("actNewCheck"))->trigger();
+        ASSERT_TRUE(RunOnTablePage<TfrmCheckProps>(Table, 3, "actNewCheck"));
         // The new row's name is being edited: Tab goes on to its check.
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QTest::keyClicks(QApplication::focusWidget(), Check);

@@ -165,11 +165,7 @@ protected:
     // A trigger from the table's Triggers tab, its statement typed.
     void AddTriggerOn(TTableDefinition *Table, const QString &Statement)
     {
-        FModule->EditObject(Table->GetFieldDefs(), true);
-        ClickTableTab(5);
-        auto *list = Page<TfrmTriggers>();
-        ASSERT_NE(list, nullptr);
-        list->Action(QStringLiteral("actNewTrigger"))->trigger();
+        ASSERT_TRUE(RunOnTablePage<TfrmTriggers>(Table, 5, "actNewTrigger"));
         auto *page = Page<TfrmTriggerProps>();
         ASSERT_NE(page, nullptr);
         QPlainTextEdit *editor = page->DefinitionEditor();
@@ -276,9 +272,7 @@ TEST_P(TShopRoundTrip, TheShopComparesEmptyWithItsDatabaseAfterCreateAndUpdate)
              QStringLiteral("150"));
     Apply();
     ASSERT_NO_FATAL_FAILURE(AddIndexOn(orders, QStringLiteral("qty")));
-    FModule->EditObject(products->GetFieldDefs(), true);
-    ClickTableTab(3);
-    auto *checks = Page<TfrmCheckProps>();
+    auto *checks = TablePage<TfrmCheckProps>(products, 3);
     ASSERT_NE(checks, nullptr);
     ClickCell(checks->Grid(), 0, 0);
     // The page enables its commands while the event loop waits.

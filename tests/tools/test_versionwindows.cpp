@@ -183,6 +183,20 @@ protected:
         QTest::keyClick(Window.cbxSource[1], Qt::Key_Down);
         ASSERT_EQ(Window.cbxSource[1]->currentText(), Name);
     }
+    // A connection named "shop" to a SQLite database made from the schema
+    // with a table "customers" of a key and a name of NameSize characters.
+    TDovDatabaseDescription *CustomersDatabase(int NameSize)
+    {
+        DatabaseDescriptions().Clear();
+        TDovDatabaseDescription *entry = SQLiteDatabase(QStringLiteral("shop"));
+        TTableDefinition *customers = AddKeyedTable(FHost.FSchema, QStringLiteral("customers"));
+        AddField(customers, QStringLiteral("name"), ftString, NameSize);
+        GetEngineProfile(QStringLiteral("SQLite"))->UpdateSQLFieldTypes(&FHost.FSchema);
+        QString status;
+        ExecuteSQLScript(entry, GetSchemaScript(&FHost.FSchema, false, QStringLiteral("today")),
+                         nullptr, status, {});
+        return entry;
+    }
     void Checkpoint(const QString &Table)
     {
         AddKeyedTable(FHost.FSchema, Table);
@@ -502,14 +516,8 @@ TEST_F(VersionWindows, CompareGridShowsPropertiesTakesTreeKeysAndComparesLongVal
 
 TEST_F(VersionWindows, CompareWithTheDatabaseMadeFromTheSchemaShowsExactlyTheChange)
 {
-    DatabaseDescriptions().Clear();
-    TDovDatabaseDescription *entry = SQLiteDatabase(QStringLiteral("shop"));
-    TTableDefinition *customers = AddKeyedTable(FHost.FSchema, QStringLiteral("customers"));
-    AddField(customers, QStringLiteral("name"), ftString, 40);
-    GetEngineProfile(QStringLiteral("SQLite"))->UpdateSQLFieldTypes(&FHost.FSchema);
-    QString status;
-    ExecuteSQLScript(entry, GetSchemaScript(&FHost.FSchema, false, QStringLiteral("today")),
-                     nullptr, status, {});
+    CustomersDatabase(40);
+    TTableDefinition *customers = Table(FHost.FSchema, QStringLiteral("customers"));
 
     TfrmCompareSchema window;
     window.LoadFromObject();
@@ -535,14 +543,8 @@ TEST_F(VersionWindows, CompareWithTheDatabaseMadeFromTheSchemaShowsExactlyTheCha
 // widened another) is no difference once the schema has it too.
 TEST_F(VersionWindows, CompareReadsTheCatalogAsItIsNow)
 {
-    DatabaseDescriptions().Clear();
-    TDovDatabaseDescription *entry = SQLiteDatabase(QStringLiteral("shop"));
-    TTableDefinition *customers = AddKeyedTable(FHost.FSchema, QStringLiteral("customers"));
-    AddField(customers, QStringLiteral("name"), ftString, 100);
-    GetEngineProfile(QStringLiteral("SQLite"))->UpdateSQLFieldTypes(&FHost.FSchema);
-    QString status;
-    ExecuteSQLScript(entry, GetSchemaScript(&FHost.FSchema, false, QStringLiteral("today")),
-                     nullptr, status, {});
+    TDovDatabaseDescription *entry = CustomersDatabase(100);
+    TTableDefinition *customers = Table(FHost.FSchema, QStringLiteral("customers"));
 
     TfrmCompareSchema window;
     ASSERT_NO_FATAL_FAILURE(ChooseDestinationDatabase(window, QStringLiteral("shop")));
