@@ -4,12 +4,12 @@
 #include "rtl/text/exceptions.h"
 #include "rtl/text/sysutils.h"
 #include "rtl/text/textappend.h"
+#include "schema/model/core/databaseschema.h"
+#include "schema/model/core/schemaroutines.h"
 #include "schema/model/objects/fielddefinition.h"
 #include "schema/model/objects/indexdefinition.h"
 #include "schema/model/objects/relationship.h"
 #include "schema/model/objects/triggerdefinition.h"
-#include "schema/model/core/databaseschema.h"
-#include "schema/model/core/schemaroutines.h"
 
 namespace {
 
@@ -195,11 +195,14 @@ QString TDBEngineProfile::FoldIdentifier(const QString &Name) const
 
 bool IsNameProp(const QString &PropName)
 {
-    static const QStringList names{
-        QStringLiteral("Name"),            QStringLiteral("DetailTableName"),
-        QStringLiteral("MasterTableName"), QStringLiteral("DetailKeyFields"),
-        QStringLiteral("MasterKeyFields"), QStringLiteral("DetailRelationName"),
-        QStringLiteral("MasterRelationName"), QStringLiteral("Domain")};
+    static const QStringList names{QStringLiteral("Name"),
+                                   QStringLiteral("DetailTableName"),
+                                   QStringLiteral("MasterTableName"),
+                                   QStringLiteral("DetailKeyFields"),
+                                   QStringLiteral("MasterKeyFields"),
+                                   QStringLiteral("DetailRelationName"),
+                                   QStringLiteral("MasterRelationName"),
+                                   QStringLiteral("Domain")};
     return names.contains(PropName, Qt::CaseInsensitive);
 }
 

@@ -22,21 +22,20 @@ void DropOtherEngineProps(TDatabaseSchema *Schema, const TDBEngineProfile &Targe
             profile && profile != &Target &&
             !SameText(profile->GetEngineName(), Target.GetEngineName()))
             others.append(profile);
-    Schema->ForEachItem(
-        &TSchemaCollectionItem::staticMetaObject, false, nullptr,
-        [&](TDatabaseSchema *, TSchemaCollectionItem *Item, void *, bool &) {
-            if (!Item->IsPropsStored())
-                return;
-            TStrings *props = Item->GetProps();
-            const QString kind = PropDefinitionKind(Item);
-            for (int i = props->Count() - 1; i >= 0; --i) {
-                const QString name = props->Names(i);
-                const auto defines = [&](const TDBEngineProfile *Profile) {
-                    return !Profile->GetPropertyDef(kind, name).isEmpty();
-                };
-                if (!name.isEmpty() && !defines(&Target) &&
-                    std::any_of(others.cbegin(), others.cend(), defines))
-                    props->Delete(i);
-            }
-        });
+    Schema->ForEachItem(&TSchemaCollectionItem::staticMetaObject, false, nullptr,
+                        [&](TDatabaseSchema *, TSchemaCollectionItem *Item, void *, bool &) {
+                            if (!Item->IsPropsStored())
+                                return;
+                            TStrings *props = Item->GetProps();
+                            const QString kind = PropDefinitionKind(Item);
+                            for (int i = props->Count() - 1; i >= 0; --i) {
+                                const QString name = props->Names(i);
+                                const auto defines = [&](const TDBEngineProfile *Profile) {
+                                    return !Profile->GetPropertyDef(kind, name).isEmpty();
+                                };
+                                if (!name.isEmpty() && !defines(&Target) &&
+                                    std::any_of(others.cbegin(), others.cend(), defines))
+                                    props->Delete(i);
+                            }
+                        });
 }

@@ -30,7 +30,8 @@ TEST_F(TShopByGui, TheShopSchemaIsMadeWithTheMenusAndPagesAndRunsOnTheEngines)
 
     // The relationship from the orders' Relations tab: the parent table
     // chosen by typing its name, the child key typed into the pairs.
-    ASSERT_NO_FATAL_FAILURE(Relate(orders, QStringLiteral("customer"), QStringLiteral("customer_id")));
+    ASSERT_NO_FATAL_FAILURE(
+        Relate(orders, QStringLiteral("customer"), QStringLiteral("customer_id")));
     ASSERT_EQ(Schema()->GetRelationships()->Count(), 1);
     TRelationship *rel = Schema()->GetRelationships()->GetItem(0);
     EXPECT_EQ(rel->GetMasterTableName(), QStringLiteral("customer"));

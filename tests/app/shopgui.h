@@ -126,7 +126,8 @@ protected:
         return Page<TPage>();
     }
     // A command of a tab's page triggered; False without the page.
-    template <class TPage> bool RunOnTablePage(TTableDefinition *Table, int Tab, const char *Command)
+    template <class TPage>
+    bool RunOnTablePage(TTableDefinition *Table, int Tab, const char *Command)
     {
         TPage *page = TablePage<TPage>(Table, Tab);
         if (page)
@@ -216,4 +217,3 @@ protected:
         return process.exitCode() == 0 ? QString() : output;
     }
 };
-

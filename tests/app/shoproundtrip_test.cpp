@@ -24,15 +24,15 @@
 
 #include <QComboBox>
 #include <QDialogButtonBox>
-#include <QLabel>
-#include <QTreeWidget>
 #include <QEventLoop>
-#include <QTimer>
+#include <QLabel>
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTimer>
 #include <QToolButton>
+#include <QTreeWidget>
 
 namespace {
 
@@ -223,16 +223,16 @@ TEST_P(TShopRoundTrip, TheShopComparesEmptyWithItsDatabaseAfterCreateAndUpdate)
     ASSERT_NE(orders, nullptr);
     ASSERT_NO_FATAL_FAILURE(Relate(orders, QStringLiteral("customers"),
                                    QStringLiteral("customer_id"), QStringLiteral("ForeignKey")));
-    ASSERT_NO_FATAL_FAILURE(Relate(orders, QStringLiteral("products"),
-                                   QStringLiteral("product_id"), QStringLiteral("ForeignKey2")));
+    ASSERT_NO_FATAL_FAILURE(Relate(orders, QStringLiteral("products"), QStringLiteral("product_id"),
+                                   QStringLiteral("ForeignKey2")));
     if (Engine() != QStringLiteral("PostgreSQL")) {
         ASSERT_NO_FATAL_FAILURE(SwitchTarget(QStringLiteral("SQLite")));
     }
     if (sqlite) {
         // Every customer added is written down by a trigger.
-        TTableDefinition *audit = MakeTable(
-            QStringLiteral("audit"), {{QStringLiteral("id"), Integer},
-                                      {QStringLiteral("note"), Varchar(100)}});
+        TTableDefinition *audit =
+            MakeTable(QStringLiteral("audit"),
+                      {{QStringLiteral("id"), Integer}, {QStringLiteral("note"), Varchar(100)}});
         ASSERT_NE(audit, nullptr);
         ASSERT_NO_FATAL_FAILURE(AddTriggerOn(
             customers, QStringLiteral("CREATE TRIGGER customers_added AFTER INSERT ON customers "
@@ -247,7 +247,8 @@ TEST_P(TShopRoundTrip, TheShopComparesEmptyWithItsDatabaseAfterCreateAndUpdate)
     const QString created = UpdateDatabase(QStringLiteral("shop"));
     EXPECT_TRUE(created.contains(QStringLiteral("0 errors"))) << created.toStdString();
     QString script;
-    EXPECT_EQ(CompareWithDatabase(QStringLiteral("shop"), script).join(QLatin1Char('\n')), QString());
+    EXPECT_EQ(CompareWithDatabase(QStringLiteral("shop"), script).join(QLatin1Char('\n')),
+              QString());
     EXPECT_EQ(script, QString());
 
     // Rows in every table, through the program's own open connection.
@@ -295,7 +296,8 @@ TEST_P(TShopRoundTrip, TheShopComparesEmptyWithItsDatabaseAfterCreateAndUpdate)
 
     const QString updated = UpdateDatabase(QStringLiteral("shop"));
     EXPECT_TRUE(updated.contains(QStringLiteral("0 errors"))) << updated.toStdString();
-    EXPECT_EQ(CompareWithDatabase(QStringLiteral("shop"), script).join(QLatin1Char('\n')), QString());
+    EXPECT_EQ(CompareWithDatabase(QStringLiteral("shop"), script).join(QLatin1Char('\n')),
+              QString());
     EXPECT_EQ(script, QString());
     EXPECT_EQ(Count(shop, QStringLiteral("customers")), 2);
     EXPECT_EQ(Count(shop, QStringLiteral("products")), 1);

@@ -129,8 +129,7 @@ ORVANE_SCHEMA_MODEL_EXPORT bool TableHasUniqueKey(const TTableDefinition *Table,
 // names of two foreign keys that the engine names do not count, nor the
 // relation names against a schema read from a database
 // (PassedOverAgainstDatabase).
-ORVANE_SCHEMA_MODEL_EXPORT bool SameRelationshipKeys(const TRelationship *A,
-                                                     const TRelationship *B,
+ORVANE_SCHEMA_MODEL_EXPORT bool SameRelationshipKeys(const TRelationship *A, const TRelationship *B,
                                                      const TCompareItem *Node = nullptr);
 // True when every compared setting of the two relationships agrees (texts
 // as SameRelationshipKeys compares them; custom properties by

@@ -75,10 +75,9 @@ bool TIndexField::Compare(TCompareItem *Node)
                  GetDescription() == dest->GetDescription() &&
                  FCaseInsensitive == dest->FCaseInsensitive && FDescending == dest->FDescending;
     if (equal)
-        equal = MatchItemsByName(this, dest)
-                    ? SamePropText(Node, this, GetName(), dest, dest->GetName(),
-                                   QStringLiteral("Name"))
-                    : GetFieldItemID() == dest->GetFieldItemID();
+        equal = MatchItemsByName(this, dest) ? SamePropText(Node, this, GetName(), dest,
+                                                            dest->GetName(), QStringLiteral("Name"))
+                                             : GetFieldItemID() == dest->GetFieldItemID();
     Node->SetEqual(equal);
     return equal;
 }

@@ -268,8 +268,8 @@ TEST_F(TSchemaPropsPage, ATargetSwitchLeavesNoPropertyOfTheEngineLeft)
     TIndexDefinition *key = table->GetIndexDefs()->GetItem(0);
     key->SetPropValue(QStringLiteral("Deferrable"), QStringLiteral("False"));
     key->SetPropValue(QStringLiteral("InitiallyDeferred"), QStringLiteral("False"));
-    TTableDefinition *view =
-        AddView(*Schema(), QStringLiteral("Shelf"), QStringLiteral("CREATE VIEW Shelf AS SELECT 1"));
+    TTableDefinition *view = AddView(*Schema(), QStringLiteral("Shelf"),
+                                     QStringLiteral("CREATE VIEW Shelf AS SELECT 1"));
     view->SetPropValue(QStringLiteral("Materialized"), QStringLiteral("False"));
 
     TfrmSchemaProps *page = Open();

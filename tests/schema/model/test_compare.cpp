@@ -263,8 +263,9 @@ TEST(SchemaCompare, WhatNoEngineKeepsIsNoDifferenceAgainstADatabase)
     EXPECT_EQ(CompareTreeLines(againstDatabase), QStringList());
     database.SetFromDatabase(false);
     const TCompareSchema againstSchema(&database, &designed);
-    EXPECT_TRUE(CompareTreeLines(againstSchema)
-                    .contains(QStringLiteral("Relationship FK_ORDERS_CUSTOMERS>FK_ORDERS_CUSTOMERS")))
+    EXPECT_TRUE(
+        CompareTreeLines(againstSchema)
+            .contains(QStringLiteral("Relationship FK_ORDERS_CUSTOMERS>FK_ORDERS_CUSTOMERS")))
         << CompareTreeLines(againstSchema).join(u'|').toStdString();
     // A cleared schema is none read from a database.
     database.SetFromDatabase(true);
