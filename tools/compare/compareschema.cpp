@@ -462,6 +462,8 @@ void TfrmCompareSchema::LoadSideFile(int Side, const QString &FileName)
     FLastFile[Side] = FileName;
     ClearResult();
     FDiagrams[Side].Clear();
+    // A file holds the designer's schema, whichever side a database had.
+    FDocs[Side]->SetFromDatabase(false);
     TSchemaLoader loader(FDocs[Side].get(), &FDiagrams[Side]);
     loader.OnError = [&FileName](const QString &Text) {
         VersionsHost()->ReportReadError(FileName, Text);
