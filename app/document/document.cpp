@@ -514,6 +514,10 @@ bool TdmSchema::SetTargetDB(const QString &EngineName)
     if (name.isEmpty() || name.compare(FSchema->GetTargetDB(), Qt::CaseInsensitive) == 0)
         return false;
     FSchema->SetTargetDB(name);
+    // The properties of the engine left, which the new one neither writes
+    // nor reads back, go with it.
+    if (const TEngineProfilePtr profile = FindEngineProfile(name))
+        DropOtherEngineProps(FSchema, *profile);
     FActions->UpdateFunctionAction();
     UpdateCustomProps();
     UpdateHighlighterWords();

@@ -371,12 +371,15 @@ int TDovDatabaseDescription::ReverseEngineer(TDatabaseSchema *Schema, bool DropS
 
 TDatabaseSchema *TDovDatabaseDescription::GetSchema()
 {
-    if (!FSchema) {
-        auto schema = std::make_unique<TDatabaseSchema>();
-        schema->SetTargetDB(TargetDB);
-        ReverseEngineer(schema.get(), true);
-        FSchema = std::move(schema);
-    }
+    return FSchema ? FSchema.get() : ReadSchema();
+}
+
+TDatabaseSchema *TDovDatabaseDescription::ReadSchema()
+{
+    auto schema = std::make_unique<TDatabaseSchema>();
+    schema->SetTargetDB(TargetDB);
+    ReverseEngineer(schema.get(), true);
+    FSchema = std::move(schema);
     return FSchema.get();
 }
 

@@ -105,7 +105,11 @@ public:
     // be read (reported through the context when it has a progress event).
     int ReverseEngineer(TDatabaseSchema *Schema, bool DropSystemTable,
                         const TReverseEngineerContext &Context = {});
+    // The cached schema, read from the catalog on first use (ReadSchema).
     TDatabaseSchema *GetSchema();
+    // Reads the catalog anew into the cached schema, which it replaces, as
+    // the database is now; on failure the cache stays as it was.
+    TDatabaseSchema *ReadSchema();
     void RunConnectionScript(bool AfterOpen);
     // The pragma event of the SQL lexer: handles "ASSERT: query".
     void HandlePragma(QObject *Sender, const QString &PragmaText);

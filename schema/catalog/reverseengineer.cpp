@@ -542,6 +542,7 @@ int ReverseEngineerSchema(const TDBEngineProfile &Profile, TDatabaseSchema *Sche
         return 0;
     if (!Profile.SupportsReverseEngineering())
         throw EDatabaseError(SReverseEngineeringNotSupported);
+    Schema->SetFromDatabase(true);
     // The cardinalities follow the update block, also when the import fails.
     const TScopeExit cardinality([Schema] { Schema->UpdateDetailCardinality(); });
     TInfoSchemaImport import(Profile, Schema, Query, Context);

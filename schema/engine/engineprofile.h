@@ -288,11 +288,19 @@ public:
     static QString ValueAsRead(const TPropReading *Reading, const TSchemaCollectionItem *Item,
                                const QString &Value);
     static QString ValueAsRead(const TPropReading *Reading, const QString &Value, bool Applies);
+    // Whether two values of a property that holds names (IsNameProp) of two
+    // objects (either may be none) name the same: a value of an object whose
+    // schema writes names without quotes (EncloseIdentifiersInQuotes off)
+    // reads as the engine folds it (FoldIdentifier). False for any other
+    // property.
+    bool SameNames(const TSchemaCollectionItem *ItemA, const QString &A,
+                   const TSchemaCollectionItem *ItemB, const QString &B,
+                   const QString &PropName) const;
     // Whether two values of a property of two objects (either may be none)
-    // mean the same to the engine: character sets and collations as
-    // SameCharacterSetValue, the engine's own properties as PropValueAsRead
-    // gives them, without regard to case. False for any other property,
-    // which the caller compares as it compares values.
+    // mean the same to the engine: names as SameNames, character sets and
+    // collations as SameCharacterSetValue, the engine's own properties as
+    // PropValueAsRead gives them, without regard to case. False for any
+    // other property, which the caller compares as it compares values.
     bool SamePropValue(const TSchemaCollectionItem *ItemA, const QString &A,
                        const TSchemaCollectionItem *ItemB, const QString &B,
                        const QString &PropName) const;
@@ -436,6 +444,16 @@ ORVANE_SCHEMA_ENGINE_EXPORT QString ReadProfileEngineName(const QString &FileNam
 
 // Whether the property is a column's or domain's CharacterSet or Collation.
 ORVANE_SCHEMA_ENGINE_EXPORT bool IsCharacterSetProp(const QString &PropName);
+
+// Whether the property holds names of objects: an object's Name, the tables,
+// key fields and relation names of a relationship, the domain of a column.
+ORVANE_SCHEMA_ENGINE_EXPORT bool IsNameProp(const QString &PropName);
+
+// The kind of object the property definitions ([Properties] lines
+// "Kind.Property=...") of the item are for: every index is an Index, every
+// field a Field, an end of a relationship the Relationship, other objects
+// their schema class.
+ORVANE_SCHEMA_ENGINE_EXPORT QString PropDefinitionKind(const TSchemaCollectionItem *Item);
 
 // Copies into Target the content lines of the section Name of a profile
 // file's lines: every line after the section's first header up to the next

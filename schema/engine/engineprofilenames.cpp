@@ -4,11 +4,12 @@
 #include "rtl/text/exceptions.h"
 #include "rtl/text/sysutils.h"
 #include "rtl/text/textappend.h"
+#include "schema/model/core/databaseschema.h"
+#include "schema/model/core/schemaroutines.h"
 #include "schema/model/objects/fielddefinition.h"
 #include "schema/model/objects/indexdefinition.h"
 #include "schema/model/objects/relationship.h"
 #include "schema/model/objects/triggerdefinition.h"
-#include "schema/model/core/schemaroutines.h"
 
 namespace {
 
@@ -190,6 +191,33 @@ QString TDBEngineProfile::FoldIdentifier(const QString &Name) const
         break;
     }
     return Name;
+}
+
+bool IsNameProp(const QString &PropName)
+{
+    static const QStringList names{QStringLiteral("Name"),
+                                   QStringLiteral("DetailTableName"),
+                                   QStringLiteral("MasterTableName"),
+                                   QStringLiteral("DetailKeyFields"),
+                                   QStringLiteral("MasterKeyFields"),
+                                   QStringLiteral("DetailRelationName"),
+                                   QStringLiteral("MasterRelationName"),
+                                   QStringLiteral("Domain")};
+    return names.contains(PropName, Qt::CaseInsensitive);
+}
+
+bool TDBEngineProfile::SameNames(const TSchemaCollectionItem *ItemA, const QString &A,
+                                 const TSchemaCollectionItem *ItemB, const QString &B,
+                                 const QString &PropName) const
+{
+    if (!IsNameProp(PropName))
+        return false;
+    // A name written without quotes is the name the engine folds it to.
+    const auto asKept = [this](const TSchemaCollectionItem *Item, const QString &Value) {
+        const TDatabaseSchema *schema = Item ? Item->GetSchema() : nullptr;
+        return schema && !schema->GetEncloseIdentifiersInQuotes() ? FoldIdentifier(Value) : Value;
+    };
+    return asKept(ItemA, A) == asKept(ItemB, B);
 }
 
 bool TDBEngineProfile::IsIdentifierVariable(const QString &VariableName) const

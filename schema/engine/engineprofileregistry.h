@@ -12,6 +12,7 @@
 #include <memory>
 
 class TComponent;
+class TDatabaseSchema;
 class TDBEngineProfile;
 class TStrings;
 
@@ -49,6 +50,13 @@ ORVANE_SCHEMA_ENGINE_EXPORT TEngineProfilePtr GetEngineProfile(const QString &Na
 // Clears List and adds each profile's display name (or engine name) with the
 // profile as the line's object, in registry order.
 ORVANE_SCHEMA_ENGINE_EXPORT void GetEngineProfileNames(TStrings *List, bool UseDisplayNames);
+
+// Takes out of every object of Schema the properties that another registered
+// engine's profile defines for its kind and Target does not: after a switch
+// of the schema's target engine to Target, such a property would read
+// otherwise than its absence, which is all Target's catalog gives.
+ORVANE_SCHEMA_ENGINE_EXPORT void DropOtherEngineProps(TDatabaseSchema *Schema,
+                                                      const TDBEngineProfile &Target);
 
 // Adds a profile unless present / removes it. Profiles register themselves
 // when they get an engine name and unregister when they lose it or are freed.

@@ -187,6 +187,8 @@ bool TDBEngineProfile::SamePropValue(const TSchemaCollectionItem *ItemA, const Q
                                      const TSchemaCollectionItem *ItemB, const QString &B,
                                      const QString &PropName) const
 {
+    if (IsNameProp(PropName))
+        return SameNames(ItemA, A, ItemB, B, PropName);
     if (IsCharacterSetProp(PropName))
         return SameCharacterSetValue(ItemA, A, ItemB, B, PropName);
     const auto found = FPropReadings.find(PropName);
@@ -201,4 +203,9 @@ TValuesAlike TDBEngineProfile::ValuesAlike() const
                   const TSchemaCollectionItem *B, const QString &ValueB, const QString &PropName) {
         return SamePropValue(A, ValueA, B, ValueB, PropName);
     };
+}
+
+QString PropDefinitionKind(const TSchemaCollectionItem *Item)
+{
+    return DefinitionKind(Item);
 }

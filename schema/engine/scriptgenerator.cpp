@@ -1234,8 +1234,10 @@ bool TScriptGenerator::ExpandChildKinds(TCompareItem *Node, QList<TChildInfo> &C
             if (!anyKind)
                 continue;
             TCompareItem *child = items->at(i);
-            if (!FHeldTriggers.isEmpty() && FHeldTriggers.contains(child->Dest()))
+            if (!FHeldTriggers.isEmpty() && FHeldTriggers.contains(child->Dest())) {
+                FTriggersLeftOut.insert(child->Dest());
                 continue;
+            }
             info.Read(child);
             size_t found = 0;
             while (found < group.size() && !(group[found].Action == info.Action && isKind[found]))

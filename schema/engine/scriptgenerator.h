@@ -469,6 +469,9 @@ private:
     // The new states of the triggers of a table being rebuilt that come back
     // in a later round: the table's create leaves them out.
     QSet<const TPersistent *> FHeldTriggers;
+    // Those held triggers that a statement left out, which it would have
+    // made.
+    QSet<const TPersistent *> FTriggersLeftOut;
     // The domains and types that the current schema update renames in place
     // (without making them anew): their new names by their old ones,
     // case-folded. A column of such a domain or type follows it: its new

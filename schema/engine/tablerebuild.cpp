@@ -383,6 +383,32 @@ QString TScriptGenerator::GetRebuildTableSQL(TCompareItem *Node)
                 FHeldTriggers.insert(child->Dest());
             }
     const auto release = qScopeGuard([this] { FHeldTriggers.clear(); });
+    // Triggers that the profile makes with the table itself wait until the
+    // rows are back, so that none fires on a copied row; those it makes
+    // after the table come there anyway.
+    QList<TTriggerDefinition *> waiting;
+    if (const TTriggerDefinitions *triggers = table->TriggersIfMade())
+        for (int i = 0; i < triggers->Count(); ++i)
+            if (TTriggerDefinition *trigger = triggers->GetItem(i);
+                !FHeldTriggers.contains(trigger)) {
+                waiting.append(trigger);
+                FHeldTriggers.insert(trigger);
+            }
+    const auto madeWithoutTriggers = [this, table, &waiting] {
+        FTriggersLeftOut.clear();
+        QString text = ObjectScript(nullptr, table, TObjectParts::Main);
+        for (TTriggerDefinition *trigger : std::as_const(waiting))
+            FHeldTriggers.remove(trigger);
+        return text;
+    };
+    const auto madeAfterRows = [this, table, &waiting] {
+        QString text = ObjectScript(nullptr, table, TObjectParts::After);
+        for (TTriggerDefinition *trigger : std::as_const(waiting))
+            if (FTriggersLeftOut.contains(trigger))
+                text += GetCreateObjectSQL(trigger);
+        FTriggersLeftOut.clear();
+        return text;
+    };
     QString result = (outermost ? ProfileText(Node, SRebuildBegin) : QString()) +
                      (setAside ? QString() : KeepIdentitySQL(Node, old, table));
     {
@@ -392,11 +418,11 @@ QString TScriptGenerator::GetRebuildTableSQL(TCompareItem *Node)
             TTableDefinition *copy = RowsCopy(temporary, old);
             if (!setAside)
                 result += SetRowsAside(Node, old, copy);
-            result += CRLF + ObjectScript(nullptr, table, TObjectParts::Main);
+            result += CRLF + madeWithoutTriggers();
             const QString copyBack = CopyRows(Node, table, old, copy->GetName(), SCopyDataHeader);
             // The triggers come once the rows are back, so that none fires
             // on them.
-            result += copyBack + ObjectScript(nullptr, table, TObjectParts::After);
+            result += copyBack + madeAfterRows();
             // Without a copy back the rows stay in the temporary table.
             if (!copyBack.isEmpty())
                 result += CRLF + DropOnceCopied(copy, table->GetName());
@@ -405,11 +431,11 @@ QString TScriptGenerator::GetRebuildTableSQL(TCompareItem *Node)
             copy->SetName(old->GetName());
             copy->GetFieldDefs()->Assign(old->GetFieldDefs());
             result += GetUpdateObjectSQL(old, copy);
-            result += ObjectScript(nullptr, table, TObjectParts::Main);
+            result += madeWithoutTriggers();
             const QString copied =
                 CopyRows(Node, table, old, old->GetName(),
                          Node->ItemCount() > 0 ? SCopyDataHeader : SInsertDataHeader);
-            result += copied + ObjectScript(nullptr, table, TObjectParts::After);
+            result += copied + madeAfterRows();
             // Old holds the rows until they are all in the table of the new
             // name.
             result +=

@@ -154,6 +154,43 @@ TEST_P(MadeSchema, ComparesEmptyWithItsSchemaMadeAndUpdated)
     EXPECT_EQ(CompareWindowRows(*database, profile, schema), QStringList()) << update.toStdString();
 }
 
+// A schema written without quotes on Firebird, which keeps such names in
+// upper case (PK_REVIEWS of PK_reviews, PRODUCT_ID of product_id): each name
+// compares as the engine folds it, so neither the compare window nor an
+// update finds a difference.
+TEST(MadeSchemaUnquoted, NamesCompareAsFirebirdFoldsThem)
+{
+    QString problem;
+    TOracleEngine *engine = OracleEngine(QStringLiteral("Firebird"), problem);
+    ASSERT_TRUE(engine) << problem.toStdString();
+    const TEngineProfilePtr profile = DbdefsProfile(engine->Name());
+    ASSERT_TRUE(profile);
+    std::unique_ptr<TOracleDatabase> database = engine->NewDatabase(QStringLiteral("unquoted"));
+    TDatabaseSchema schema;
+    schema.SetTargetDB(profile->GetEngineName());
+    schema.SetEncloseIdentifiersInQuotes(false);
+    TTableDefinition *products = AddKeyedTable(schema, QStringLiteral("products"));
+    AddField(products, QStringLiteral("title"), ftString, 50);
+    TTableDefinition *reviews = AddKeyedTable(schema, QStringLiteral("reviews"));
+    AddField(reviews, QStringLiteral("product_id"), ftInteger);
+    AddIndex(reviews, QStringLiteral("ix_reviews_product"), QStringLiteral("product_id"));
+    AddForeignKey(schema, QStringLiteral("fk_reviews_products"), QStringLiteral("reviews"),
+                  QStringLiteral("products"), QStringLiteral("product_id"));
+    profile->UpdateSQLFieldTypes(&schema);
+    const QString create = profile->GetScriptHeader() + QStringLiteral("\r\n") +
+                           profile->GetCreateSchemaSQL(&schema, false);
+    ASSERT_TRUE(create.contains(QStringLiteral("PK_reviews"))) << create.toStdString();
+    for (const QString &statement : ShellStatements(*engine, create))
+        ASSERT_NO_THROW(database->Execute(statement)) << statement.toStdString();
+
+    EXPECT_EQ(CompareWindowRows(*database, profile, schema), QStringList());
+    QStringList errors;
+    TDatabaseSchema catalog;
+    ReadCatalog(*database, profile, catalog, errors);
+    EXPECT_EQ(errors, QStringList());
+    EXPECT_EQ(profile->GetUpdateSchemaSQL(&catalog, &schema, false).trimmed(), QString());
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, MadeSchema, testing::Values("Firebird", "SQLite", "PostgreSQL"),
                          [](const testing::TestParamInfo<const char *> &Info) {
                              return std::string(Info.param);

@@ -233,6 +233,20 @@ protected:
             }
         return rows;
     }
+    // A connection named "shop" to a SQLite database made from the schema
+    // with a table "customers" of a key and a name of NameSize characters.
+    TDovDatabaseDescription *CustomersDatabase(int NameSize)
+    {
+        DatabaseDescriptions().Clear();
+        TDovDatabaseDescription *entry = SQLiteDatabase(QStringLiteral("shop"));
+        TTableDefinition *customers = AddKeyedTable(FHost.FSchema, QStringLiteral("customers"));
+        AddField(customers, QStringLiteral("name"), ftString, NameSize);
+        GetEngineProfile(QStringLiteral("SQLite"))->UpdateSQLFieldTypes(&FHost.FSchema);
+        QString status;
+        ExecuteSQLScript(entry, GetSchemaScript(&FHost.FSchema, false, QStringLiteral("today")),
+                         nullptr, status, {});
+        return entry;
+    }
     void Checkpoint(const QString &Table)
     {
         AddKeyedTable(FHost.FSchema, Table);
@@ -669,14 +683,8 @@ TEST_F(VersionWindows, CompareGridShowsPropertiesTakesTreeKeysAndComparesLongVal
 
 TEST_F(VersionWindows, CompareWithTheDatabaseMadeFromTheSchemaShowsExactlyTheChange)
 {
-    DatabaseDescriptions().Clear();
-    TDovDatabaseDescription *entry = SQLiteDatabase(QStringLiteral("shop"));
-    TTableDefinition *customers = AddKeyedTable(FHost.FSchema, QStringLiteral("customers"));
-    AddField(customers, QStringLiteral("name"), ftString, 40);
-    GetEngineProfile(QStringLiteral("SQLite"))->UpdateSQLFieldTypes(&FHost.FSchema);
-    QString status;
-    ExecuteSQLScript(entry, GetSchemaScript(&FHost.FSchema, false, QStringLiteral("today")),
-                     nullptr, status, {});
+    CustomersDatabase(40);
+    TTableDefinition *customers = Table(FHost.FSchema, QStringLiteral("customers"));
 
     TfrmCompareSchema window;
     window.LoadFromObject();
@@ -695,6 +703,27 @@ TEST_F(VersionWindows, CompareWithTheDatabaseMadeFromTheSchemaShowsExactlyTheCha
                     window.cvTreeView->model()->index(r, 2).data().toString();
     EXPECT_EQ(rows, (QStringList{QStringLiteral("Table: customers | Table: customers"),
                                  QStringLiteral("Field: email | ")}));
+}
+
+// Each comparison reads the database as it is then: what ran on the
+// connection since the last comparison (an update that added a column and
+// widened another) is no difference once the schema has it too.
+TEST_F(VersionWindows, CompareReadsTheCatalogAsItIsNow)
+{
+    TDovDatabaseDescription *entry = CustomersDatabase(100);
+    TTableDefinition *customers = Table(FHost.FSchema, QStringLiteral("customers"));
+
+    TfrmCompareSchema window;
+    ASSERT_NO_FATAL_FAILURE(ChooseDestinationDatabase(window, QStringLiteral("shop")));
+    window.Compare();
+    EXPECT_EQ(window.Rows().RowCount(), 0);
+    entry->ExecuteSQL(QStringLiteral("ALTER TABLE customers ADD email VARCHAR(60)"));
+    AddField(customers, QStringLiteral("email"), ftString, 60);
+    GetEngineProfile(QStringLiteral("SQLite"))->UpdateSQLFieldTypes(&FHost.FSchema);
+    window.Compare();
+    EXPECT_EQ(window.Rows().RowCount(), 0);
+    EXPECT_EQ(window.SideSchema(1)->FindTable(QStringLiteral("customers"))->GetFieldDefs()->Count(),
+              3);
 }
 
 // Against a Firebird database made from the schema, a character set or

@@ -96,6 +96,9 @@ bool PruneCompareNode(TCompareItem *Node, const TTextEquals &Equals,
         TSchemaCollectionItem *dest = pair->GetDest();
         QList<TCompareItem *> props;
         for (const QString &name : MergedPropNames(source, dest)) {
+            // What no engine keeps is no difference against a database.
+            if (PassedOverAgainstDatabase(source, dest, name))
+                continue;
             const QString a = source->GetPropValue(name);
             const QString b = dest->GetPropValue(name);
             if (!SamePropValue(name, source, a, dest, b, Equals, Profile))

@@ -50,9 +50,11 @@ using TTextEquals = std::function<bool(const QString &A, const QString &B)>;
 // Prunes the tree under Node: relation ends go, an altered pair gets a
 // property node per differing property (in name order, before its other
 // children) and stays only with children left. True when Node stays. SQL
-// texts that read as the same SQL (SameSQLText) are no difference; with
-// Profile, neither are values that the engine reads alike
-// (TDBEngineProfile::SamePropValue), as its update scripts take them.
+// texts that read as the same SQL (SameSQLText) are no difference, nor is
+// against a schema read from a database what no engine keeps
+// (PassedOverAgainstDatabase); with Profile, neither are values that the
+// engine reads alike (TDBEngineProfile::SamePropValue), as its update
+// scripts take them.
 ORVANE_TOOLS_COMPARE_EXPORT bool PruneCompareNode(TCompareItem *Node, const TTextEquals &Equals,
                                                   const TDBEngineProfile *Profile = nullptr);
 // The text of a cell: "Kind: name" for a schema object, "name: value" for a

@@ -470,6 +470,8 @@ void TfrmCompareSchema::LoadSideFile(int Side, const QString &FileName)
     FLastFile[Side] = FileName;
     ClearResult();
     FDiagrams[Side].Clear();
+    // A file holds the designer's schema, whichever side a database had.
+    FDocs[Side]->SetFromDatabase(false);
     TSchemaLoader loader(FDocs[Side].get(), &FDiagrams[Side]);
     loader.OnError = [&FileName](const QString &Text) {
         VersionsHost()->ReportReadError(FileName, Text);
@@ -495,7 +497,18 @@ void TfrmCompareSchema::CopyDatabaseSchema(int Side, TDovDatabaseDescription *En
     FDiagrams[Side].BeginUpdate();
     FDiagrams[Side].Clear();
     FDocs[Side]->Assign(schema);
+    FDocs[Side]->SetFromDatabase(true);
     FDiagrams[Side].EndUpdate();
+}
+
+void TfrmCompareSchema::ReadDatabaseSides()
+{
+    for (int side = 0; side < 2; ++side)
+        if (TDovDatabaseDescription *entry =
+                FKind[side] == 3 ? DatabaseEntry(FLastDatabase[side]) : nullptr) {
+            entry->ReadSchema();
+            CopyDatabaseSchema(side, entry);
+        }
 }
 
 void TfrmCompareSchema::LoadSideDatabase(int Side, const QString &DatabaseName)
@@ -574,6 +587,7 @@ void TfrmCompareSchema::Compare(bool Selective)
     lblCaption->setText(Selective ? SSelectiveComparison : SFullComparison);
     FSelective = Selective;
     ClearResult();
+    ReadDatabaseSides();
     for (int side = 0; side < 2; ++side)
         TakeSchema(side);
     TakeServerViewTexts();

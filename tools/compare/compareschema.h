@@ -112,8 +112,11 @@ private:
     // The saved connection of that name, or none.
     TDovDatabaseDescription *DatabaseEntry(const QString &DatabaseName) const;
     // Copies the connection's schema (read from its catalog once) into the
-    // side's own diagram.
+    // side's own diagram, as a schema read from a database.
     void CopyDatabaseSchema(int Side, TDovDatabaseDescription *Entry);
+    // Each database side reads its catalog anew, as the database is now:
+    // whatever ran on its connection since (an update) is there to compare.
+    void ReadDatabaseSides();
     // With a database on one side and a schema on the other, the views that
     // the server makes the same of the schema's texts as the catalog holds
     // take the schema's texts on the database side, and so do the bounds of

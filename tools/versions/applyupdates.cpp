@@ -189,6 +189,9 @@ void TfrmApplyUpdates::ShowLogPane()
 
 void TfrmApplyUpdates::ActiveChanged(bool Active)
 {
+    // Shown again, the window lists what a checkpoint taken meanwhile added.
+    if (Active && FUpdater)
+        Run([this] { RefreshList(); });
     TFormHelperTabset *panes = VersionsHost() ? VersionsHost()->Panes() : nullptr;
     if (!panes)
         return;

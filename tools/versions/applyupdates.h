@@ -38,7 +38,7 @@ public:
     int GetImageIndex() override { return 135; }
     bool ObjectChanged(QObject *AObject, TObjectNotifyKind Kind) override;
     // The update log is a pane of the host's pane tab set while the window
-    // is active.
+    // is active; becoming active refreshes the list of updates.
     void ActiveChanged(bool Active) override;
 
     // Takes the connection of that name (none for an empty name) and shows

@@ -355,6 +355,30 @@ bool SameCustomProps(const TStrings *A, const TStrings *B)
     return true;
 }
 
+namespace {
+
+// The values test of the comparison Node belongs to; none without one.
+const TValuesAlike *ComparisonValuesAlike(const TCompareItem *Node)
+{
+    while (Node && Node->Parent())
+        Node = Node->Parent();
+    if (!IsSchemaNode(Node))
+        return nullptr;
+    const TValuesAlike &alike = static_cast<const TCompareSchema *>(Node)->ValuesAlike();
+    return alike ? &alike : nullptr;
+}
+
+} // namespace
+
+bool SamePropText(const TCompareItem *Node, const TSchemaCollectionItem *A, const QString &ValueA,
+                  const TSchemaCollectionItem *B, const QString &ValueB, const QString &PropName)
+{
+    if (ValueA == ValueB)
+        return true;
+    const TValuesAlike *alike = ComparisonValuesAlike(Node);
+    return alike && (*alike)(A, ValueA, B, ValueB, PropName);
+}
+
 bool SameItemCustomProps(const TCompareItem *Node, const TSchemaCollectionItem *A,
                          const TSchemaCollectionItem *B)
 {
@@ -362,13 +386,10 @@ bool SameItemCustomProps(const TCompareItem *Node, const TSchemaCollectionItem *
     const TStrings *b = StoredProps(B);
     if (SameCustomProps(a, b))
         return true;
-    while (Node && Node->Parent())
-        Node = Node->Parent();
-    if (!IsSchemaNode(Node))
+    const TValuesAlike *found = ComparisonValuesAlike(Node);
+    if (!found)
         return false;
-    const TValuesAlike &alike = static_cast<const TCompareSchema *>(Node)->ValuesAlike();
-    if (!alike)
-        return false;
+    const TValuesAlike &alike = *found;
     const auto valuesAlike = [&](const TStrings *Mine, const TStrings *Theirs, bool MineFirst) {
         for (int i = 0; Mine && i < Mine->Count(); ++i) {
             const QString name = Mine->Names(i);
@@ -411,7 +432,9 @@ bool CompareItemProps(TSchemaCollectionItem *A, TSchemaCollectionItem *B,
         const QString a = A->GetPropValue(name, &Info);
         const QString b = B->GetPropValue(name, sameClass ? &Info : GetPropInfo(B, name));
         // SQL texts are the same when the engine reads them alike.
-        return IsSQLTextProp(name) ? SameSQLText(name, a, b) : a.compare(b, sensitivity) == 0;
+        if (IsSQLTextProp(name))
+            return SameSQLText(name, a, b);
+        return a.compare(b, sensitivity) == 0 || SamePropText(Node, A, a, B, b, name);
     });
 }
 

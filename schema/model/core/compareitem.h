@@ -204,14 +204,23 @@ ORVANE_SCHEMA_MODEL_EXPORT bool SameCustomProps(const TStrings *A, const TString
 ORVANE_SCHEMA_MODEL_EXPORT bool SameItemCustomProps(const TCompareItem *Node,
                                                     const TSchemaCollectionItem *A,
                                                     const TSchemaCollectionItem *B);
+// Whether two texts of the property PropName of A and B are the same: equal,
+// or alike to the values test of the comparison Node belongs to
+// (TCompareSchema::ValuesAlike), as a name written without quotes is to the
+// name the engine folds it to.
+ORVANE_SCHEMA_MODEL_EXPORT bool SamePropText(const TCompareItem *Node,
+                                             const TSchemaCollectionItem *A, const QString &ValueA,
+                                             const TSchemaCollectionItem *B, const QString &ValueB,
+                                             const QString &PropName);
 // The item's custom properties, or null when it has none (without making
 // the list).
 ORVANE_SCHEMA_MODEL_EXPORT const TStrings *StoredProps(const TSchemaCollectionItem *Item);
 
 // True when every stored published property of A but those Skipped reads
-// the same text (case-sensitive; the SQL type without regard to case; SQL
-// texts such as Definition and Check the same SQL by SQLTextKey) on B; False
-// when either is missing.
+// the same text (case-sensitive, or alike to the comparison's values test
+// by SamePropText; the SQL type without regard to case; SQL texts such as
+// Definition and Check the same SQL by SQLTextKey) on B; False when either
+// is missing.
 // The custom properties ("Props") compare by SameItemCustomProps with Node.
 ORVANE_SCHEMA_MODEL_EXPORT bool CompareItemProps(TSchemaCollectionItem *A, TSchemaCollectionItem *B,
                                                  const QStringList &Skipped = {},

@@ -383,6 +383,7 @@ void TDatabaseSchema::Clear()
     FNameTemplates.clear();
     FSchemaGUID.clear();
     FObjectsNotRead.clear();
+    FFromDatabase = false;
     FHighestItemID = 0;
     FSchemaName = QStringLiteral("Database");
     FSchemaVersion = 0;

@@ -256,6 +256,12 @@ public:
     // holds when this side names it, so that an update never drops or makes
     // again what one side could not see.
     void AddObjectNotRead(const QString &Name);
+    // Whether the schema was read from a live database's catalog, which
+    // gives back only what an engine keeps: a comparison with it passes over
+    // what the designer alone knows (see IsKeptByNoEngine). Not stored; a
+    // cleared schema is none.
+    bool GetFromDatabase() const { return FFromDatabase; }
+    void SetFromDatabase(bool Value) { FFromDatabase = Value; }
     bool IsObjectNotRead(const QString &Name) const;
     const QStringList &ObjectsNotRead() const { return FObjectsNotRead; }
     // Views (and legacy views) whose statement names an object not read
@@ -300,6 +306,7 @@ private:
     QString FAuthor;
     int FUpdateCount = 0;
     QStringList FObjectsNotRead;
+    bool FFromDatabase = false;
     QString FDSDFileName;
     int FStoredLibVersion = 0;
     bool FLibVersionRead = false;

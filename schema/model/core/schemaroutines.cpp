@@ -395,29 +395,66 @@ bool TableHasUniqueKey(const TTableDefinition *Table, const QString &Fields, boo
     return Table && Table->IsUniqueKey(Fields, CaseInsensitive);
 }
 
-bool SameRelationshipKeys(const TRelationship *A, const TRelationship *B)
+bool IsKeptByNoEngine(const TSchemaCollectionItem *Item, const QString &PropName)
 {
+    static const QStringList relationshipProps{QStringLiteral("DetailRelationName"),
+                                               QStringLiteral("MasterRelationName"),
+                                               QStringLiteral("MasterOwnsDetails")};
+    return qobject_cast<const TRelationship *>(Item) &&
+           relationshipProps.contains(PropName, Qt::CaseInsensitive);
+}
+
+bool PassedOverAgainstDatabase(const TSchemaCollectionItem *A, const TSchemaCollectionItem *B,
+                               const QString &PropName)
+{
+    const auto fromDatabase = [](const TSchemaCollectionItem *Item) {
+        const TDatabaseSchema *schema = Item ? Item->GetSchema() : nullptr;
+        return schema && schema->GetFromDatabase();
+    };
+    return (fromDatabase(A) || fromDatabase(B)) && IsKeptByNoEngine(A ? A : B, PropName);
+}
+
+namespace {
+
+// Whether the text property of both relationships is the same, as
+// SameRelationshipKeys compares it.
+bool SameRelationshipText(const TRelationship *A, const TRelationship *B, const TCompareItem *Node,
+                          const QString &PropName, const QString &ValueA, const QString &ValueB)
+{
+    return ValueA == ValueB || PassedOverAgainstDatabase(A, B, PropName) ||
+           SamePropText(Node, A, ValueA, B, ValueB, PropName);
+}
+
+} // namespace
+
+bool SameRelationshipKeys(const TRelationship *A, const TRelationship *B, const TCompareItem *Node)
+{
+    const auto same = [&](const char *PropName, auto Getter) {
+        return SameRelationshipText(A, B, Node, QString::fromLatin1(PropName), (A->*Getter)(),
+                                    (B->*Getter)());
+    };
     // The names of a foreign key that the engine names are the schema's own.
-    const bool sameNames =
-        (A->IsEngineNamed() && B->IsEngineNamed()) ||
-        (A->GetName() == B->GetName() && A->GetDetailRelationName() == B->GetDetailRelationName() &&
-         A->GetMasterRelationName() == B->GetMasterRelationName());
-    return sameNames && A->GetDetailTableName() == B->GetDetailTableName() &&
-           A->GetMasterTableName() == B->GetMasterTableName() &&
-           A->GetDetailKeyFields() == B->GetDetailKeyFields() &&
-           A->GetMasterKeyFields() == B->GetMasterKeyFields();
+    const bool sameNames = (A->IsEngineNamed() && B->IsEngineNamed()) ||
+                           (same("Name", &TRelationship::GetName) &&
+                            same("DetailRelationName", &TRelationship::GetDetailRelationName) &&
+                            same("MasterRelationName", &TRelationship::GetMasterRelationName));
+    return sameNames && same("DetailTableName", &TRelationship::GetDetailTableName) &&
+           same("MasterTableName", &TRelationship::GetMasterTableName) &&
+           same("DetailKeyFields", &TRelationship::GetDetailKeyFields) &&
+           same("MasterKeyFields", &TRelationship::GetMasterKeyFields);
 }
 
 bool SameRelationshipProps(const TRelationship *A, const TRelationship *B, const TCompareItem *Node)
 {
     if (!A || !B)
         return false;
-    return SameRelationshipKeys(A, B) && SameItemCustomProps(Node, A, B) &&
+    return SameRelationshipKeys(A, B, Node) && SameItemCustomProps(Node, A, B) &&
            A->GetDetailCondition() == B->GetDetailCondition() &&
            A->GetMasterCondition() == B->GetMasterCondition() &&
            A->GetDetailCardinality() == B->GetDetailCardinality() &&
            A->GetMasterRecordOptional() == B->GetMasterRecordOptional() &&
-           A->GetMasterOwnsDetails() == B->GetMasterOwnsDetails() &&
+           (A->GetMasterOwnsDetails() == B->GetMasterOwnsDetails() ||
+            PassedOverAgainstDatabase(A, B, QStringLiteral("MasterOwnsDetails"))) &&
            A->GetDeleteAction() == B->GetDeleteAction() &&
            A->GetUpdateAction() == B->GetUpdateAction() &&
            A->GetEnforceForeignKey() == B->GetEnforceForeignKey() &&

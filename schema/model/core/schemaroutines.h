@@ -14,6 +14,7 @@ class TCollection;
 class TCompareItem;
 class TPersistent;
 class TRelationship;
+class TSchemaCollectionItem;
 class TSchemaItemsCollection;
 class TStrings;
 class TTableDefinition;
@@ -123,14 +124,29 @@ ORVANE_SCHEMA_MODEL_EXPORT bool AreFieldsRequired(const TTableDefinition *Table,
 ORVANE_SCHEMA_MODEL_EXPORT bool TableHasUniqueKey(const TTableDefinition *Table,
                                                   const QString &Fields, bool CaseInsensitive);
 // True when the names, table names, key fields and relation names of the two
-// relationships are equal (case-sensitive); the names and relation names of
-// two foreign keys that the engine names do not count.
-ORVANE_SCHEMA_MODEL_EXPORT bool SameRelationshipKeys(const TRelationship *A,
-                                                     const TRelationship *B);
+// relationships are equal (case-sensitive, or alike to the values test of
+// the comparison Node belongs to, SamePropText); the names and relation
+// names of two foreign keys that the engine names do not count, nor the
+// relation names against a schema read from a database
+// (PassedOverAgainstDatabase).
+ORVANE_SCHEMA_MODEL_EXPORT bool SameRelationshipKeys(const TRelationship *A, const TRelationship *B,
+                                                     const TCompareItem *Node = nullptr);
 // True when every compared setting of the two relationships agrees (texts
-// case-sensitive; custom properties by SameItemCustomProps with Node);
-// descriptions, Category, ProduceSQL and External are not compared. False
-// when either is missing.
+// as SameRelationshipKeys compares them; custom properties by
+// SameItemCustomProps with Node); descriptions, Category, ProduceSQL and
+// External are not compared, nor what no engine keeps against a schema read
+// from a database. False when either is missing.
 ORVANE_SCHEMA_MODEL_EXPORT bool SameRelationshipProps(const TRelationship *A,
                                                       const TRelationship *B,
                                                       const TCompareItem *Node = nullptr);
+// Whether no engine keeps the property of such an object, so that no catalog
+// gives it back: the names of a relationship's ends and whether its master
+// owns the details are the designer's own.
+ORVANE_SCHEMA_MODEL_EXPORT bool IsKeptByNoEngine(const TSchemaCollectionItem *Item,
+                                                 const QString &PropName);
+// Whether the property is no difference between A and B (either may be
+// none): one of them lies in a schema read from a database
+// (TDatabaseSchema::GetFromDatabase) and no engine keeps the property.
+ORVANE_SCHEMA_MODEL_EXPORT bool PassedOverAgainstDatabase(const TSchemaCollectionItem *A,
+                                                          const TSchemaCollectionItem *B,
+                                                          const QString &PropName);

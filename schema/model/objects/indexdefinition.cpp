@@ -75,7 +75,8 @@ bool TIndexField::Compare(TCompareItem *Node)
                  GetDescription() == dest->GetDescription() &&
                  FCaseInsensitive == dest->FCaseInsensitive && FDescending == dest->FDescending;
     if (equal)
-        equal = MatchItemsByName(this, dest) ? GetName() == dest->GetName()
+        equal = MatchItemsByName(this, dest) ? SamePropText(Node, this, GetName(), dest,
+                                                            dest->GetName(), QStringLiteral("Name"))
                                              : GetFieldItemID() == dest->GetFieldItemID();
     Node->SetEqual(equal);
     return equal;

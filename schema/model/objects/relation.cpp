@@ -443,10 +443,15 @@ bool TRelation::Compare(TCompareItem *Node)
 
 QString TRelation::GetMatchName()
 {
+    // An end is its relationship's, whose name the engine keeps (the name of
+    // the foreign key): the end's own name, which no catalog gives back, does
+    // not count.
     const TRelationship *relationship = GetRelationship();
-    return relationship && relationship->IsEngineNamed()
+    if (!relationship)
+        return TTableCollectionItem::GetMatchName();
+    return relationship->IsEngineNamed()
                ? QChar(1) + QString::number(GetSide()) + relationship->ContentKey()
-               : TTableCollectionItem::GetMatchName();
+               : QChar(2) + QString::number(GetSide()) + AnsiCaseFolded(relationship->GetName());
 }
 
 // --- TRelations ---

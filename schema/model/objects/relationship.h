@@ -426,8 +426,9 @@ public:
     QString GetSchemaClassName() const override;
     // Compares the two ends' relationships.
     bool Compare(TCompareItem *Node) override;
-    // The end of an engine-named foreign key is matched by its side and its
-    // relationship's tables and key fields.
+    // An end is matched by its side and its relationship: an engine-named
+    // foreign key's by the tables and key fields, any other by the
+    // relationship's name.
     QString GetMatchName() override;
 
 private:

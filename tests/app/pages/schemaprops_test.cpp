@@ -253,6 +253,37 @@ TEST_F(TSchemaPropsPage, ATargetChangeConvertsTypesAndRunsTheTest)
     EXPECT_EQ(FModule->DocumentEditors()->GetActiveEditor()->GetForm(), test);
 }
 
+// Switching the target engine takes out the properties of the engine left
+// (the defaults the designer gave a column, a key and a view), which the new
+// one neither writes nor reads back; the new engine's own and the user's
+// other properties stay.
+TEST_F(TSchemaPropsPage, ATargetSwitchLeavesNoPropertyOfTheEngineLeft)
+{
+    ASSERT_TRUE(FModule->SetTargetDB(QStringLiteral("PostgreSQL")));
+    TTableDefinition *table = AddKeyedTable(*Schema(), QStringLiteral("Book"));
+    TFieldDefinition *id = table->GetFieldDefs()->GetItem(0);
+    id->SetPropValue(QStringLiteral("IdentityCycle"), QStringLiteral("False"));
+    id->SetPropValue(QStringLiteral("Stored"), QStringLiteral("False"));
+    id->SetPropValue(QStringLiteral("Shelf"), QStringLiteral("kept"));
+    TIndexDefinition *key = table->GetIndexDefs()->GetItem(0);
+    key->SetPropValue(QStringLiteral("Deferrable"), QStringLiteral("False"));
+    key->SetPropValue(QStringLiteral("InitiallyDeferred"), QStringLiteral("False"));
+    TTableDefinition *view = AddView(*Schema(), QStringLiteral("Shelf"),
+                                     QStringLiteral("CREATE VIEW Shelf AS SELECT 1"));
+    view->SetPropValue(QStringLiteral("Materialized"), QStringLiteral("False"));
+
+    TfrmSchemaProps *page = Open();
+    ASSERT_TRUE(page);
+    Set(page->SchemaView(), QStringLiteral("TargetDB"),
+        FindEngineProfile(QStringLiteral("SQLite"))->GetDisplayName());
+    Answer = QMessageBox::Yes;
+    Host()->Apply();
+    ASSERT_EQ(Schema()->GetTargetDB(), QStringLiteral("SQLite"));
+    EXPECT_EQ(id->GetProps()->Text().trimmed(), QStringLiteral("Stored=False\r\nShelf=kept"));
+    EXPECT_EQ(key->GetProps()->Text().trimmed(), QString());
+    EXPECT_EQ(view->GetProps()->Text().trimmed(), QString());
+}
+
 TEST_F(TSchemaPropsPage, AnEmptySchemaChangesTargetWithoutQuestionOrTest)
 {
     TfrmSchemaProps *page = Open();

@@ -100,6 +100,28 @@ TEST_F(TableRebuild, TypeChangeRebuildsTheTableThenRecreatesReferencingForeignKe
                        "\r\nADD FK M ON D;\r\n"));
 }
 
+// A profile that makes a table's triggers with the table: a rebuild makes
+// them only once the rows are back, so that none fires on a copied row, and
+// makes each once.
+TEST_F(TableRebuild, TriggersOfARebuiltTableComeOnceItsRowsAreBack)
+{
+    Profile.GetStatements()->SetValue(QStringLiteral("table.create"),
+                                      QStringLiteral("CREATE TABLE <Name> (<*field|,>)<go>"
+                                                     "<*trigger|>"));
+    Profile.GetStatements()->Add(QStringLiteral("trigger.create=<Definition><go>"));
+    TTriggerDefinition *trigger = Master->GetTriggers()->Add();
+    trigger->SetName(QStringLiteral("TR_M"));
+    trigger->SetDefinition(QStringLiteral("CREATE TRIGGER TR_M AFTER INSERT ON M"));
+    std::unique_ptr<TDatabaseSchema> next = Copy();
+    In(*next, "M")->GetFieldDefs()->GetItem(1)->SetSize(20);
+    const QString update = Profile.GetUpdateSchemaSQL(&Schema, next.get(), false);
+    const qsizetype copied = update.indexOf(QStringLiteral("-- copy\r\nINSERT INTO M("));
+    const qsizetype made = update.indexOf(QStringLiteral("CREATE TRIGGER TR_M"));
+    EXPECT_GT(copied, 0) << update.toStdString();
+    EXPECT_GT(made, copied) << update.toStdString();
+    EXPECT_EQ(update.count(QStringLiteral("CREATE TRIGGER TR_M")), 1) << update.toStdString();
+}
+
 TEST_F(TableRebuild, FieldRenameInPlaceNeedsNoRebuild)
 {
     std::unique_ptr<TDatabaseSchema> next = Copy();

@@ -245,6 +245,34 @@ TEST(SchemaCompare, AnObjectTheOtherSideCouldNotReadIsNotCompared)
     EXPECT_EQ(root.NotCompared(), QStringList({"P2020", "P2021"}));
 }
 
+// A schema read from a database gives back neither the names of a
+// relationship's ends nor whether its master owns the details: against it,
+// those the designer gave are no difference and the ends match by their
+// relationship; between two of the designer's schemas they still differ.
+TEST(SchemaCompare, WhatNoEngineKeepsIsNoDifferenceAgainstADatabase)
+{
+    TDatabaseSchema designed, database;
+    BuildShop(designed);
+    CopySchema(designed, database, false);
+    TRelationship *relationship = designed.GetRelationships()->GetItem(0);
+    relationship->SetDetailRelationName(QStringLiteral("ForeignKey"));
+    relationship->SetMasterRelationName(QStringLiteral("Placed"));
+    relationship->SetMasterOwnsDetails(true);
+    database.SetFromDatabase(true);
+    const TCompareSchema againstDatabase(&database, &designed);
+    EXPECT_EQ(CompareTreeLines(againstDatabase), QStringList());
+    database.SetFromDatabase(false);
+    const TCompareSchema againstSchema(&database, &designed);
+    EXPECT_TRUE(
+        CompareTreeLines(againstSchema)
+            .contains(QStringLiteral("Relationship FK_ORDERS_CUSTOMERS>FK_ORDERS_CUSTOMERS")))
+        << CompareTreeLines(againstSchema).join(u'|').toStdString();
+    // A cleared schema is none read from a database.
+    database.SetFromDatabase(true);
+    database.Clear();
+    EXPECT_FALSE(database.GetFromDatabase());
+}
+
 TEST(SchemaCompare, OnlyADestinationSchemaListsEveryObjectAsNew)
 {
     TDatabaseSchema dest;
