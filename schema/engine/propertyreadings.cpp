@@ -207,5 +207,6 @@ TValuesAlike TDBEngineProfile::ValuesAlike() const
 
 QString PropDefinitionKind(const TSchemaCollectionItem *Item)
 {
-    return DefinitionKind(Item);
+    const QStringView kind = ClassKind(Item->metaObject());
+    return kind.isEmpty() ? Item->GetSchemaClassName() : kind.toString();
 }
