@@ -39,7 +39,8 @@ TScriptParts SplitScript(const TDBEngineProfile &Profile, const QString &TargetD
     const QRegularExpression pattern(outside, QRegularExpression::CaseInsensitiveOption);
     std::unique_ptr<TSQLLexer> lexer;
     PrepareSQLLexer(lexer, TargetDB, Script);
-    // The lexer counts in the bytes of the script's UTF-8 text.
+    // The lexer counts in the bytes of the script's UTF-8 text. A statement
+    // ends where the token after it begins (the lexer has read past that).
     qint64 leadEnd = 0;
     qint64 bodyEnd = -1;
     QString statement;
@@ -48,9 +49,9 @@ TScriptParts SplitScript(const TDBEngineProfile &Profile, const QString &TargetD
             if (statement.length() <= 1)
                 continue;
             if (!pattern.match(statement.trimmed()).hasMatch())
-                bodyEnd = lexer->GetPosition();
+                bodyEnd = lexer->SaveState().TokenStart;
             else if (bodyEnd < 0)
-                leadEnd = lexer->GetPosition();
+                leadEnd = lexer->SaveState().TokenStart;
         }
     } catch (const Exception &) {
         return {QString(), Script, QString()};
