@@ -16,7 +16,11 @@ if [ -f "$costs" ] && [ ! -f "$BUILD_DIR/Testing/Temporary/CTestCostData.txt" ];
     cp "$costs" "$BUILD_DIR/Testing/Temporary/"
 fi
 status=0
-step tests ctest --test-dir "$BUILD_DIR" --output-on-failure --parallel "$(nproc)" || status=$?
+# A test that waits on a question nobody answers fails after ten minutes
+# instead of holding the run up to CI's limit; the slowest group takes about
+# twenty seconds.
+step tests ctest --test-dir "$BUILD_DIR" --output-on-failure --parallel "$(nproc)" \
+    --timeout 600 || status=$?
 cp "$BUILD_DIR/Testing/Temporary/CTestCostData.txt" "$costs" 2>/dev/null || true
 [ "$status" -eq 0 ]
 # Every fuzz harness for a few seconds on its corpus, so that a reader that
