@@ -1016,6 +1016,10 @@ void TfrmSchemaEditor::showEvent(QShowEvent *Event)
     if (FShown)
         return;
     FShown = true;
+    // The started program takes the keyboard: a desktop without a window
+    // manager gives it to no window, and the window's keys and menu keys
+    // (Ctrl+Shift+D, Alt+V) would do nothing until the first click into it.
+    activateWindow();
     TDesignerOptions *options = AppOptions();
     for (TDovDockHelper *dock : {FDock1, FDock2})
         dock->SetAutoExpand(false);

@@ -3,6 +3,7 @@
 #include "diagram/document/diagrampage.h"
 #include "diagram/document/diagramview.h"
 #include "diagram/document/emf.h"
+#include "diagram/document/pagepaper.h"
 #include "rtl/objects/scopeexit.h"
 #include "rtl/text/exceptions.h"
 
@@ -44,8 +45,7 @@ void TDiagramPage::DrawToBitmap(QImage &Bitmap, int DPI)
 
 void TDiagramPage::Print(QPrinter *Printer, bool UsedOnly, int Copies)
 {
-    Printer->setPageOrientation(FOrientation == poLandscape ? QPageLayout::Landscape
-                                                            : QPageLayout::Portrait);
+    Printer->setPageOrientation(PageOrientation(this));
     Printer->setDocName(FPageName);
     IDiagramView *view = GetControl();
     if (view)

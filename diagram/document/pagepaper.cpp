@@ -18,6 +18,12 @@ constexpr std::array<QPageSize::PageSizeId, TDiagramPage::pfCustom> PaperIds = {
     QPageSize::Envelope9, QPageSize::Envelope10, QPageSize::Envelope12,
     QPageSize::Envelope14};
 
+// The page has a size of its own, not one of a paper format.
+bool HasCustomSize(const TDiagramPage *Page)
+{
+    return Page->GetPaperFormat() < 0 || Page->GetPaperFormat() >= int(PaperIds.size());
+}
+
 int InchesToPageUnits(qreal Inches)
 {
     return int(std::lround(Inches * 96));
@@ -32,22 +38,27 @@ QPageSize FormatPaperSize(int Format)
 
 QPageSize PagePaperSize(const TDiagramPage *Page)
 {
-    const int format = Page->GetPaperFormat();
-    if (format >= 0 && format < int(PaperIds.size()))
-        return FormatPaperSize(format);
-    // The page's size is on its side for landscape; the paper's is upright.
-    QSizeF size(Page->GetWidth() / 96.0, Page->GetHeight() / 96.0);
-    if (Page->GetOrientation() == TDiagramPage::poLandscape)
-        size.transpose();
-    return QPageSize(size, QPageSize::Inch, QString(), QPageSize::ExactMatch);
+    if (!HasCustomSize(Page))
+        return FormatPaperSize(Page->GetPaperFormat());
+    // The paper stands upright; a page wider than high lies on its side.
+    const qreal width = Page->GetWidth() / 96.0;
+    const qreal height = Page->GetHeight() / 96.0;
+    return QPageSize(QSizeF(std::min(width, height), std::max(width, height)), QPageSize::Inch,
+                     QString(), QPageSize::ExactMatch);
+}
+
+QPageLayout::Orientation PageOrientation(const TDiagramPage *Page)
+{
+    const bool landscape = HasCustomSize(Page)
+                               ? Page->GetWidth() > Page->GetHeight()
+                               : Page->GetOrientation() == TDiagramPage::poLandscape;
+    return landscape ? QPageLayout::Landscape : QPageLayout::Portrait;
 }
 
 void SetPrinterPaper(QPrinter *Printer, const TDiagramPage *Page)
 {
     Printer->setPageSize(PagePaperSize(Page));
-    Printer->setPageOrientation(Page->GetOrientation() == TDiagramPage::poLandscape
-                                    ? QPageLayout::Landscape
-                                    : QPageLayout::Portrait);
+    Printer->setPageOrientation(PageOrientation(Page));
 }
 
 bool TakePrinterPaper(TDiagramPage *Page, const QPrinter *Printer)

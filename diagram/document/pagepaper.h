@@ -6,6 +6,7 @@
 
 #include "diagram/document/export.h"
 
+#include <QPageLayout>
 #include <QPageSize>
 
 class QPrinter;
@@ -13,8 +14,12 @@ class TDiagramPage;
 
 // The printer's paper of a page's paper format other than pfCustom.
 ORVANE_DIAGRAM_DOCUMENT_EXPORT QPageSize FormatPaperSize(int Format);
-// The page's paper: its format's standard size, or its own size when custom.
+// The page's paper: its format's standard size, or its own size, upright,
+// when custom.
 ORVANE_DIAGRAM_DOCUMENT_EXPORT QPageSize PagePaperSize(const TDiagramPage *Page);
+// How the page lies on that paper: as its orientation says, or, for a custom
+// size, on its side when it is wider than high.
+ORVANE_DIAGRAM_DOCUMENT_EXPORT QPageLayout::Orientation PageOrientation(const TDiagramPage *Page);
 // The printer takes the page's paper and orientation.
 ORVANE_DIAGRAM_DOCUMENT_EXPORT void SetPrinterPaper(QPrinter *Printer, const TDiagramPage *Page);
 // The page takes the printer's paper (a format of the page's table, else a

@@ -573,6 +573,28 @@ TEST_F(DiagramPrintTest, WhatPrintSetupChoosesIsPrinted)
     }
 }
 
+TEST_F(DiagramPrintTest, LandscapeChosenInPrintSetupKeepsAWideCustomPageWide)
+{
+    // A custom page 20 in wide and 15 in high, as its page dialog leaves it.
+    Page()->SetPaperFormat(TDiagramPage::pfCustom);
+    Page()->SetOrientation(TDiagramPage::poPortrait);
+    Page()->SetPageSize({1920, 1440});
+    AnswerModal([](QWidget *Modal) {
+        auto *setup = qobject_cast<TdlgPrintSetup *>(Modal);
+        ASSERT_TRUE(setup);
+        QTest::mouseClick(setup->rbLandscape, Qt::LeftButton, {}, IndicatorOf(setup->rbLandscape));
+        QTest::keyClick(setup, Qt::Key_Return);
+    });
+    ChooseFromMenu("mnuFile", FWindow->FindCommand(QStringLiteral("actPrintSetup")));
+    EXPECT_EQ(Page()->GetOrientation(), TDiagramPage::poLandscape);
+    EXPECT_EQ(Page()->GetWidth(), 1920);
+    EXPECT_EQ(Page()->GetHeight(), 1440);
+    // The printer prints a sheet as the page shows it: 20 in wide, 15 in high.
+    const QPageLayout chosen = FModule->Printer()->pageLayout();
+    EXPECT_EQ(chosen.orientation(), QPageLayout::Landscape);
+    EXPECT_EQ(chosen.fullRect(QPageLayout::Inch).size(), QSizeF(20, 15));
+}
+
 TEST_F(DiagramEditorTest, PlacedTablesTakeFreePositions)
 {
     AddTwoTables();

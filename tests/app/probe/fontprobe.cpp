@@ -9,7 +9,7 @@
 #include "app/shell/mainwindow.h"
 #include "app/shell/programstart.h"
 
-#include "ui/settings/appprofile.h"
+#include "probeprofile.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -33,9 +33,7 @@ int main(int argc, char *argv[])
     InitializeProgram();
     QTemporaryDir folder;
     TDovAppProfile profile;
-    profile.SetRegIniPath(QStringLiteral("Orvane3"));
-    profile.SetUserFolder(folder.path());
-    profile.SetMachineFolders({});
+    UseProbeFolder(profile, folder.path());
     TDovProgram program(&profile, folder.path(), {QStringLiteral("DovOrvane")},
                         fonts ? &*fonts : nullptr);
     program.Window()->show();

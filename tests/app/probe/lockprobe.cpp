@@ -5,8 +5,8 @@
 #include "app/document/document.h"
 #include "data/connections/passwordstore.h"
 
+#include "probeprofile.h"
 #include "rtl/text/exceptions.h"
-#include "ui/settings/appprofile.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -20,9 +20,7 @@ int main(int argc, char *argv[])
         return 2;
     QTemporaryDir folder;
     TDovAppProfile profile;
-    profile.SetRegIniPath(QStringLiteral("Orvane3"));
-    profile.SetUserFolder(folder.path());
-    profile.SetMachineFolders({});
+    UseProbeFolder(profile, folder.path());
     TdmSchema module(&profile,
                      std::make_unique<TDovFilePasswordStore>(
                          TDovFilePasswordStore::FileNameBeside(profile.GetIniFileName())));
