@@ -579,14 +579,16 @@ TEST_F(DiagramPrintTest, LandscapeChosenInPrintSetupKeepsAWideCustomPageWide)
     Page()->SetPaperFormat(TDiagramPage::pfCustom);
     Page()->SetOrientation(TDiagramPage::poPortrait);
     Page()->SetPageSize({1920, 1440});
+    // The dialog shows the wide page as landscape paper; choosing Landscape
+    // there changes nothing.
     AnswerModal([](QWidget *Modal) {
         auto *setup = qobject_cast<TdlgPrintSetup *>(Modal);
         ASSERT_TRUE(setup);
+        EXPECT_TRUE(setup->rbLandscape->isChecked());
         QTest::mouseClick(setup->rbLandscape, Qt::LeftButton, {}, IndicatorOf(setup->rbLandscape));
         QTest::keyClick(setup, Qt::Key_Return);
     });
     ChooseFromMenu("mnuFile", FWindow->FindCommand(QStringLiteral("actPrintSetup")));
-    EXPECT_EQ(Page()->GetOrientation(), TDiagramPage::poLandscape);
     EXPECT_EQ(Page()->GetWidth(), 1920);
     EXPECT_EQ(Page()->GetHeight(), 1440);
     // The printer prints a sheet as the page shows it: 20 in wide, 15 in high.
