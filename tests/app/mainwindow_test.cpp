@@ -723,3 +723,24 @@ TEST_F(TMainWindowFixture, TheTreeFollowsTheDocumentAndTheViewOptions)
                   action->shortcut() == QKeySequence(QStringLiteral("Shift+Ctrl+S"));
     EXPECT_TRUE(listed);
 }
+
+// A damaged profile's dock sizes: a left area thinner than its splitter and
+// a right one, holding the connections, wider than the window. The window
+// starts and shows both instead of resizing the left one without end.
+TEST_F(TMainWindowFixture, SideAreasOfDamagedSizesStillStart)
+{
+    TDesignerOptions *options = AppOptions();
+    const auto restore = qScopeGuard(
+        [options, widths = std::pair{options->FDock1Width, options->FDock2Width}] {
+            options->FDock1Width = widths.first;
+            options->FDock2Width = widths.second;
+        });
+    options->FDock1Width = 3;
+    options->FDock2Width = 900;
+    options->FDockConnections = 2;
+    std::unique_ptr<TfrmSchemaEditor> window = Start({});
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    EXPECT_TRUE(window->ToolWindow(1)->isVisible());
+    window->close();
+}

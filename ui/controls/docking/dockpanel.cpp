@@ -374,10 +374,14 @@ void TDovDockPanel::resizeEvent(QResizeEvent *Event)
     const int newSize = GetPanelSize();
     if (oldSize == newSize)
         return;
-    if (FSplitterSize < oldSize && newSize < FSnapSize)
+    if (FSplitterSize < oldSize && newSize < FSnapSize) {
         ToggleSize();
-    else if (newSize < FSplitterSize)
+    } else if (newSize < FSplitterSize) {
+        // Once: where the parent's layout gives the panel less again (a side
+        // area wider than the window), the panel keeps what it is given.
+        const QScopedValueRollback correcting(FToggling, true);
         SetPanelSize(FSplitterSize);
+    }
 }
 
 void TDovDockPanel::paintEvent(QPaintEvent *)
