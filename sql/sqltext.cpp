@@ -2,17 +2,12 @@
 
 namespace {
 
-bool IsWordChar(QChar Char)
-{
-    return Char.isLetterOrNumber() || Char == u'_' || Char == u'$';
-}
-
 // Whether the string that starts at Start is an E'...' string: the word
 // right before its quote is "E".
 bool IsEscapeString(const QString &Text, qsizetype Start)
 {
     return Start >= 1 && (Text[Start - 1] == u'E' || Text[Start - 1] == u'e') &&
-           (Start == 1 || !IsWordChar(Text[Start - 2]));
+           (Start == 1 || !IsSQLWordChar(Text[Start - 2]));
 }
 
 } // namespace

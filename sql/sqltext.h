@@ -12,6 +12,12 @@
 // (E'...', as PostgreSQL writes strings with escapes) also takes a
 // backslash and the character after it as part of it, so that E'\'' is one
 // string. An unclosed one runs to the end of Text.
+// Whether Char may stand in a plain (unquoted) SQL word or name.
+inline bool IsSQLWordChar(QChar Char)
+{
+    return Char.isLetterOrNumber() || Char == u'_' || Char == u'$';
+}
+
 ORVANE_SQL_EXPORT qsizetype SQLQuotedEnd(const QString &Text, qsizetype Start, QChar Closer,
                                          bool Doubling = true);
 // The end of the "--" or "/* */" comment that starts at Start (a line

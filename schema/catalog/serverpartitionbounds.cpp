@@ -1,4 +1,5 @@
 #include "schema/catalog/serverpartitionbounds.h"
+#include "schema/catalog/servervalues.h"
 
 #include "rtl/data/dataset.h"
 #include "rtl/text/exceptions.h"
@@ -11,7 +12,6 @@
 #include "schema/model/objects/tabledefinition.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
 
@@ -24,20 +24,16 @@ QStringList KeyColumns(const QString &PartitionBy)
 {
     static const QRegularExpression key(QStringLiteral(R"(^\s*\w+\s*\((.*)\)\s*$)"),
                                         QRegularExpression::DotMatchesEverythingOption);
-    static const QRegularExpression plain(QStringLiteral(R"(^[A-Za-z_][\w$]*$)"));
-    static const QRegularExpression quoted(QStringLiteral(R"re(^"((?:[^"]|"")*)"$)re"));
+    static const QRegularExpression name(QStringLiteral(R"re(^(?:[A-Za-z_][\w$]*|"(?:[^"]|"")*")$)re"));
     const QRegularExpressionMatch match = key.match(PartitionBy);
     if (!match.hasMatch())
         return {};
     QStringList columns;
     for (const QString &part : match.captured(1).split(u',')) {
         const QString column = part.trimmed();
-        if (plain.match(column).hasMatch())
-            columns.append(column.toLower());
-        else if (const QRegularExpressionMatch name = quoted.match(column); name.hasMatch())
-            columns.append(name.captured(1).replace(QStringLiteral("\"\""), QStringLiteral("\"")));
-        else
+        if (!name.match(column).hasMatch())
             return {};
+        columns.append(ServerHeldName(column));
     }
     return columns;
 }
@@ -67,8 +63,7 @@ QString ServerBound(const QString &RowsSQL, const QString &Table, const QStringL
     QJsonArray array;
     for (const QJsonObject &row : rows)
         array.append(row);
-    const QString hex =
-        QString::fromLatin1(QJsonDocument(array).toJson(QJsonDocument::Compact).toHex());
+    const QString hex = ServerHexValues(array);
     try {
         const std::unique_ptr<TDataSet> result = Run(Format(RowsSQL, {Table, hex}));
         if (!result)

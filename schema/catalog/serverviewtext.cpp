@@ -1,4 +1,5 @@
 #include "schema/catalog/serverviewtext.h"
+#include "schema/catalog/servervalues.h"
 
 #include "rtl/data/dataset.h"
 #include "rtl/text/exceptions.h"
@@ -8,7 +9,6 @@
 #include "schema/model/objects/tabledefinition.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
 
@@ -24,19 +24,6 @@ struct TViewParts
     QStringList Columns;
     QString Query;
 };
-
-// A name as the server holds it: a quoted one without its quotes, any other
-// one in lower case (the server folds ASCII letters only).
-QString HeldName(const QString &Name)
-{
-    if (Name.startsWith(u'"'))
-        return Name.mid(1, Name.size() - 2).replace(QStringLiteral("\"\""), QStringLiteral("\""));
-    QString folded = Name;
-    for (QChar &c : folded)
-        if (c >= u'A' && c <= u'Z')
-            c = QChar(c.unicode() + (u'a' - u'A'));
-    return folded;
-}
 
 // False when Definition is no such text, or holds a character no server
 // text holds.
@@ -58,7 +45,7 @@ bool ReadViewParts(const QString &Definition, TViewParts &Parts)
     Parts.Name = match.captured(1);
     Parts.Columns.clear();
     for (const QRegularExpressionMatch &column : columnName.globalMatch(match.captured(2)))
-        Parts.Columns << HeldName(column.captured());
+        Parts.Columns << ServerHeldName(column.captured());
     Parts.Query = Definition.mid(match.capturedEnd()).remove(checkOption).trimmed();
     return !Parts.Query.isEmpty();
 }
@@ -91,10 +78,7 @@ QHash<int, QString> ServerTexts(const QStringList &Before, const QString &Read,
             {QStringLiteral("n"), i},
             {QStringLiteral("query"), Asked[i].Parts.Query},
             {QStringLiteral("columns"), QJsonArray::fromStringList(Asked[i].Parts.Columns)}});
-    // Hexadecimal digits only: nothing of the views can end the literal
-    // or the statement, whatever the server's settings for strings.
-    const QString value =
-        QString::fromLatin1(QJsonDocument(views).toJson(QJsonDocument::Compact).toHex());
+    const QString value = ServerHexValues(views);
     QHash<int, QString> texts;
     try {
         const std::unique_ptr<TDataSet> rows =

@@ -186,6 +186,12 @@ void TDBSchemaTester::BuildKeywordList()
     FReservedWords.clear();
     for (const QString &word : FProfile->EngineList(QStringLiteral("ReservedWords")))
         FReservedWords.insert(word);
+    const auto form = [this](const char *Key) {
+        return QRegularExpression(FProfile->EngineValue(QString::fromLatin1(Key)),
+                                  QRegularExpression::CaseInsensitiveOption);
+    };
+    FRoutineForm = form("RoutineForm");
+    FTriggerForm = form("TriggerForm");
 }
 
 void TDBSchemaTester::DoStatusMessage(const QString &Text)

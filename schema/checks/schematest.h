@@ -11,6 +11,8 @@
 #include "schema/engine/engineprofileregistry.h"
 #include "schema/model/core/databaseschema.h"
 
+#include <QRegularExpression>
+
 #include <functional>
 #include <memory>
 
@@ -164,8 +166,11 @@ private:
     mutable std::unique_ptr<TNameIndex> FSQLNames;
     TStringList *FDisabledCodes;
     std::unique_ptr<TStringList> FKeywordList;
-    // The profile's ReservedWords of the last run.
+    // The profile's ReservedWords, RoutineForm and TriggerForm of the last
+    // run, the forms compiled once for all its routines and triggers.
     TTextSet FReservedWords;
+    QRegularExpression FRoutineForm;
+    QRegularExpression FTriggerForm;
     TEngineProfilePtr FProfile;
     int FErrorCount = 0;
 };

@@ -11,8 +11,8 @@
 #include "schema/engine/engineprofile.h"
 #include "schema/model/core/schemaroutines.h"
 #include "sql/sqlcomments.h"
+#include "sql/sqltext.h"
 
-#include <QHash>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -25,28 +25,7 @@ bool IsPlainIdentifier(const QString &Name)
 {
     return !Name.isEmpty() && (Name.front().isLetter() || Name.front() == u'_') &&
            std::all_of(Name.begin(), Name.end(),
-                       [](QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$'; });
-}
-
-// The [Engine] key that holds the form of the definitions of that kind.
-QString FormKey(TDBSchemaMessageObject ObjectType)
-{
-    return ObjectType == smoTrigger ? QStringLiteral("TriggerForm") : QStringLiteral("RoutineForm");
-}
-
-// The compiled pattern of a form. A run asks for the same few forms once for
-// each routine and trigger: each is compiled once, not each time.
-const QRegularExpression &FormPattern(const QString &Form)
-{
-    thread_local QHash<QString, QRegularExpression> patterns;
-    auto found = patterns.constFind(Form);
-    if (found == patterns.constEnd()) {
-        if (patterns.size() >= 16)
-            patterns.clear();
-        found = patterns.insert(
-            Form, QRegularExpression(Form, QRegularExpression::CaseInsensitiveOption));
-    }
-    return *found;
+                       IsSQLWordChar);
 }
 
 } // namespace
@@ -72,11 +51,8 @@ void TDBSchemaTester::CheckDefinitionForm(TSchemaCollectionItem *Item,
 {
     if (!FProfile || Trim(Definition).isEmpty())
         return;
-    const QString form = FProfile->EngineValue(FormKey(ObjectType));
-    if (form.isEmpty())
-        return;
-    const QRegularExpression &pattern = FormPattern(form);
-    if (!pattern.isValid())
+    const QRegularExpression &pattern = ObjectType == smoTrigger ? FTriggerForm : FRoutineForm;
+    if (pattern.pattern().isEmpty() || !pattern.isValid())
         return;
     // Words in comments say nothing of the form. A match that the pattern
     // engine gave up on (its limits reached) is no answer: the check is

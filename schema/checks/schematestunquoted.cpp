@@ -13,11 +13,6 @@
 
 namespace {
 
-bool IsWordChar(QChar Char)
-{
-    return Char.isLetterOrNumber() || Char == u'_' || Char == u'$';
-}
-
 struct TPlainWord
 {
     QString Text;
@@ -42,9 +37,9 @@ QList<TPlainWord> PlainWords(const QString &Text, const QString &Enclose)
             i = SQLQuotedEnd(Text, i, c);
         } else if (c == opener) {
             i = SQLQuotedEnd(Text, i, closer, opener == closer);
-        } else if (IsWordChar(c)) {
+        } else if (IsSQLWordChar(c)) {
             qsizetype end = i + 1;
-            while (end < Text.size() && IsWordChar(Text.at(end)))
+            while (end < Text.size() && IsSQLWordChar(Text.at(end)))
                 ++end;
             // Numbers and parameters ($1) are no names.
             if (c.isLetter() || c == u'_')

@@ -1150,8 +1150,7 @@ QString ParsedName(const TDBEngineProfile &Profile, const QString &Text)
 
 bool EngineNamesConstraints(const TDBEngineProfile &Profile)
 {
-    return SameText(Profile.EngineValue(QStringLiteral("EngineNamesConstraints")),
-                    QStringLiteral("yes"));
+    return Profile.EngineFlag(QStringLiteral("EngineNamesConstraints"));
 }
 
 QString EnginePrimaryKeyName(const TDBEngineProfile &Profile, const TTableDefinition *Table)

@@ -4,11 +4,6 @@
 
 namespace {
 
-bool IsNameChar(QChar Char)
-{
-    return Char.isLetterOrNumber() || Char == u'_' || Char == u'$';
-}
-
 // The end of the comment or dollar-quoted body that starts at Start; Start
 // itself when none starts there.
 qsizetype VerbatimEnd(const QString &Text, qsizetype Start)
@@ -16,7 +11,7 @@ qsizetype VerbatimEnd(const QString &Text, qsizetype Start)
     if (const qsizetype end = SQLCommentEnd(Text, Start, true); end > Start)
         return end;
     const QStringView rest = QStringView(Text).mid(Start);
-    if (rest.startsWith(u'$') && (Start == 0 || !IsNameChar(Text[Start - 1]))) {
+    if (rest.startsWith(u'$') && (Start == 0 || !IsSQLWordChar(Text[Start - 1]))) {
         qsizetype i = 1;
         while (i < rest.size() && (rest[i].isLetterOrNumber() || rest[i] == u'_'))
             ++i;
@@ -43,7 +38,7 @@ QString DropDefaultSchemaQualifier(const QString &Text, const QString &Schema)
     while (i < Text.size()) {
         const QChar c = Text[i];
         const QStringView rest = QStringView(Text).mid(i);
-        const bool startsName = i == 0 || !(IsNameChar(Text[i - 1]) || Text[i - 1] == u'.');
+        const bool startsName = i == 0 || !(IsSQLWordChar(Text[i - 1]) || Text[i - 1] == u'.');
         if (const qsizetype end = VerbatimEnd(Text, i); end > i) {
             result += QStringView(Text).mid(i, end - i);
             i = end;

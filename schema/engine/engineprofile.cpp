@@ -237,6 +237,11 @@ QStringList TDBEngineProfile::EngineList(const QString &Key) const
     return SplitCommaText(EngineValue(Key));
 }
 
+bool TDBEngineProfile::EngineFlag(const QString &Key) const
+{
+    return IsYes(EngineValue(Key));
+}
+
 void TDBEngineProfile::ReadSettings()
 {
     auto value = [this](const char *Key) { return EngineValue(QString::fromLatin1(Key)); };
@@ -403,8 +408,8 @@ void TDBEngineProfile::CheckReload()
 
 void TDBEngineProfile::SetLexerReading(TSQLLexer &Lexer, bool DollarQuotes) const
 {
-    Lexer.SetEscapeStrings(IsYes(EngineValue(QStringLiteral("EscapeStrings"))));
-    Lexer.SetNestedComments(IsYes(EngineValue(QStringLiteral("NestedComments"))));
+    Lexer.SetEscapeStrings(EngineFlag(QStringLiteral("EscapeStrings")));
+    Lexer.SetNestedComments(EngineFlag(QStringLiteral("NestedComments")));
     if (DollarQuotes)
-        Lexer.SetDollarQuoting(IsYes(EngineValue(QStringLiteral("DollarQuotes"))));
+        Lexer.SetDollarQuoting(EngineFlag(QStringLiteral("DollarQuotes")));
 }

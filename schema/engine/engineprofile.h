@@ -183,10 +183,12 @@ public:
     // writer's own letter case.
     bool TypeNamesAsWritten() const { return FTypeNamesAsWritten; }
     const QString &DisabledMessages() const { return FDisabledMessages; }
-    // Any [Engine] value by key, and a value read as a comma list (such as
-    // the DDL parser's LiteralPrefixes or ImportObjects).
+    // Any [Engine] value by key, a value read as a comma list (such as the
+    // DDL parser's LiteralPrefixes or ImportObjects), and whether a value
+    // is "yes" (in any case).
     QString EngineValue(const QString &Key) const;
     QStringList EngineList(const QString &Key) const;
+    bool EngineFlag(const QString &Key) const;
 
     // Quoting. EncloseIdentifiers is the script's choice (the schema's
     // EncloseIdentifiersInQuotes); the closing character inside a name is
@@ -291,11 +293,9 @@ public:
     // Whether two values of a property that holds names (IsNameProp) of two
     // objects (either may be none) name the same: a value of an object whose
     // schema writes names without quotes (EncloseIdentifiersInQuotes off)
-    // reads as the engine folds it (FoldIdentifier). False for any other
-    // property.
+    // reads as the engine folds it (FoldIdentifier).
     bool SameNames(const TSchemaCollectionItem *ItemA, const QString &A,
-                   const TSchemaCollectionItem *ItemB, const QString &B,
-                   const QString &PropName) const;
+                   const TSchemaCollectionItem *ItemB, const QString &B) const;
     // Whether two values of a property of two objects (either may be none)
     // mean the same to the engine: names as SameNames, character sets and
     // collations as SameCharacterSetValue, the engine's own properties as

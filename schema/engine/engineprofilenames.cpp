@@ -207,11 +207,8 @@ bool IsNameProp(const QString &PropName)
 }
 
 bool TDBEngineProfile::SameNames(const TSchemaCollectionItem *ItemA, const QString &A,
-                                 const TSchemaCollectionItem *ItemB, const QString &B,
-                                 const QString &PropName) const
+                                 const TSchemaCollectionItem *ItemB, const QString &B) const
 {
-    if (!IsNameProp(PropName))
-        return false;
     // A name written without quotes is the name the engine folds it to.
     const auto asKept = [this](const TSchemaCollectionItem *Item, const QString &Value) {
         const TDatabaseSchema *schema = Item ? Item->GetSchema() : nullptr;

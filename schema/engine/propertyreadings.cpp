@@ -188,7 +188,7 @@ bool TDBEngineProfile::SamePropValue(const TSchemaCollectionItem *ItemA, const Q
                                      const QString &PropName) const
 {
     if (IsNameProp(PropName))
-        return SameNames(ItemA, A, ItemB, B, PropName);
+        return SameNames(ItemA, A, ItemB, B);
     if (IsCharacterSetProp(PropName))
         return SameCharacterSetValue(ItemA, A, ItemB, B, PropName);
     const auto found = FPropReadings.find(PropName);

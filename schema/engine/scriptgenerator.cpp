@@ -229,11 +229,6 @@ TToolTermLines ToolTermLines(const TDBEngineProfile &Profile)
     return {line(term, toolTerm), line(toolTerm, term)};
 }
 
-bool IsBlank(QStringView Text)
-{
-    return std::all_of(Text.cbegin(), Text.cend(), [](QChar C) { return C.isSpace(); });
-}
-
 } // namespace
 
 QString TScriptGenerator::SchemaScript(TDatabaseSchema *Source, TDatabaseSchema *Dest)
@@ -280,7 +275,7 @@ QString TScriptGenerator::SchemaScript(TDatabaseSchema *Source, TDatabaseSchema 
     if (toolTerm.First.isEmpty())
         return result;
     // A script without a statement switches nothing.
-    if (IsBlank(QStringView(result).sliced(toolTerm.First.size())))
+    if (QStringView(result).sliced(toolTerm.First.size()).trimmed().isEmpty())
         return result.sliced(toolTerm.First.size());
     if (!result.endsWith(u'\n'))
         result += CRLF;

@@ -144,11 +144,9 @@ void TVersionUpdater::RunScript(TDatabaseUpdate *Update)
     // On an engine whose DDL is transactional the update runs in one
     // transaction, which ends with the version mark or is rolled back.
     const TEngineProfilePtr profile = FindEngineProfile(FDatabase->TargetDB);
-    const QString start =
-        profile && SameText(profile->EngineValue(QStringLiteral("TransactionalDDL")),
-                            QStringLiteral("yes"))
-            ? profile->EngineValue(QStringLiteral("StartTransaction"))
-            : QString();
+    const QString start = profile && profile->EngineFlag(QStringLiteral("TransactionalDDL"))
+                              ? profile->EngineValue(QStringLiteral("StartTransaction"))
+                              : QString();
     const TScriptParts parts =
         start.isEmpty() ? TScriptParts{QString(), Update->GetSQLScript(), QString()}
                         : SplitScript(*profile, FDatabase->TargetDB, Update->GetSQLScript());

@@ -1,5 +1,6 @@
 #include "schema/model/core/partitionbound.h"
 
+#include "rtl/text/sysutils.h"
 #include "schema/model/core/definitiontext.h"
 #include "sql/sqltext.h"
 
@@ -8,11 +9,6 @@
 #include <QTimeZone>
 
 namespace {
-
-bool IsBoundWordChar(QChar C)
-{
-    return C.isLetterOrNumber() || C == u'_' || C == u'$';
-}
 
 // A date, or a date and time, with an optional offset from UTC, written one
 // way; any other text as it is.
@@ -121,9 +117,8 @@ bool ReadPartitionBoundValues(const QString &Bound, QList<TPartitionBoundValue> 
         if (c == u'\'' || c == u'"') {
             const qsizetype end = SQLQuotedEnd(Bound, i, c);
             if (inList && c == u'\'') {
-                QString text = Bound.mid(i + 1, end - i - 2);
-                text.replace(QStringLiteral("''"), QStringLiteral("'"));
-                Values.append({i, end - i, text, true, row, column});
+                Values.append({i, end - i, AnsiDequotedStr(Bound.mid(i, end - i), u'\''), true,
+                               row, column});
             }
             lastWord.clear();
             i = end;
@@ -139,9 +134,9 @@ bool ReadPartitionBoundValues(const QString &Bound, QList<TPartitionBoundValue> 
             i = end;
             continue;
         }
-        if (IsBoundWordChar(c)) {
+        if (IsSQLWordChar(c)) {
             qsizetype end = i + 1;
-            while (end < Bound.size() && IsBoundWordChar(Bound[end]))
+            while (end < Bound.size() && IsSQLWordChar(Bound[end]))
                 ++end;
             lastWord = Bound.mid(i, end - i);
             static const QStringList plainWords{QStringLiteral("MINVALUE"),
@@ -168,10 +163,9 @@ QString PartitionBoundKey(const QString &Bound)
         return SQLTextKey(Bound);
     QString text = Bound;
     for (auto value = values.crbegin(); value != values.crend(); ++value) {
-        QString written = value->Quoted ? DateTimeValue(value->Text) : NumberValue(value->Text);
-        if (value->Quoted)
-            written = u'\'' + written.replace(u'\'', QStringLiteral("''")) + u'\'';
-        text.replace(value->Start, value->Length, written);
+        text.replace(value->Start, value->Length,
+                     value->Quoted ? QuotedStr(DateTimeValue(value->Text))
+                                   : NumberValue(value->Text));
     }
     return SQLTextKey(text);
 }
