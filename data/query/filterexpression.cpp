@@ -2,7 +2,10 @@
 
 #include "data/query/filtercondition.h"
 #include "data/query/queryoperand.h"
+#include "rtl/streams/filer.h"
 #include "rtl/text/sysutils.h"
+
+#include <QMetaEnum>
 
 TDovFilterExpression::TDovFilterExpression(TCollection *Collection)
     : TDovQueryCollectionItem(Collection), FOperands(new TDovQueryOperands(this)),
@@ -131,6 +134,24 @@ void TDovFilterExpression::Assign(TPersistent *Source)
     FOperands->Assign(source->FOperands);
     FExpressions->Assign(source->FExpressions);
     InitCondition();
+}
+
+void TDovFilterExpression::DefineProperties(TFiler *Filer)
+{
+    TDovQueryCollectionItem::DefineProperties(Filer);
+    DefineGroupOperator(Filer, QStringLiteral("Expressions"), FExpressions);
+}
+
+void DefineGroupOperator(TFiler *Filer, const QString &Property, TDovFilterExpressions *Filters)
+{
+    // Read back through the property path, as a published property of the tree.
+    Filer->DefineProperty(
+        Property + QStringLiteral(".GroupOperator"), nullptr,
+        [Filters](TWriter *Writer) {
+            Writer->WriteIdent(QString::fromLatin1(
+                QMetaEnum::fromType<TDovGroupOperator>().valueToKey(Filters->GetGroupOperator())));
+        },
+        Filters->GetGroupOperator() != goAND);
 }
 
 TDovFilterExpressions::TDovFilterExpressions(TPersistent *AOwner)

@@ -12,6 +12,7 @@
 
 class TDovFilterCondition;
 class TDovFilterExpressions;
+class TFiler;
 class TDovQueryOperand;
 class TDovQueryOperands;
 
@@ -65,6 +66,7 @@ public:
     void ParameterRenamed(TDovQueryOperand *Parameter, const QString &OldName) override;
     void TableAliasRenamed(TDovTableItem *TableItem, const QString &OldAlias) override;
     void Assign(TPersistent *Source) override;
+    void DefineProperties(TFiler *Filer) override;
 
 private:
     void InitCondition();
@@ -101,6 +103,12 @@ public:
 private:
     TDovGroupOperator FGroupOperator = goAND;
 };
+
+// A collection is streamed as its items only, so the owner of a filter tree
+// files the tree's group operator as "<Property>.GroupOperator" (left out
+// for AND), which a reader also finds through the property path.
+ORVANE_DATA_QUERY_EXPORT void DefineGroupOperator(TFiler *Filer, const QString &Property,
+                                                  TDovFilterExpressions *Filters);
 
 // The WHERE, HAVING or join ON tree of a statement, or a filter's tree.
 class ORVANE_DATA_QUERY_EXPORT TDovRootFilterExpressions : public TDovFilterExpressions

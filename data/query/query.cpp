@@ -448,4 +448,10 @@ void TDovQueryFilter::Assign(TPersistent *Source)
         FStatement->Assign(source->FStatement);
 }
 
+void TDovFilterStatement::DefineProperties(TFiler *Filer)
+{
+    TPersistent::DefineProperties(Filer);
+    DefineGroupOperator(Filer, QStringLiteral("Expressions"), FExpressions);
+}
+
 #include "moc_query.cpp"

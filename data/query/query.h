@@ -164,6 +164,7 @@ public:
     // Description, or Name when empty.
     virtual void GetCaption(QString &Text) const;
     void Assign(TPersistent *Source) override;
+    void DefineProperties(TFiler *Filer) override;
 
 private:
     TDovQueryFilter *FFilter;

@@ -165,11 +165,14 @@ void TDovQueryOperand::SetEditText(const QString &Text)
     const QString text = quoted ? literal : Text;
     const QChar first = quoted || text.isEmpty() ? QChar() : text[0];
     const bool lookup = FLookupContext.startsWith(u'#');
+    const QString field =
+        FOperandKind == okSimple && !quoted && !lookup ? TypedFieldReference(text) : QString();
     // A date is read before anything changes: a text that is no date leaves
     // the operand as it was.
     QString dateValue;
     if (FOperandKind == okSimple && !text.isEmpty() && first != u'=' && first != u'[' &&
-        first != u'{' && !lookup && IsDateTimeValueType(FValueType) && !IsRelativeDate(text))
+        first != u'{' && !lookup && field.isEmpty() && IsDateTimeValueType(FValueType) &&
+        !IsRelativeDate(text))
         dateValue = SQLDateTimeDefault(FValueType, TextToDateTime(text));
 
     FValue = text;
@@ -192,6 +195,8 @@ void TDovQueryOperand::SetEditText(const QString &Text)
             FOperandType = otExpression;
         } else if (first == u'[') {
             SetFieldReference(Text);
+        } else if (!field.isEmpty()) {
+            SetFieldReference(field);
         } else if (first == u'{') {
             SetParameterReference(Text);
         } else if (lookup) {
@@ -251,6 +256,36 @@ void TDovQueryOperand::SetFieldReference(const QString &Text)
         FLookupContext = info.LookupContext;
         FValueType = info.ValueType;
     }
+}
+
+QString TDovQueryOperand::TypedFieldReference(const QString &Text) const
+{
+    const qsizetype dot = Text.indexOf(u'.');
+    if (dot <= 0 || Text.indexOf(u'.', dot + 1) >= 0 || GetFilterScope() != fsWhereFilter)
+        return QString();
+    const QString tableName = Text.left(dot).trimmed();
+    const QString columnName = Text.mid(dot + 1).trimmed();
+    TDovTableItem *table = nullptr;
+    if (TDovQueryStatement *statement = GetStatement())
+        table = statement->FindTableByName(tableName);
+    if (!table)
+        if (TDovQueryStatement *root = GetRootStatement())
+            table = root->FindTableByName(tableName);
+    if (!table || columnName.isEmpty())
+        return QString();
+    QString column;
+    if (TDovQueryStatement *subSelect = table->GetSubSelect()) {
+        if (TDovQueryColumn *found = subSelect->GetColumns()->FindColumnByAlias(columnName))
+            column = found->GetDisplayName();
+    } else if (TDovQuery *query = GetQuery()) {
+        query->GetColumns(table->GetTableName(), [&](const TDovColumnInfo &Info) {
+            if (column.isEmpty() && Info.Name.compare(columnName, Qt::CaseInsensitive) == 0)
+                column = Info.Name;
+        });
+    }
+    if (column.isEmpty())
+        return QString();
+    return u'[' + table->GetTableAlias() + u'.' + column + u']';
 }
 
 void TDovQueryOperand::SetParameterReference(const QString &Text)

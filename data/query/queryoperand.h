@@ -101,6 +101,9 @@ private:
     void SetParameterReference(const QString &Text);
     // "[alias.field]" or "[column]" read as a field or result-column reference.
     void SetFieldReference(const QString &Text);
+    // A typed "table.column" (the table by its alias or name) that names a
+    // column of a table of the statement, as "[alias.column]"; else empty.
+    QString TypedFieldReference(const QString &Text) const;
     // The stored value of a lookup display text.
     QString LookupValue(const QString &DisplayText) const;
     // Value as an SQL literal of the operand's type; Item is one value of a set.

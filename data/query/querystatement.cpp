@@ -100,19 +100,35 @@ void TDovQueryStatement::GetTableList(TStrings *Strings) const
     }
 }
 
-TDovTableItem *TDovQueryStatement::FindTableByAlias(const QString &Alias) const
+// The first FROM table or join, each FROM table before its joins, for
+// which Name is the text that Text gives.
+static TDovTableItem *FindTable(const TDovFromTables *Tables, const QString &Name,
+                                const QString &(TDovTableItem::*Text)() const)
 {
-    for (int i = 0; i < FFromTables->Count(); ++i) {
-        TDovFromTable *table = FFromTables->GetItem(i);
-        if (table->GetTableAlias().compare(Alias, Qt::CaseInsensitive) == 0)
+    const auto matches = [&](TDovTableItem *Item) {
+        return (Item->*Text)().compare(Name, Qt::CaseInsensitive) == 0;
+    };
+    for (int i = 0; i < Tables->Count(); ++i) {
+        TDovFromTable *table = Tables->GetItem(i);
+        if (matches(table))
             return table;
-        for (int j = 0; j < table->GetJoins()->Count(); ++j) {
-            TDovTableJoin *join = table->GetJoins()->GetItem(j);
-            if (join->GetTableAlias().compare(Alias, Qt::CaseInsensitive) == 0)
+        for (int j = 0; j < table->GetJoins()->Count(); ++j)
+            if (TDovTableJoin *join = table->GetJoins()->GetItem(j); matches(join))
                 return join;
-        }
     }
     return nullptr;
+}
+
+TDovTableItem *TDovQueryStatement::FindTableByAlias(const QString &Alias) const
+{
+    return FindTable(FFromTables, Alias, &TDovTableItem::GetTableAlias);
+}
+
+TDovTableItem *TDovQueryStatement::FindTableByName(const QString &Name) const
+{
+    if (TDovTableItem *table = FindTableByAlias(Name))
+        return table;
+    return FindTable(FFromTables, Name, &TDovTableItem::GetTableName);
 }
 
 void TDovQueryStatement::Clear()
@@ -186,6 +202,13 @@ void TDovQueryStatement::Assign(TPersistent *Source)
     FPlanClause = source->FPlanClause;
     FIsSingleton = source->FIsSingleton;
     FColumns->UpdateOrderBy();
+}
+
+void TDovQueryStatement::DefineProperties(TFiler *Filer)
+{
+    TPersistent::DefineProperties(Filer);
+    DefineGroupOperator(Filer, QStringLiteral("WhereFilters"), FWhereFilters);
+    DefineGroupOperator(Filer, QStringLiteral("HavingFilters"), FHavingFilters);
 }
 
 #include "moc_querystatement.cpp"

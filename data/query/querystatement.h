@@ -83,6 +83,8 @@ public:
     // The first FROM table or join (each FROM table before its joins) whose
     // alias equals Alias (case-insensitive), or none.
     TDovTableItem *FindTableByAlias(const QString &Alias) const;
+    // The same by alias, else the first whose table name equals Name.
+    TDovTableItem *FindTableByName(const QString &Name) const;
     // Empties the names, texts and all five collections.
     void Clear();
     // QueryName, or "Query statement".
@@ -92,6 +94,7 @@ public:
     void ParameterRenamed(TDovQueryOperand *Parameter, const QString &OldName);
 
     void Assign(TPersistent *Source) override;
+    void DefineProperties(TFiler *Filer) override;
 
 private:
     TPersistent *FOwner;

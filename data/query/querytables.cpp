@@ -223,4 +223,10 @@ TDovTableJoins::TDovTableJoins(TPersistent *AOwner)
     : TDovQueryItemsCollection(AOwner, &TDovTableJoin::staticMetaObject)
 {}
 
+void TDovTableJoin::DefineProperties(TFiler *Filer)
+{
+    TDovTableItem::DefineProperties(Filer);
+    DefineGroupOperator(Filer, QStringLiteral("OnExpressions"), FOnExpressions);
+}
+
 #include "moc_querytables.cpp"

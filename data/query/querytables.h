@@ -136,6 +136,7 @@ public:
     void SetOnExpressions(TDovRootFilterExpressions *Value);
 
     void Assign(TPersistent *Source) override;
+    void DefineProperties(TFiler *Filer) override;
 
 private:
     TDovTableJoinType FJoinType = jtInnerJoin;

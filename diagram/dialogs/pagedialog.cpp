@@ -5,6 +5,7 @@
 #include "diagram/document/diagram.h"
 #include "diagram/document/diagramobject.h"
 #include "diagram/document/diagrampage.h"
+#include "diagram/document/pagepaper.h"
 #include "diagram/document/units.h"
 #include "rtl/objects/typinfo.h"
 #include "rtl/text/exceptions.h"
@@ -322,10 +323,7 @@ void TfrmPageProperties::LoadFromPage()
     cbTextInRelation->setCurrentIndex(FPage->GetTextInRelation());
     cbRelationStyle->setCurrentIndex(FPage->GetRelationStyle());
     FUpdating = false;
-    // A landscape page narrower than high shows as portrait.
-    const bool landscape = FPage->GetOrientation() == TDiagramPage::poLandscape &&
-                           FPage->GetWidth() >= FPage->GetHeight();
-    SetOrientationShown(landscape ? 1 : 0);
+    SetOrientationShown(PageOrientation(FPage) == QPageLayout::Landscape ? 1 : 0);
 }
 
 void TfrmPageProperties::SetOrientationShown(int Orientation)

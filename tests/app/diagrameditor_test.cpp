@@ -358,8 +358,8 @@ TEST_F(DiagramEditorTest, ATableDeletedOutsideTheDiagramTakesItsBoxWithIt)
     ASSERT_NE(Place(QStringLiteral("A"), QPoint(40, 40)), nullptr);
     ASSERT_NE(Place(QStringLiteral("B"), QPoint(240, 40)), nullptr);
     Idle();
-    ASSERT_TRUE(FModule->DeleteObject(Schema()->FindTable(QStringLiteral("A")), false, true, true,
-                                      true));
+    ASSERT_TRUE(
+        FModule->DeleteObject(Schema()->FindTable(QStringLiteral("A")), false, true, true, true));
     QList<TDiagramTableView *> views;
     for (int i = 0; i < Page()->GetObjectCount(); ++i)
         if (auto *view = qobject_cast<TDiagramTableView *>(Page()->GetObject(i)))
@@ -597,6 +597,35 @@ TEST_F(DiagramPrintTest, LandscapeChosenInPrintSetupKeepsAWideCustomPageWide)
     EXPECT_EQ(chosen.fullRect(QPageLayout::Inch).size(), QSizeF(20, 15));
 }
 
+TEST_F(DiagramPrintTest, PagePropertiesAndPrintSetupShowAWideCustomPageInOneOrientation)
+{
+    // A custom page 20 in wide and 15 in high, typed in with Portrait checked.
+    Page()->SetPaperFormat(TDiagramPage::pfCustom);
+    Page()->SetOrientation(TDiagramPage::poPortrait);
+    Page()->SetPageSize({1920, 1440});
+    bool pageLandscape = false;
+    QString width;
+    AnswerModal([&](QWidget *Modal) {
+        auto *dialog = qobject_cast<TfrmPageProperties *>(Modal);
+        ASSERT_TRUE(dialog);
+        pageLandscape = dialog->rbLandscape->isChecked();
+        width = dialog->edtWidth->text();
+        QTest::keyClick(Modal, Qt::Key_Escape);
+    });
+    ChooseFromDiagramMenu("actPageProperties");
+    bool setupLandscape = false;
+    AnswerModal([&](QWidget *Modal) {
+        auto *setup = qobject_cast<TdlgPrintSetup *>(Modal);
+        ASSERT_TRUE(setup);
+        setupLandscape = setup->rbLandscape->isChecked();
+        QTest::keyClick(Modal, Qt::Key_Escape);
+    });
+    ChooseFromMenu("mnuFile", FWindow->FindCommand(QStringLiteral("actPrintSetup")));
+    EXPECT_TRUE(pageLandscape);
+    EXPECT_TRUE(setupLandscape);
+    EXPECT_EQ(width, QStringLiteral("20"));
+}
+
 TEST_F(DiagramEditorTest, PlacedTablesTakeFreePositions)
 {
     AddTwoTables();
@@ -648,8 +677,27 @@ TEST_F(DiagramEditorTest, TablesChosenInTheDialogTakeFreePositionsBesideThoseOnT
     }
     // Those on the page first; TABLE_0 right of TABLE_7 on its band, the
     // rest in rows below everything.
-    EXPECT_EQ(places, QStringList({QStringLiteral("TABLE_3 40,60"), QStringLiteral("TABLE_7 300,410"), QStringLiteral("TABLE_9 900,700"), QStringLiteral("TABLE_0 480,400"), QStringLiteral("TABLE_1 20,570"), QStringLiteral("TABLE_10 200,560"), QStringLiteral("TABLE_11 380,560"), QStringLiteral("TABLE_2 560,560"), QStringLiteral("TABLE_4 20,730"), QStringLiteral("TABLE_5 200,720"), QStringLiteral("TABLE_6 380,720"), QStringLiteral("TABLE_8 560,720")}));
-    EXPECT_EQ(lines, QStringList({QStringLiteral("TABLE_7>TABLE_9"), QStringLiteral("TABLE_0>TABLE_1"), QStringLiteral("TABLE_1>TABLE_3"), QStringLiteral("TABLE_9>TABLE_10"), QStringLiteral("TABLE_10>TABLE_0"), QStringLiteral("TABLE_9>TABLE_11"), QStringLiteral("TABLE_10>TABLE_11"), QStringLiteral("TABLE_11>TABLE_0"), QStringLiteral("TABLE_11>TABLE_1"), QStringLiteral("TABLE_0>TABLE_2"), QStringLiteral("TABLE_1>TABLE_2"), QStringLiteral("TABLE_2>TABLE_3"), QStringLiteral("TABLE_2>TABLE_4"), QStringLiteral("TABLE_3>TABLE_4"), QStringLiteral("TABLE_3>TABLE_5"), QStringLiteral("TABLE_4>TABLE_5"), QStringLiteral("TABLE_5>TABLE_7"), QStringLiteral("TABLE_4>TABLE_6"), QStringLiteral("TABLE_5>TABLE_6"), QStringLiteral("TABLE_6>TABLE_7"), QStringLiteral("TABLE_6>TABLE_8"), QStringLiteral("TABLE_7>TABLE_8"), QStringLiteral("TABLE_8>TABLE_9"), QStringLiteral("TABLE_8>TABLE_10")}));
+    EXPECT_EQ(places,
+              QStringList({QStringLiteral("TABLE_3 40,60"), QStringLiteral("TABLE_7 300,410"),
+                           QStringLiteral("TABLE_9 900,700"), QStringLiteral("TABLE_0 480,400"),
+                           QStringLiteral("TABLE_1 20,570"), QStringLiteral("TABLE_10 200,560"),
+                           QStringLiteral("TABLE_11 380,560"), QStringLiteral("TABLE_2 560,560"),
+                           QStringLiteral("TABLE_4 20,730"), QStringLiteral("TABLE_5 200,720"),
+                           QStringLiteral("TABLE_6 380,720"), QStringLiteral("TABLE_8 560,720")}));
+    EXPECT_EQ(
+        lines,
+        QStringList({QStringLiteral("TABLE_7>TABLE_9"),   QStringLiteral("TABLE_0>TABLE_1"),
+                     QStringLiteral("TABLE_1>TABLE_3"),   QStringLiteral("TABLE_9>TABLE_10"),
+                     QStringLiteral("TABLE_10>TABLE_0"),  QStringLiteral("TABLE_9>TABLE_11"),
+                     QStringLiteral("TABLE_10>TABLE_11"), QStringLiteral("TABLE_11>TABLE_0"),
+                     QStringLiteral("TABLE_11>TABLE_1"),  QStringLiteral("TABLE_0>TABLE_2"),
+                     QStringLiteral("TABLE_1>TABLE_2"),   QStringLiteral("TABLE_2>TABLE_3"),
+                     QStringLiteral("TABLE_2>TABLE_4"),   QStringLiteral("TABLE_3>TABLE_4"),
+                     QStringLiteral("TABLE_3>TABLE_5"),   QStringLiteral("TABLE_4>TABLE_5"),
+                     QStringLiteral("TABLE_5>TABLE_7"),   QStringLiteral("TABLE_4>TABLE_6"),
+                     QStringLiteral("TABLE_5>TABLE_6"),   QStringLiteral("TABLE_6>TABLE_7"),
+                     QStringLiteral("TABLE_6>TABLE_8"),   QStringLiteral("TABLE_7>TABLE_8"),
+                     QStringLiteral("TABLE_8>TABLE_9"),   QStringLiteral("TABLE_8>TABLE_10")}));
     TRelationships *relationships = Schema()->GetRelationships();
     for (int i = 0; i < relationships->Count(); ++i) {
         bool existed = false;
@@ -900,7 +948,8 @@ TEST_F(DiagramEditorTest, TheDialogShowsTablesAndViewsWithTheirSchemaIcons)
         QTest::keyClick(dialog, Qt::Key_Escape);
     });
     ChooseFromDiagramMenu("actAddTables");
-    ASSERT_TRUE(icons.contains(QStringLiteral("ORDERS")) && icons.contains(QStringLiteral("V_ORDERS")));
+    ASSERT_TRUE(icons.contains(QStringLiteral("ORDERS")) &&
+                icons.contains(QStringLiteral("V_ORDERS")));
     const auto expected = [this](const QString &Name) {
         return FModule->SchemaIcons()
             ->GetImage(GetObjectImageIndex(Schema()->FindTable(Name)))

@@ -400,6 +400,42 @@ TEST_F(ExprPanel, AValueTypedInQuotesIsTheTextItQuotesAndEnterTakesIt)
     EXPECT_EQ(value->GetOperandType(), otValue);
 }
 
+// A typed "table.column" that names a column, by the table's name or alias,
+// is that column; one that names none stays text, quoted as such.
+TEST_F(ExprPanel, ATypedTableDotColumnThatNamesAColumnIsThatColumn)
+{
+    TDovFromTable *orders = AddTable(QStringLiteral("ORDERS"), QStringLiteral("O"));
+    TDovTableJoin *join = orders->GetJoins()->Add();
+    join->SetTableName(QStringLiteral("CUSTOMERS"));
+    join->SetTableAlias(QStringLiteral("C"));
+    TDovFilterExpression *on =
+        AddExpression(join->GetOnExpressions(), QStringLiteral("eq"), {QString(), QString()});
+    TDovFilterExpression *where = AddWhere(QStringLiteral("eq"), {QStringLiteral("[C.NAME]")});
+    Show();
+    const struct
+    {
+        TDovQueryOperand *Operand;
+        const char *Typed;
+        const char *Read;
+        TDovOperandType Type;
+    } cases[] = {
+        {on->GetOperands()->GetItem(0), "orders.customer_id", "[O.CUSTOMER_ID]", otField},
+        {on->GetOperands()->GetItem(1), "c.id", "[C.ID]", otField},
+        {where->GetOperands()->GetItem(1), "customers.nickname", "customers.nickname", otValue},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Typed);
+        ASSERT_TRUE(Click(QStringLiteral("@EditText"), c.Operand->ObjectId()));
+        QTest::keyClicks(Panel.Editor(), QString::fromLatin1(c.Typed));
+        AcceptEdit();
+        EXPECT_EQ(c.Operand->GetOperandType(), c.Type);
+        EXPECT_EQ(c.Operand->EditText(), QString::fromLatin1(c.Read));
+    }
+    EXPECT_TRUE(SQL().contains(QStringLiteral("on (O.CUSTOMER_ID = C.ID)"))) << SQL().toStdString();
+    EXPECT_TRUE(SQL().contains(QStringLiteral("(C.NAME = 'customers.nickname')")))
+        << SQL().toStdString();
+}
+
 TEST_F(ExprPanel, ADateAndATimeAreChosenInTheirDropDowns)
 {
     AddTable(QStringLiteral("CUSTOMERS"), QStringLiteral("C"));

@@ -477,6 +477,60 @@ TEST_F(QueryBuilderDialog, ClearAsksAndEmptiesTheStatementAndTheParameters)
     EXPECT_EQ(Query.GetParameters()->Count(), 0);
 }
 
+// "any" of the following, chosen in the panel, stays through Save, Clear and
+// Load: the loaded query still returns the rows of either value.
+TEST_F(QueryBuilderDialog, AnyOfTheFollowingStaysThroughSaveClearAndLoad)
+{
+    TDovQueryStatement *statement = Query.GetStatement();
+    TDovFromTable *orders = statement->GetFromTables()->Add();
+    orders->SetTableName(QStringLiteral("ORDERS"));
+    orders->SetTableAlias(QStringLiteral("O"));
+    TDovQueryColumn *id = statement->GetColumns()->Add();
+    id->SetTableAlias(QStringLiteral("O"));
+    id->SetExpression(QStringLiteral("ID"));
+    id->SetColumnAlias(QStringLiteral("ID"));
+    for (const char *note : {"rush", "gift"}) {
+        TDovFilterExpression *filter = statement->GetWhereFilters()->Add();
+        filter->SetCondition(QStringLiteral("eq"));
+        filter->GetOperands()->GetItem(0)->SetEditText(QStringLiteral("[O.NOTE]"));
+        filter->GetOperands()->GetItem(1)->SetEditText(QString::fromLatin1(note));
+    }
+    const QString fileName = Files.filePath(QStringLiteral("notes.dvq"));
+    QString shown;
+    WhenTitled(QStringLiteral("Query Builder"), [&](QWidget *Window) {
+        auto *dialog = static_cast<TfrmSQLBuilder *>(Window);
+        TDovCustomExprPanel *panel = dialog->ExprPanel();
+        ASSERT_TRUE(ClickLink(panel, Href(QStringLiteral("GroupOperator"),
+                                          dialog->MainStatement()->GetWhereFilters()->ObjectId())));
+        ASSERT_TRUE(ClickMenuItem(panel->ValueMenu(), QStringLiteral("any")));
+        WhenTitled(QStringLiteral("Save Query"),
+                   [&](QWidget *Box) { ChooseFile(static_cast<QFileDialog *>(Box), fileName); });
+        ClickAction(dialog, QStringLiteral("Save..."));
+        WhenTitled(QStringLiteral("Confirmation"), [](QWidget *Box) {
+            QTest::mouseClick(static_cast<QMessageBox *>(Box)->button(QMessageBox::Yes),
+                              Qt::LeftButton);
+        });
+        ClickAction(dialog, QStringLiteral("Clear..."));
+        EXPECT_EQ(dialog->MainStatement()->GetWhereFilters()->Count(), 0);
+        WhenTitled(QStringLiteral("Open Query"),
+                   [&](QWidget *Box) { ChooseFile(static_cast<QFileDialog *>(Box), fileName); });
+        ClickAction(dialog, QStringLiteral("Load..."));
+        panel->RefreshHtml();
+        shown = panel->HtmlText()->GetHtml();
+        ClickAction(dialog, QStringLiteral("OK"));
+    });
+    ASSERT_TRUE(ShowQueryBuilder(&Query, nullptr));
+    EXPECT_TRUE(shown.contains(QStringLiteral("<u>any</u>"))) << shown.toStdString();
+    EXPECT_EQ(Query.GetStatement()->GetWhereFilters()->GetGroupOperator(), goOR);
+
+    TODBCConnection db;
+    db.Open(QStringLiteral("DRIVER=SQLite3;Database=%1")
+                .arg(Files.filePath(QStringLiteral("notes.db"))),
+            omCreate);
+    FillReferenceTables(db);
+    EXPECT_EQ(db.Query(RunnableSQL()).Rows.size(), 2) << RunnableSQL().toStdString();
+}
+
 TEST_F(QueryBuilderDialog, SelectColumnsKeepsCheckedColumnsAndHidesUncheckedOnes)
 {
     TDovFromTable *orders = Query.GetStatement()->GetFromTables()->Add();
@@ -872,6 +926,26 @@ TEST_F(QueryBuilderColumns, AnAggregateIsClearedByDeleteBackspaceOrTheEmptyEntry
         EXPECT_FALSE(EditedSQL().contains(QStringLiteral("SUM("))) << EditedSQL().toStdString();
         EXPECT_TRUE(EditedSQL().contains(QStringLiteral("COUNT("))) << EditedSQL().toStdString();
     }
+}
+
+// Escape after Backspace takes the edit back: the cell shows COUNT again and
+// the query keeps it, on leaving the cell and through a file.
+TEST_F(QueryBuilderColumns, EscapeAfterBackspaceKeepsTheAggregateTheCellShows)
+{
+    Open(qtGrouped);
+    Column(1)->SetAggregateFunction(QStringLiteral("COUNT"));
+    Dialog->ExprPanel()->RefreshHtml();
+    ClickCell(3, 2);
+    auto *combo = qobject_cast<QComboBox *>(QApplication::focusWidget());
+    ASSERT_TRUE(combo);
+    QTest::keyClick(combo, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(combo, Qt::Key_Backspace);
+    EXPECT_EQ(combo->currentText(), QString());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_EQ(Grid->model()->index(1, 3).data().toString(), QStringLiteral("COUNT"));
+    ClickCell(1, 1);
+    EXPECT_EQ(Column(1)->GetAggregateFunction(), QStringLiteral("COUNT"));
+    EXPECT_TRUE(EditedSQL().contains(QStringLiteral("COUNT("))) << EditedSQL().toStdString();
 }
 
 // "Clear..." leaves an empty statement of all records: nothing grouped.

@@ -299,6 +299,15 @@ void TDovCollectionEditor::CommitEdit()
         SetCellText(cell.x(), cell.y(), FEditText);
 }
 
+void TDovCollectionEditor::closeEditor(QWidget *Editor, QAbstractItemDelegate::EndEditHint Hint)
+{
+    if (Hint == QAbstractItemDelegate::RevertModelCache) {
+        FEditCell = QPoint(-1, -1);
+        FEditorModified = false;
+    }
+    QTableView::closeEditor(Editor, Hint);
+}
+
 void TDovCollectionEditor::SetCollection(TCollection *Value)
 {
     if (Value == FCollection)

@@ -165,6 +165,9 @@ public:
 
 protected:
     void currentChanged(const QModelIndex &Current, const QModelIndex &Previous) override;
+    // An editor closed by Escape drops its pending text, so that the cell
+    // keeps the value it shows again.
+    void closeEditor(QWidget *Editor, QAbstractItemDelegate::EndEditHint Hint) override;
     void changeEvent(QEvent *Event) override;
     void focusOutEvent(QFocusEvent *Event) override;
     void keyPressEvent(QKeyEvent *Event) override;

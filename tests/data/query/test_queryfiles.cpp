@@ -74,6 +74,84 @@ TEST_F(QueryFixture, ASavedQueryLoadsBackToTheSameSQLAndBytes)
     EXPECT_EQ(loaded.GetQueryBuilder(), &Builder); // references are not carried over
 }
 
+// Every filter tree keeps its group operator through a file: the WHERE and
+// HAVING trees, a join's ON tree, a nested group, a sub-select's tree and a
+// filter's tree, with NOT and disabled conditions beside them.
+TEST_F(QueryFixture, EveryFilterTreeKeepsItsGroupOperatorThroughAFile)
+{
+    TDovFromTable *orders = AddTable(QStringLiteral("ORDERS"), QStringLiteral("O"));
+    TDovTableJoin *join = orders->GetJoins()->Add();
+    join->SetTableName(QStringLiteral("CUSTOMERS"));
+    join->SetTableAlias(QStringLiteral("C"));
+    TDovRootFilterExpressions *on = join->GetOnExpressions();
+    AddExpression(on, QStringLiteral("eq"),
+                  {QStringLiteral("[C.ID]"), QStringLiteral("[O.CUSTOMER_ID]")});
+    AddExpression(on, QStringLiteral("isnull"), {QStringLiteral("[C.ID]")});
+    on->SetGroupOperator(goOR);
+    AddColumn(QStringLiteral("O"), QStringLiteral("STATUS"), QStringLiteral("STATUS"));
+    Statement()->SetQueryType(qtGrouped);
+    TDovRootFilterExpressions *where = Statement()->GetWhereFilters();
+    where->SetGroupOperator(goOR);
+    AddWhere(QStringLiteral("eq"), {QStringLiteral("[O.STATUS]"), QStringLiteral("paid")});
+    AddWhere(QStringLiteral("eq"), {QStringLiteral("[O.STATUS]"), QStringLiteral("it's")})
+        ->SetNegative(true);
+    TDovFilterExpression *group = where->Add();
+    TDovFilterExpressions *inner = group->GetExpressions();
+    inner->SetGroupOperator(goORNOT);
+    AddExpression(inner, QStringLiteral("gt"), {QStringLiteral("[O.TOTAL]"), QStringLiteral("1")});
+    AddExpression(inner, QStringLiteral("lt"), {QStringLiteral("[O.TOTAL]"), QStringLiteral("9")})
+        ->SetEnabled(false);
+    TDovRootFilterExpressions *having = Statement()->GetHavingFilters();
+    having->SetGroupOperator(goANDNOT);
+    AddExpression(having, QStringLiteral("isnull"), {QStringLiteral("[O.STATUS]")});
+    TDovQueryStatement *subSelect = AddWhere(QStringLiteral("notinsel"), {QStringLiteral("[O.ID]")})
+                                        ->GetOperands()
+                                        ->GetItem(1)
+                                        ->GetOperandStatement();
+    subSelect->GetWhereFilters()->SetGroupOperator(goOR);
+    const QString sql = SQL();
+    ASSERT_TRUE(sql.contains(QStringLiteral(" or "), Qt::CaseInsensitive)) << sql.toStdString();
+
+    QTemporaryDir folder;
+    const QString fileName = folder.filePath(QStringLiteral("orders.dvq"));
+    Query.SaveToFile(fileName);
+    TDovQuery loaded;
+    loaded.SetQueryBuilder(&Builder);
+    loaded.LoadFromFile(fileName);
+    TDovQueryStatement *statement = loaded.GetStatement();
+    EXPECT_EQ(statement->GetWhereFilters()->GetGroupOperator(), goOR);
+    EXPECT_EQ(statement->GetHavingFilters()->GetGroupOperator(), goANDNOT);
+    TDovFromTable *table = statement->GetFromTables()->GetItem(0);
+    EXPECT_EQ(table->GetJoins()->GetItem(0)->GetOnExpressions()->GetGroupOperator(), goOR);
+    TDovFilterExpressions *loadedInner = statement->GetWhereFilters()->GetItem(2)->GetExpressions();
+    EXPECT_EQ(loadedInner->GetGroupOperator(), goORNOT);
+    EXPECT_FALSE(loadedInner->GetItem(1)->GetEnabled());
+    EXPECT_TRUE(statement->GetWhereFilters()->GetItem(1)->GetNegative());
+    EXPECT_EQ(statement->GetWhereFilters()
+                  ->GetItem(3)
+                  ->GetOperands()
+                  ->GetItem(1)
+                  ->GetOperandStatement()
+                  ->GetWhereFilters()
+                  ->GetGroupOperator(),
+              goOR);
+    EXPECT_EQ(loaded.StatementSQL(), sql);
+
+    // A filter's own tree too.
+    TDovQueryFilter filter;
+    filter.SetQuery(&Query);
+    filter.GetStatement()->GetExpressions()->SetGroupOperator(goORNOT);
+    AddExpression(filter.GetStatement()->GetExpressions(), QStringLiteral("isnull"),
+                  {QStringLiteral("[O.STATUS]")});
+    QBuffer buffer;
+    buffer.setData(Saved(filter));
+    buffer.open(QIODevice::ReadOnly);
+    TDovQueryFilter loadedFilter;
+    loadedFilter.SetQuery(&Query);
+    loadedFilter.LoadFromStream(&buffer);
+    EXPECT_EQ(loadedFilter.GetStatement()->GetExpressions()->GetGroupOperator(), goORNOT);
+}
+
 TEST_F(QueryFixture, AStreamThatIsNoQueryLeavesTheQueryUnchanged)
 {
     AddTable(QStringLiteral("ORDERS"), QStringLiteral("O"));
