@@ -1,6 +1,7 @@
 #include "ui/controls/messageboxfit.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QLayout>
@@ -25,21 +26,20 @@ int TMessageBoxTitleFit::TitleWidth(const QWidget *Window)
 
 bool TMessageBoxTitleFit::eventFilter(QObject *Watched, QEvent *Event)
 {
-    // A message box fixes its size to its text whenever it is shown or its
-    // text or layout changes; each time it is widened again.
-    if (Event->type() != QEvent::Resize)
+    // A message box sizes itself to its layout whenever it is shown or its
+    // text or layout changes. Its row of buttons is kept as wide as the
+    // title needs, so that each of those sizes fits the whole title; the box
+    // itself is never sized here, so a resize reported late by the window
+    // system cannot fix it at a size that cuts its text off.
+    if (Event->type() != QEvent::Show && Event->type() != QEvent::WindowTitleChange)
         return false;
     auto *box = qobject_cast<QMessageBox *>(Watched);
-    if (!box)
+    if (!box || !box->layout())
         return false;
-    const int width = TitleWidth(box);
-    if (box->width() < width) {
-        const QLayout *layout = box->layout();
-        box->setFixedSize(width, layout && layout->hasHeightForWidth()
-                                     ? layout->totalHeightForWidth(width)
-                                     : box->height());
-        // The box would size itself to its text again.
-        QCoreApplication::removePostedEvents(box, QEvent::LayoutRequest);
-    }
+    auto *buttons = box->findChild<QDialogButtonBox *>(QString(), Qt::FindDirectChildrenOnly);
+    if (!buttons)
+        return false;
+    const QMargins margins = box->layout()->contentsMargins();
+    buttons->setMinimumWidth(std::max(0, TitleWidth(box) - margins.left() - margins.right()));
     return false;
 }

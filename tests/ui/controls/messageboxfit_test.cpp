@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 namespace {
@@ -47,3 +48,35 @@ TEST_P(MessageBoxTitle, TheBoxIsWideEnoughForItsWholeTitle)
 INSTANTIATE_TEST_SUITE_P(Titles, MessageBoxTitle,
                          ::testing::Values("Dovetta Orvane",
                                            "Dovetta Orvane - Generate Schema Documentation"));
+
+// A size the window system reports late (an earlier, smaller one) does not
+// fix the box there: it keeps the size its text and buttons need, which a
+// window system without a window manager would otherwise hold it to.
+TEST(MessageBoxSize, AStaleSizeReportedLateLeavesTheBoxSizedToItsText)
+{
+    TMessageBoxTitleFit::Install();
+    QWidget parent;
+    parent.resize(400, 300);
+    parent.show();
+    QObject owner;
+    QSize needed, minimum, maximum;
+    AnswerModal<QMessageBox>(&owner, [&](QMessageBox *Box) {
+        QCoreApplication::processEvents();
+        needed = Box->size();
+        // The window system reports an earlier size, then the one asked for.
+        const QPoint at = Box->windowHandle()->position();
+        Box->windowHandle()->setGeometry(QRect(at, QSize(200, 30)));
+        QCoreApplication::processEvents();
+        Box->windowHandle()->setGeometry(QRect(at, needed));
+        QCoreApplication::processEvents();
+        minimum = Box->minimumSize();
+        maximum = Box->maximumSize();
+        QTest::mouseClick(Box->button(QMessageBox::No), Qt::LeftButton);
+    });
+    QMessageBox::question(&parent, QStringLiteral("Confirmation"),
+                          QStringLiteral("Delete all query statements ?"),
+                          QMessageBox::Yes | QMessageBox::No);
+    EXPECT_GE(needed.height(), 60);
+    EXPECT_EQ(minimum, needed);
+    EXPECT_EQ(maximum, needed);
+}
