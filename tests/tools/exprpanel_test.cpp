@@ -14,6 +14,7 @@
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QTimeEdit>
 
 namespace {
@@ -602,4 +603,57 @@ TEST_F(ExprPanel, RelationsAreOfferedFromBothEndsUntilJoined)
     EXPECT_EQ(on->GetItem(1)->EditText(), "[" + join->GetTableAlias() + ".ORDER_ID]");
     // Neither end offers that relation again.
     EXPECT_EQ(offered(orders), QStringList{"O: ORDERS to CUSTOMERS"});
+}
+
+// A drop-down entry's column menu opens beside the entry, whether the mouse
+// rests on the entry or the Right key opens it.
+TEST_F(ExprPanel, AColumnMenuOpensBesideItsEntryByTheMouseOrTheRightKey)
+{
+    TDovFromTable *customers = AddTable(QStringLiteral("CUSTOMERS"), QStringLiteral("C"));
+    TDovFilterExpression *name = AddWhere(QStringLiteral("eq"), {QStringLiteral("[C.NAME]")});
+    TDovQueryOperand *operand = name->GetOperands()->GetItem(0);
+    Show();
+    const QString link = Href(QStringLiteral("table"), customers->ObjectId());
+    QMenu *menu = Panel.ValueMenu();
+    const struct
+    {
+        const char *Way;
+        std::function<void(TDovCustomHTMLPanel *)> Open;
+    } ways[] = {
+        {"mouse resting on the entry",
+         [&](TDovCustomHTMLPanel *Popup) {
+             TTextRect rect;
+             ASSERT_TRUE(Popup->HtmlText()->FindLink(link, rect));
+             const QPoint at(rect.Left + 4, rect.Top + 4);
+             QMouseEvent move(QEvent::MouseMove, at, Popup->viewport()->mapToGlobal(at),
+                              Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+             QCoreApplication::sendEvent(Popup->viewport(), &move);
+             for (int i = 0; i < 50 && !menu->isVisible(); ++i)
+                 QTest::qWait(20);
+         }},
+        {"Down to the entry, then Right",
+         [&](TDovCustomHTMLPanel *Popup) {
+             while (!Popup->FocusedBlock() || Popup->FocusedBlock()->Href != link)
+                 QTest::keyClick(Panel.Editor(), Qt::Key_Down);
+             QTest::keyClick(Panel.Editor(), Qt::Key_Right);
+         }},
+    };
+    for (const auto &way : ways) {
+        SCOPED_TRACE(way.Way);
+        ASSERT_TRUE(Click(QStringLiteral("@EditText"), operand->ObjectId()));
+        TDovInplaceExprEditor *editor = Panel.Editor();
+        if (!editor->IsDroppedDown())
+            QTest::keyClick(editor, Qt::Key_Down, Qt::AltModifier);
+        ASSERT_TRUE(editor->IsDroppedDown());
+        TDovCustomHTMLPanel *popup = editor->Popup();
+        way.Open(popup);
+        ASSERT_TRUE(menu->isVisible());
+        TTextRect rect;
+        ASSERT_TRUE(popup->HtmlText()->FindLink(link, rect));
+        const QPoint entry = popup->viewport()->mapToGlobal(QPoint(rect.Right - 2, rect.Top));
+        EXPECT_EQ(menu->pos(), entry);
+        EXPECT_TRUE(MenuItem(menu, QStringLiteral("NAME")));
+        menu->close();
+        AcceptEdit();
+    }
 }

@@ -224,11 +224,11 @@ void TDovCustomExprPanel::PopupURLClick(QObject *Sender, const QPoint &MousePos,
     const QString argument = colon >= 0 ? URL.mid(colon + 1) : QString();
     auto *popup = qobject_cast<TDovCustomHTMLPanel *>(Sender);
     QPoint at = MousePos;
-    if (popup) {
-        const TTextRect rect = popup->FocusRect();
+    // Beside the link clicked, however it was reached: by a click, a key or
+    // the mouse resting on it, which leaves no focused link.
+    if (TTextRect rect; popup && popup->HtmlText()->FindLink(URL, rect))
         at = popup->viewport()->mapToGlobal(QPoint(rect.Right - 2, rect.Top) -
                                             popup->ScrollOffset());
-    }
     TDovQuery *query = Query();
     if (command == QLatin1String("table") && operand) {
         auto *table = qobject_cast<TDovTableItem *>(FindQueryObject(argument.toInt()));

@@ -438,11 +438,19 @@ bool TDovCustomHTMLPanel::HandleKey(QKeyEvent *Event)
 {
     const int key = Event->key();
     switch (key) {
+    case Qt::Key_Right:
+        // On a link that opens a menu, Right opens it, as in a menu.
+        if (FFocusedBlock && FFocusedBlock->Kind == tbkMenu &&
+            !(FEditor && FEditor->IsEditorVisible())) {
+            FClickPoint = QPoint(FFocusRect.Left, FFocusRect.Top);
+            DoURLClick();
+            return true;
+        }
+        [[fallthrough]];
     case Qt::Key_Tab:
     case Qt::Key_Backtab:
     case Qt::Key_Left:
     case Qt::Key_Up:
-    case Qt::Key_Right:
     case Qt::Key_Down:
         EndEdit(true, true);
         MoveFocus(key == Qt::Key_Backtab || key == Qt::Key_Left || key == Qt::Key_Up ||

@@ -269,6 +269,13 @@ void TDovInplaceExprEditor::keyPressEvent(QKeyEvent *Event)
         return;
     }
     const bool plain = modifiers == Qt::NoModifier;
+    if (key == Qt::Key_Right && plain && IsDroppedDown() && FPopup->FocusedBlock() &&
+        FPopup->FocusedBlock()->Kind == tbkMenu) {
+        // Right on a drop-down entry that opens a menu opens it.
+        FPopup->HandleKey(Event);
+        Event->accept();
+        return;
+    }
     const bool handedOn = ((key == Qt::Key_Tab || key == Qt::Key_Backtab) &&
                            (plain || modifiers == Qt::ShiftModifier)) ||
                           key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Up ||
