@@ -7,11 +7,13 @@
 #include "adapters/bde/dovbdeadapter.h"
 #include "adapters/bde/odbcconnection.h"
 #include "adapters/bde/odbcsources.h"
+#include "adapters/bde/postgresqltarget.h"
 #include "rtl/objects/stringlist.h"
 #include "rtl/text/exceptions.h"
 #include "tests/support/answermodal.h"
 #include "tests/support/errors.h"
 #include "tests/support/pgcluster.h"
+#include "userdatasources.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -301,6 +303,87 @@ TEST_F(PostgresTest, OnlyARefusedLoginAsksForThePassword)
         else
             EXPECT_TRUE(error.contains(c.Error)) << error.toStdString();
     }
+}
+
+// The values of Runs run apart (adcExecuteApart) on the connection Handle of
+// Adapter, "<null>" standing for none.
+QStringList RunApart(TDovBDEAdapter &Adapter, int Handle, const QList<QStringList> &Runs)
+{
+    QList<TVariant> runs;
+    for (const QStringList &run : Runs) {
+        QList<TVariant> statements;
+        for (const QString &statement : run)
+            statements << TVariant(statement);
+        runs << VarArrayOf(statements);
+    }
+    TDovCommandData data{VarArrayOf(runs)};
+    Adapter.ExecuteCommand(Handle, adcExecuteApart, data);
+    QStringList values;
+    for (int i = VarArrayLowBound(data.Value, 1); i <= VarArrayHighBound(data.Value, 1); ++i)
+        values << (VarIsNull(data.Value[i]) ? QStringLiteral("<null>") : VarToStr(data.Value[i]));
+    return values;
+}
+
+// Statements run apart reach the server whole, on a session of their own:
+// the server refuses a text of two statements that the ODBC driver would
+// split and run; each run sees its own work and keeps none of it, and a
+// failing statement ends only its run.
+TEST_F(PostgresTest, StatementsApartReachTheServerWhole)
+{
+    TDovBDEAdapter adapter;
+    adapter.OnLogin = nullptr;
+    const int handle = adapter.OpenConnection(QStringLiteral("apart"), QStringLiteral("BDE\\ODBC"),
+                                              Cluster->ConnectionString(), QString());
+    EXPECT_EQ(RunApart(adapter, handle,
+                       {{"CREATE TABLE apart (x integer)", "INSERT INTO apart VALUES (5)",
+                         "SELECT sum(x) FROM apart"},
+                        {"CREATE TABLE apart (x integer); INSERT INTO apart VALUES (6)"},
+                        {"SELECT count(*) FROM pg_class WHERE relname = 'apart'"},
+                        {"SELECT * FROM missing", "SELECT 1"},
+                        {"SELECT 'a;b' AS \"c;d\" -- ;", "SELECT pg_backend_pid() <> 0"},
+                        {"CREATE TABLE apart (x integer)"}}),
+              (QStringList{"5", "<null>", "0", "<null>", "t", "<null>"}));
+    TODBCConnection own;
+    own.Open(Cluster->ConnectionString());
+    EXPECT_EQ(own.Query(QStringLiteral("SELECT count(*) FROM pg_class WHERE relname = 'apart'"))
+                  .Rows.value(0)
+                  .value(0),
+              QVariant(qint64(0)));
+    adapter.CloseConnection(handle);
+}
+
+// A session apart logs in to the server, database and user of the
+// connection's data source with the password entered for the connection;
+// a connection that names options of the driver's client library sends
+// nothing, and neither does a data source that is not found.
+TEST_F(PostgresTest, StatementsApartFollowTheDataSourceAndTheLogin)
+{
+    Cluster->AddPasswordRole(QStringLiteral("auditor"), QStringLiteral("ledger"));
+    QTemporaryDir folder;
+    const TUserDataSources sources(folder, QStringLiteral("[pgsource]\nDriver=PostgreSQL Unicode\n"
+                                                          "Servername=127.0.0.1\nPort=%1\n"
+                                                          "Database=postgres\nUsername=nobody\n")
+                                               .arg(Cluster->Port()));
+    TDovBDEAdapter adapter;
+    adapter.OnLogin = nullptr;
+    const int handle = adapter.OpenConnection(
+        QStringLiteral("source"), QStringLiteral("BDE\\ODBC"), QStringLiteral("DSN=pgsource"),
+        QStringLiteral("\"User Name=auditor\",\"Password=ledger\""));
+    EXPECT_EQ(RunApart(adapter, handle,
+                       {{"SELECT current_user || '@' || current_database() || ':' || "
+                         "inet_server_port()"}}),
+              QStringList{QStringLiteral("auditor@postgres:%1").arg(Cluster->Port())});
+    adapter.CloseConnection(handle);
+
+    const int options = adapter.OpenConnection(
+        QStringLiteral("options"), QStringLiteral("BDE\\ODBC"),
+        Cluster->ConnectionString() + QStringLiteral(";pqopt={application_name=elsewhere}"),
+        QString());
+    EXPECT_EQ(ErrorOf([&] { RunApart(adapter, options, {{"SELECT 1"}}); }),
+              SPostgreSQLOwnOptions.arg(QStringLiteral("pqopt")));
+    adapter.CloseConnection(options);
+    EXPECT_EQ(PostgreSQLTarget(QStringLiteral("DSN=nosuchsource")).Problem,
+              SPostgreSQLNoDataSource.arg(QStringLiteral("nosuchsource")));
 }
 
 TEST_F(PostgresTest, CreatingAnExistingDatabaseFails)
