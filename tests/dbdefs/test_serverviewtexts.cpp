@@ -133,6 +133,18 @@ protected:
         return TakeServerViewTexts(*FProfile, &schema, &catalog, Runs()).NotRead;
     }
 
+    // The rows of From (a table and condition) that the entry's own session
+    // counts.
+    int EntryCount(const QString &From)
+    {
+        std::unique_ptr<TDataSet> rows;
+        FEntry->ExecuteSQL(QStringLiteral("SELECT count(*) FROM ") + From, &rows);
+        if (!rows)
+            return -1;
+        rows->Open();
+        return rows->Fields(0)->AsInteger();
+    }
+
     // The runs on the entry's server, as the compare window sends them.
     TServerRuns Runs()
     {
@@ -211,13 +223,7 @@ TEST_F(ServerViewTexts, NoTextRunsAnythingButItsOneView)
         SCOPED_TRACE(Case.Text.toStdString());
         EXPECT_EQ(NotRead(Case.Text), Case.NotRead);
         EXPECT_EQ(State(), before);
-        std::unique_ptr<TDataSet> left;
-        FEntry->ExecuteSQL(QStringLiteral("SELECT count(*) FROM pg_class WHERE relpersistence = "
-                                          "'t'"),
-                           &left);
-        ASSERT_TRUE(left);
-        left->Open();
-        EXPECT_EQ(left->Fields(0)->AsInteger(), 0);
+        EXPECT_EQ(EntryCount(QStringLiteral("pg_class WHERE relpersistence = 't'")), 0);
         FSecond.ExecuteScript(ViewTargets(FServer->Port()));
         QFile::remove(Exported());
         if (!FKeep.Connected())
@@ -399,13 +405,9 @@ TEST_F(ServerViewTexts, AConnectionTheClientLibraryCannotFollowSendsNothing)
     FEntry->ConnectionString += QStringLiteral(";pqopt={application_name=elsewhere}");
     EXPECT_EQ(NotRead(QStringLiteral("CREATE VIEW v AS SELECT x FROM t")),
               QStringList{QStringLiteral("v")});
-    std::unique_ptr<TDataSet> sessions;
-    FEntry->ExecuteSQL(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE "
-                                      "application_name = 'elsewhere'"),
-                       &sessions);
-    ASSERT_TRUE(sessions);
-    sessions->Open();
-    EXPECT_EQ(sessions->Fields(0)->AsInteger(), 1);
+    // The connection's own session takes the options.
+    EXPECT_EQ(EntryCount(QStringLiteral("pg_stat_activity WHERE application_name = 'elsewhere'")),
+              1);
 }
 
 } // namespace
