@@ -372,8 +372,10 @@ TEST_F(ServerViewTexts, TheFormerProfileKeysSendNothing)
     former.LoadFromFile(FProfile->ProfileFileName());
     TStringList props;
     props.Assign(former.GetEngineProps());
-    for (const char *key : {"ServerViewCreate", "ServerViewRead"})
-        props.Delete(props.IndexOfName(QLatin1String(key)));
+    for (const char *key :
+         {"ServerViewCreate", "ServerViewRead", "ServerViewMake", "ServerViewText"})
+        if (const int line = props.IndexOfName(QLatin1String(key)); line >= 0)
+            props.Delete(line);
     props.Add(QStringLiteral("ServerViewMake=CREATE FUNCTION pg_temp.dov_view_text(query text, "
                              "columns text[]) RETURNS text LANGUAGE plpgsql AS $dov$ DECLARE c "
                              "refcursor; BEGIN OPEN c FOR EXECUTE query; RETURN NULL; END $dov$"));
