@@ -29,13 +29,24 @@ TPostgreSQLTarget PostgreSQLTarget(const QString &ConnectionString)
         target.Problem = SPostgreSQLOwnOptions.arg(options);
         return target;
     }
-    const std::pair<const char *, QStringList> names[] = {
-        {"host", keys.Server},       {"port", keys.Port},
-        {"dbname", keys.Database},   {"user", keys.User},
-        {"password", keys.Password}, {"sslmode", {QStringLiteral("SSLmode")}},
+    // Each keyword with the names the driver reads it by, and the value the
+    // driver gives it when the string gives none (the driver's port).
+    const struct
+    {
+        const char *Keyword;
+        QStringList Names;
+        const char *Default;
+    } names[] = {
+        {"host", keys.Server, nullptr},       {"port", keys.Port, "5432"},
+        {"dbname", keys.Database, nullptr},   {"user", keys.User, nullptr},
+        {"password", keys.Password, nullptr}, {"sslmode", {QStringLiteral("SSLmode")}, nullptr},
     };
-    for (const auto &[keyword, driverNames] : names)
-        if (const QString value = ODBCLastValue(settings, driverNames); !value.isEmpty())
-            target.Params.append({QByteArray(keyword), value.toUtf8()});
+    for (const auto &name : names) {
+        const QString value = ODBCLastValue(settings, name.Names);
+        if (!value.isEmpty())
+            target.Params.append({QByteArray(name.Keyword), value.toUtf8()});
+        else if (name.Default)
+            target.Params.append({QByteArray(name.Keyword), QByteArray(name.Default)});
+    }
     return target;
 }

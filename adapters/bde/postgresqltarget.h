@@ -22,8 +22,8 @@ inline const QString SPostgreSQLOwnOptions = QStringLiteral(
 struct ORVANE_ADAPTERS_BDE_EXPORT TPostgreSQLTarget
 {
     // The libpq keywords and values (host, port, dbname, user, password,
-    // sslmode), only those the string gives a value; empty when Problem
-    // is set.
+    // sslmode): those the string gives a value, and the port the driver
+    // takes when it gives none (5432); empty when Problem is set.
     QList<std::pair<QByteArray, QByteArray>> Params;
     // Why the string cannot be read so (another driver, a data source that
     // is not found, options of the driver's client library that are passed

@@ -305,6 +305,39 @@ TEST_F(PostgresTest, OnlyARefusedLoginAsksForThePassword)
     }
 }
 
+// The client library's parameters of a connection string, read as the
+// driver reads it: a data source's settings under the string's own, the last
+// of a name (by any of its names) winning, the driver's port when none is
+// given; another driver, a data source not found and the driver's own client
+// library options are refused.
+TEST(PostgreSQLTarget, ReadsTheStringAsTheDriverDoes)
+{
+    QTemporaryDir folder;
+    const TUserDataSources sources(folder, QStringLiteral("[shop]\nDriver=PostgreSQL Unicode\n"
+                                                          "Servername=db.example\nPort=6543\n"
+                                                          "Database=shop\nUsername=clerk\n"));
+    const auto params = [](const QString &String) {
+        const TPostgreSQLTarget target = PostgreSQLTarget(String);
+        QStringList texts;
+        for (const auto &[keyword, value] : target.Params)
+            texts << QString::fromUtf8(keyword + '=' + value);
+        return target.Problem.isEmpty() ? texts : QStringList{target.Problem};
+    };
+    EXPECT_EQ(params(QStringLiteral("DRIVER={PostgreSQL Unicode};Server=h;Database=d;UID=u;"
+                                    "PWD=p;Username=w;SSLmode=require")),
+              (QStringList{"host=h", "port=5432", "dbname=d", "user=w", "password=p",
+                           "sslmode=require"}));
+    EXPECT_EQ(params(QStringLiteral("DSN=shop;Database=other;PWD={a;b}")),
+              (QStringList{"host=db.example", "port=6543", "dbname=other", "user=clerk",
+                           "password=a;b"}));
+    EXPECT_EQ(params(QStringLiteral("DRIVER=SQLite3;Database=/tmp/x.db")),
+              QStringList{SPostgreSQLNoDriver});
+    EXPECT_EQ(params(QStringLiteral("DSN=elsewhere")),
+              QStringList{SPostgreSQLNoDataSource.arg(QStringLiteral("elsewhere"))});
+    EXPECT_EQ(params(QStringLiteral("DSN=shop;pqopt={sslrootcert=/x}")),
+              QStringList{SPostgreSQLOwnOptions.arg(QStringLiteral("pqopt"))});
+}
+
 // The values of Runs run apart (adcExecuteApart) on the connection Handle of
 // Adapter, "<null>" standing for none.
 QStringList RunApart(TDovBDEAdapter &Adapter, int Handle, const QList<QStringList> &Runs)
@@ -355,7 +388,7 @@ TEST_F(PostgresTest, StatementsApartReachTheServerWhole)
 // A session apart logs in to the server, database and user of the
 // connection's data source with the password entered for the connection;
 // a connection that names options of the driver's client library sends
-// nothing, and neither does a data source that is not found.
+// nothing.
 TEST_F(PostgresTest, StatementsApartFollowTheDataSourceAndTheLogin)
 {
     Cluster->AddPasswordRole(QStringLiteral("auditor"), QStringLiteral("ledger"));
@@ -382,8 +415,6 @@ TEST_F(PostgresTest, StatementsApartFollowTheDataSourceAndTheLogin)
     EXPECT_EQ(ErrorOf([&] { RunApart(adapter, options, {{"SELECT 1"}}); }),
               SPostgreSQLOwnOptions.arg(QStringLiteral("pqopt")));
     adapter.CloseConnection(options);
-    EXPECT_EQ(PostgreSQLTarget(QStringLiteral("DSN=nosuchsource")).Problem,
-              SPostgreSQLNoDataSource.arg(QStringLiteral("nosuchsource")));
 }
 
 TEST_F(PostgresTest, CreatingAnExistingDatabaseFails)
