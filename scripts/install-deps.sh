@@ -8,7 +8,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev
     libfbclient2 firebird-dev firebird3.0-server-core firebird3.0-utils firebird3.0-server
     unixodbc unixodbc-dev libsqliteodbc odbc-postgresql
-    postgresql libsqlite3-dev sqlite3
+    postgresql libpq-dev libsqlite3-dev sqlite3
     fonts-dejavu-core fonts-liberation dbus-daemon
     # the interpreters the script engine's benchmarks compare it with
     python3 lua5.4

@@ -30,20 +30,11 @@ bool NamedAs(const TODBCAttribute &Attribute, const QStringList &Names)
     return Names.contains(Attribute.Name, Qt::CaseInsensitive);
 }
 
-// The value of the last attribute called by one of Names; null for none.
-QString LastValue(const QList<TODBCAttribute> &Attributes, const QStringList &Names)
-{
-    for (auto attribute = Attributes.crbegin(); attribute != Attributes.crend(); ++attribute)
-        if (NamedAs(*attribute, Names))
-            return attribute->Value;
-    return {};
-}
-
 // The names the driver of Attributes reads the user and the password by:
 // those of a server driver, else UID and PWD.
 TODBCServerKeys LoginKeys(const QList<TODBCAttribute> &Attributes)
 {
-    const QString driver = LastValue(Attributes, {QStringLiteral("DRIVER")});
+    const QString driver = ODBCLastValue(Attributes, {QStringLiteral("DRIVER")});
     TODBCServerKeys keys = driver.isEmpty() ? TODBCServerKeys() : ODBCServerKeys(driver);
     if (keys.User.isEmpty())
         keys.User = QStringList{QStringLiteral("UID")};
@@ -173,16 +164,24 @@ QList<TODBCAttribute> ODBCAttributes(const QString &ConnectionString)
     return attributes;
 }
 
+QString ODBCLastValue(const QList<TODBCAttribute> &Attributes, const QStringList &Names)
+{
+    for (auto attribute = Attributes.crbegin(); attribute != Attributes.crend(); ++attribute)
+        if (NamedAs(*attribute, Names))
+            return attribute->Value;
+    return {};
+}
+
 QString ODBCAttribute(const QString &ConnectionString, const QString &Name)
 {
-    return LastValue(ODBCAttributes(ConnectionString), {Name});
+    return ODBCLastValue(ODBCAttributes(ConnectionString), {Name});
 }
 
 QString ODBCLoginUser(const QString &ConnectionString)
 {
     try {
         const QList<TODBCAttribute> attributes = ODBCAttributes(ConnectionString);
-        return LastValue(attributes, LoginKeys(attributes).User);
+        return ODBCLastValue(attributes, LoginKeys(attributes).User);
     } catch (const EDatabaseError &) {
         return {};
     }

@@ -8,6 +8,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <utility>
 
@@ -56,6 +57,10 @@ ORVANE_ADAPTERS_BDE_EXPORT QString ODBCConnectionStringOf(const QList<TODBCAttri
 // blanks around it, a brace in a value that does not begin with one, a
 // braced value not closed right before ";" or the end.
 ORVANE_ADAPTERS_BDE_EXPORT QList<TODBCAttribute> ODBCAttributes(const QString &ConnectionString);
+// The value of the last of Attributes called by one of Names (compared
+// without regard to case), the one the driver takes; null for none.
+ORVANE_ADAPTERS_BDE_EXPORT QString ODBCLastValue(const QList<TODBCAttribute> &Attributes,
+                                                 const QStringList &Names);
 // The value of the last attribute called Name (compared without regard to
 // case), the one the driver manager takes, braces taken off; a null string
 // when there is none. Raises as ODBCAttributes does.

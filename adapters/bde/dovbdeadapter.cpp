@@ -3,6 +3,8 @@
 #include "adapters/bde/bdeconnectiondialog.h"
 #include "adapters/bde/bdelink.h"
 #include "adapters/bde/databaseurl.h"
+#include "adapters/bde/postgresqlapart.h"
+#include "adapters/bde/postgresqltarget.h"
 
 #include "adapters/common/sqldatasets.h"
 #include "adapters/common/sqlliterals.h"
@@ -11,6 +13,28 @@
 #include "rtl/objects/stringlist.h"
 #include "rtl/text/exceptions.h"
 #include "rtl/text/sysutils.h"
+
+namespace {
+
+// The runs of adcExecuteApart: an array of arrays of statement texts.
+QList<QStringList> ApartRuns(const TVariant &Value)
+{
+    if (VarArrayDimCount(Value) != 1)
+        throw EDatabaseError(SDovNoStatements);
+    QList<QStringList> runs;
+    for (int i = VarArrayLowBound(Value, 1); i <= VarArrayHighBound(Value, 1); ++i) {
+        const TVariant run = Value[i];
+        if (VarArrayDimCount(run) != 1)
+            throw EDatabaseError(SDovNoStatements);
+        QStringList statements;
+        for (int j = VarArrayLowBound(run, 1); j <= VarArrayHighBound(run, 1); ++j)
+            statements.append(VarToStr(run[j]));
+        runs.append(statements);
+    }
+    return runs;
+}
+
+} // namespace
 
 TDatabaseExt::TDatabaseExt() = default;
 
@@ -163,4 +187,13 @@ QString TDovBDEAdapter::LoginUser(const TDovConnection &Connection) const
 std::unique_ptr<TDovConnection> TDovBDEAdapter::CreateConnection()
 {
     return std::make_unique<TDatabaseExt>();
+}
+
+void TDovBDEAdapter::ExecuteApart(TDovConnection &Connection, TDovCommandData &Data)
+{
+    const QList<QStringList> runs = ApartRuns(Data.Value);
+    const TPostgreSQLTarget target =
+        PostgreSQLTarget(ODBCConnectionString(Connection.GetDatabaseURL(), Connection.Params()));
+    Data.Value = VarArrayOf(RunPostgreSQLApart(target, runs));
+    Data.DataSet.reset();
 }

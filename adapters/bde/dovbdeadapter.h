@@ -82,4 +82,9 @@ protected:
     QString UserParam() const override { return QStringLiteral("User Name"); }
     // The user parameter, else the user the connection string names.
     QString LoginUser(const TDovConnection &Connection) const override;
+    // The runs on the PostgreSQL server that the connection reaches through
+    // PostgreSQL's driver, through PostgreSQL's own client library
+    // (RunPostgreSQLApart); any other connection, or one whose string the
+    // client library cannot follow, raises and nothing is sent.
+    void ExecuteApart(TDovConnection &Connection, TDovCommandData &Data) override;
 };

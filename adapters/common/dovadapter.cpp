@@ -7,7 +7,6 @@
 #include "schema/model/core/schemaroutines.h"
 
 #include "rtl/data/dataset.h"
-#include "rtl/objects/scopeexit.h"
 #include "rtl/objects/stringlist.h"
 #include "rtl/text/exceptions.h"
 
@@ -72,41 +71,18 @@ TDovConnection *TDovAdapter::FindConnection(int Handle) const
 
 int TDovAdapter::ExecuteCommand(int Handle, int Command, TDovCommandData &Data)
 {
-    if (Command == adcExecuteApart)
-        ExecuteApart(FindConnection(Handle), Data);
-    else
+    if (Command != adcExecuteApart)
         DispatchAdapterCommand(FindConnection(Handle), GetAdapterName(), Command, Data);
+    else if (TDovConnection *connection = FindConnection(Handle))
+        ExecuteApart(*connection, Data);
+    else
+        throw EDatabaseError(SDovDatabaseNotFound);
     return 0;
 }
 
-void TDovAdapter::ExecuteApart(TDovConnection *Connection, TDovCommandData &Data)
+void TDovAdapter::ExecuteApart(TDovConnection &, TDovCommandData &)
 {
-    if (!Connection)
-        throw EDatabaseError(SDovDatabaseNotFound);
-    const TVariant statements = Data.Value;
-    if (VarArrayDimCount(statements) != 1)
-        throw EDatabaseError(SDovNoStatements);
-    // The same database and login as the connection's, on a session of its own.
-    std::unique_ptr<TDovConnection> apart = CreateConnection();
-    apart->Params()->Assign(Connection->Params());
-    apart->SetDatabaseURL(Connection->GetDatabaseURL());
-    apart->SetConnected(true);
-    TScopeExit close([&apart] {
-        try {
-            if (apart->InTransaction())
-                apart->Rollback();
-        } catch (const Exception &) {
-            // Closing the session undoes the transaction all the same.
-        }
-        apart->SetConnected(false);
-    });
-    apart->StartTransaction();
-    std::unique_ptr<TDataSet> rows;
-    for (int i = VarArrayLowBound(statements, 1); i <= VarArrayHighBound(statements, 1); ++i)
-        rows = apart->ExecSQL(VarToStr(statements[i]));
-    apart->Rollback();
-    Data.DataSet = std::move(rows);
-    Data.Value = TVariant(0);
+    throw EDatabaseError(SDovUnsupportedOperation.arg(GetAdapterName()));
 }
 
 int TDovAdapter::GetDefaultParams(QString &Params)

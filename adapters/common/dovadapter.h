@@ -30,8 +30,7 @@ public:
                        const QString &ConnectionString, const QString &Params) override;
     void CloseConnection(int Handle) override;
     // Runs DispatchAdapterCommand on the connection of Handle, or
-    // adcExecuteApart on a session like it; failures are raised, so the
-    // result is always 0.
+    // ExecuteApart; failures are raised, so the result is always 0.
     int ExecuteCommand(int Handle, int Command, TDovCommandData &Data) override;
     int GetDefaultParams(QString &Params) override;
     bool OpensCursors() override { return true; }
@@ -56,12 +55,12 @@ protected:
     // The user Connection logs in as, which the password prompt names: its
     // user parameter.
     virtual QString LoginUser(const TDovConnection &Connection) const;
+    // adcExecuteApart on a session like Connection's: only an adapter that
+    // can send each statement whole runs it; this one raises
+    // SDovUnsupportedOperation.
+    virtual void ExecuteApart(TDovConnection &Connection, TDovCommandData &Data);
 
 private:
-    // adcExecuteApart: the statements of Data on a new connection with the
-    // database and parameters (the login) of Connection, closed again after.
-    void ExecuteApart(TDovConnection *Connection, TDovCommandData &Data);
-
     std::map<int, std::unique_ptr<TDovConnection>> FConnections;
     int FLastHandle = 0;
 };

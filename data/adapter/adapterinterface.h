@@ -27,11 +27,17 @@ enum TDovAdapterCommand : int {
     // rows from the connection as it moves on: it must be freed before the
     // connection closes.
     adcOpenCursor = 8,
-    // in: the statements, an array of texts; out: DataSet, the rows of the
-    // last statement, or none. They run in order on a session of their own,
-    // opened for them and closed after, inside one transaction that is
-    // rolled back at the end whatever happens: nothing else is under way
-    // on that session, and nothing they do is kept.
+    // in: the runs, an array whose items are arrays of statement texts;
+    // out: an array of one value per run, the first value of the first row
+    // of its last statement, Null when that gave none or a statement of the
+    // run failed. Each statement reaches the server whole, as one statement
+    // that the server's own parser reads alone (it refuses a text of more
+    // than one); no client reads or splits it. The runs go in order on a
+    // session of their own, opened for them and closed after, each in a
+    // transaction that is rolled back at its end whatever happens: nothing
+    // else is under way on that session, and nothing they do is kept. An
+    // adapter that cannot send statements so for a connection raises, and
+    // sends nothing.
     adcExecuteApart = 9,
 };
 

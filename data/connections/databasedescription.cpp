@@ -285,18 +285,29 @@ void TDovDatabaseDescription::RunSQL(const QString &SQL, bool Cursor,
     ProcessPendingEvents();
 }
 
-std::unique_ptr<TDataSet> TDovDatabaseDescription::ExecuteApart(const QStringList &Statements)
+QStringList TDovDatabaseDescription::ExecuteApart(const QList<QStringList> &Runs)
 {
     if (FIsExternal)
         throw EDatabaseError(Format(SApartNotSupported, {DatabaseName}));
     TWaitCursor cursor;
     TBusyGuard busy = EnterCommand();
-    QList<TVariant> texts;
-    for (const QString &statement : Statements)
-        texts.append(TVariant(statement));
-    TDovCommandData data{VarArrayOf(texts)};
+    QList<TVariant> runs;
+    for (const QStringList &run : Runs) {
+        QList<TVariant> statements;
+        for (const QString &statement : run)
+            statements.append(TVariant(statement));
+        runs.append(VarArrayOf(statements));
+    }
+    TDovCommandData data{VarArrayOf(runs)};
     ExecuteCommand(adcExecuteApart, data);
-    return std::move(data.DataSet);
+    QStringList values;
+    for (int i = 0; i < Runs.size(); ++i) {
+        const TVariant value = VarIsArray(data.Value) && i <= VarArrayHighBound(data.Value, 1)
+                                   ? data.Value[VarArrayLowBound(data.Value, 1) + i]
+                                   : Null();
+        values.append(VarIsNull(value) ? QString() : VarToStr(value));
+    }
+    return values;
 }
 
 void TDovDatabaseDescription::SendSystemTable(const QString &Name)

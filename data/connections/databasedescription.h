@@ -93,11 +93,13 @@ public:
     // nothing of it belongs to the connection or its adapter library after.
     void OpenResult(const QString &SQL, std::unique_ptr<TDataSet> &ResultSet,
                     int FirstRecords = 1000);
-    // Runs Statements in order on a session of their own, inside one
-    // transaction that is rolled back whatever happens (adcExecuteApart):
-    // the rows of the last statement, or none. An entry of the automation
-    // client refuses it.
-    std::unique_ptr<TDataSet> ExecuteApart(const QStringList &Statements);
+    // Runs each of Runs (its statements in order, each sent whole) in a
+    // transaction of its own that is rolled back whatever happens, on a
+    // session of their own (adcExecuteApart): one text per run, the first
+    // value of its last statement, null where it gave none or failed.
+    // Raises when the adapter cannot send them so, having sent nothing; an
+    // entry of the automation client refuses it.
+    QStringList ExecuteApart(const QList<QStringList> &Runs);
     int ReadSchemaVersion();
     int ReadSchemaVersionFrom(const QString &SystemTableName);
     void WriteSchemaVersion(int AVersion);

@@ -1,15 +1,12 @@
 #include "schema/catalog/serverviewtext.h"
 #include "schema/catalog/servervalues.h"
 
-#include "rtl/data/dataset.h"
 #include "rtl/text/exceptions.h"
 #include "schema/engine/engineprofile.h"
 #include "schema/model/core/databaseschema.h"
 #include "schema/model/core/definitionkey.h"
 #include "schema/model/objects/tabledefinition.h"
 
-#include <QJsonArray>
-#include <QJsonObject>
 #include <QRegularExpression>
 
 namespace {
@@ -57,6 +54,25 @@ bool IsPlainView(const TTableDefinition *Table)
                    .compare(u"True", Qt::CaseInsensitive) != 0;
 }
 
+bool WithinLimit(const QString &Text)
+{
+    return Text.size() <= ServerViewTextLimit && Text.toUtf8().size() <= ServerViewTextLimit;
+}
+
+// The statement that makes the view of Parts: Create, the column names
+// quoted, AS and the query, which comes last so that nothing follows it.
+QString CreateStatement(const QString &Create, const TViewParts &Parts)
+{
+    QString statement = Create;
+    if (!Parts.Columns.isEmpty()) {
+        QStringList columns;
+        for (const QString &column : Parts.Columns)
+            columns << AnsiQuotedStr(column, u'"');
+        statement += QStringLiteral(" (") + columns.join(QStringLiteral(", ")) + u')';
+    }
+    return statement + QStringLiteral(" AS ") + Parts.Query;
+}
+
 // A view of the schema whose text the server is to read, with the catalog's
 // view of its name.
 struct TAsked
@@ -66,76 +82,61 @@ struct TAsked
     TViewParts Parts;
 };
 
-// The server's texts of the queries of Asked by their index, read in one
-// statement after the statements Before on a session apart; views it did
-// not read have none.
-QHash<int, QString> ServerTexts(const QStringList &Before, const QString &Read,
-                                const QList<TAsked> &Asked, const TServerStatements &Run)
-{
-    QJsonArray views;
-    for (int i = 0; i < Asked.size(); ++i)
-        views.append(QJsonObject{
-            {QStringLiteral("n"), i},
-            {QStringLiteral("query"), Asked[i].Parts.Query},
-            {QStringLiteral("columns"), QJsonArray::fromStringList(Asked[i].Parts.Columns)}});
-    const QString value = ServerHexValues(views);
-    QHash<int, QString> texts;
-    try {
-        const std::unique_ptr<TDataSet> rows =
-            Run(Before + QStringList{QString(Read).replace(QStringLiteral("%s"), value)});
-        if (!rows || rows->FieldCount() < 2)
-            return texts;
-        if (!rows->GetActive())
-            rows->Open();
-        for (rows->First(); !rows->Eof(); rows->Next())
-            if (!rows->Fields(1)->IsNull())
-                texts.insert(rows->Fields(0)->AsInteger(), rows->Fields(1)->AsString());
-    } catch (const Exception &) {
-        texts.clear();
-    }
-    return texts;
-}
-
 } // namespace
 
 TServerViewTexts TakeServerViewTexts(const TDBEngineProfile &Profile, TDatabaseSchema *Schema,
-                                     TDatabaseSchema *Catalog, const TServerStatements &Run)
+                                     TDatabaseSchema *Catalog, const TServerRuns &Run)
 {
     TServerViewTexts result;
-    const QString make = Profile.EngineValue(QStringLiteral("ServerViewMake"));
-    const QString read = Profile.EngineValue(QStringLiteral("ServerViewText"));
+    const QString create = Profile.EngineValue(QStringLiteral("ServerViewCreate"));
+    const QString read = Profile.EngineValue(QStringLiteral("ServerViewRead"));
     TTableDefinitions *tables = Schema && Catalog ? Schema->GetTableDefs() : nullptr;
-    if (make.isEmpty() || read.isEmpty() || !tables)
+    if (create.isEmpty() || read.isEmpty() || !tables)
         return result;
-    QStringList before{make};
+    QStringList before;
     if (const QString limits = Profile.EngineValue(QStringLiteral("ServerViewLimits"));
         !limits.isEmpty())
-        before.prepend(limits);
+        before << limits;
     QList<TAsked> asked;
+    QList<QStringList> runs;
     for (int i = 0; i < tables->Count(); ++i) {
         TTableDefinition *view = tables->GetItem(i);
         TTableDefinition *held = IsPlainView(view) ? Catalog->FindTable(view->GetName()) : nullptr;
         if (!IsPlainView(held))
             continue;
         const QString text = view->GetDefinition()->Text();
-        if (DefinitionKey(text) == DefinitionKey(held->GetDefinition()->Text()))
+        const QString heldText = held->GetDefinition()->Text();
+        // A text over the limit is neither sent nor keyed here.
+        if (!WithinLimit(text)) {
+            if (text != heldText)
+                result.NotRead << view->GetName();
+            continue;
+        }
+        if (DefinitionKey(text) == DefinitionKey(heldText))
             continue;
         TAsked next{view, held, {}};
-        if (ReadViewParts(text, next.Parts))
+        if (ReadViewParts(text, next.Parts)) {
             asked << next;
-        else
+            runs << before + QStringList{CreateStatement(create, next.Parts), read};
+        } else
             result.NotRead << view->GetName();
     }
-    const QHash<int, QString> texts =
-        asked.isEmpty() ? QHash<int, QString>() : ServerTexts(before, read, asked, Run);
+    QStringList texts;
+    try {
+        if (!runs.isEmpty())
+            texts = Run(runs);
+    } catch (const Exception &) {
+        texts.clear();
+    }
     for (int i = 0; i < asked.size(); ++i) {
         const TAsked &view = asked[i];
-        if (!texts.contains(i)) {
+        const QString text = texts.value(i);
+        if (text.isNull()) {
             result.NotRead << view.View->GetName();
             continue;
         }
         const QString server =
-            QStringLiteral("CREATE VIEW ") + view.Parts.Name + QStringLiteral(" AS\n") + texts[i];
+            QStringLiteral("CREATE VIEW ") + view.Parts.Name + QStringLiteral(" AS\n") + text;
         if (DefinitionKey(server) == DefinitionKey(view.Held->GetDefinition()->Text())) {
             view.Held->GetDefinition()->SetText(view.View->GetDefinition()->Text());
             ++result.Taken;

@@ -2,16 +2,18 @@
 // made into a temporary view and read back as the catalog reads views, so
 // that a schema's text and the catalog's compare by what the server makes
 // of them (its qualified columns, parentheses, casts and layout), as far as
-// the engine profile says how ([Engine] ServerViewMake and ServerViewText,
+// the engine profile says how ([Engine] ServerViewCreate and ServerViewRead,
 // after ServerViewLimits when the profile bounds how long the server may
 // take or wait for a lock).
 //
-// Nothing of a schema's text is ever part of a statement's text: the views'
-// queries and column names reach the server as one value that the program
-// writes in hexadecimal digits. The profile's routine takes each query as a
-// value and has the server itself read it as exactly one query before
-// anything runs, makes the view of it and reads the view's text back; it
-// all runs on a session of its own inside a transaction that is rolled back.
+// The server only reads a view's text: each view is one statement of
+// ServerViewCreate, the column names quoted, AS and the view's query, which
+// the connection sends whole so that the server's own parser refuses it when
+// it holds more than one statement. Making a view analyses its query but
+// neither plans nor runs it, so no function the text names is evaluated.
+// Each view is made and read in a transaction of its own that is rolled
+// back, on a session of their own; a text longer than ServerViewTextLimit
+// is not sent.
 #pragma once
 
 #include "schema/catalog/export.h"
@@ -20,25 +22,29 @@
 #include <QStringList>
 
 #include <functional>
-#include <memory>
 
 class TDBEngineProfile;
-class TDataSet;
 class TDatabaseSchema;
 
-// Runs Statements in order on a session of their own, inside one transaction
-// that is rolled back at the end, and returns the rows of the last (or none);
-// raises on failure.
-using TServerStatements = std::function<std::unique_ptr<TDataSet>(const QStringList &Statements)>;
+// Runs each of Runs, its statements in order and each sent whole, in a
+// transaction of its own that is rolled back, on a session of their own: one
+// text per run, the first value of its last statement, null where that gave
+// none or a statement failed. Raises when it cannot send them so (nothing
+// is sent then).
+using TServerRuns = std::function<QStringList(const QList<QStringList> &Runs)>;
+
+// The longest view text, in bytes of UTF-8, that the server is asked to read.
+inline constexpr qsizetype ServerViewTextLimit = 1024 * 1024;
 
 struct ORVANE_SCHEMA_CATALOG_EXPORT TServerViewTexts
 {
     // How many views of the catalog took the schema's text.
     int Taken = 0;
     // The views whose texts differ but that the server did not read: their
-    // text is not CREATE [OR REPLACE] VIEW name [(columns)] AS query, the
-    // server refused the query (not one query, a table it reads is missing)
-    // or could not be asked. Their texts compare as written.
+    // text is not CREATE [OR REPLACE] VIEW name [(columns)] AS query or is
+    // longer than ServerViewTextLimit, the server refused the query (not one
+    // query, a table it reads is missing) or could not be asked. Their texts
+    // compare as written.
     QStringList NotRead;
 };
 
@@ -49,4 +55,4 @@ struct ORVANE_SCHEMA_CATALOG_EXPORT TServerViewTexts
 ORVANE_SCHEMA_CATALOG_EXPORT TServerViewTexts TakeServerViewTexts(const TDBEngineProfile &Profile,
                                                                   TDatabaseSchema *Schema,
                                                                   TDatabaseSchema *Catalog,
-                                                                  const TServerStatements &Run);
+                                                                  const TServerRuns &Run);

@@ -2,6 +2,7 @@
 #include "adapters/bde/databaseurl.h"
 #include "adapters/bde/dovbdeadapter.h"
 #include "adapters/bde/odbcsources.h"
+#include "adapters/bde/postgresqltarget.h"
 
 #include "rtl/data/dataset.h"
 #include "rtl/objects/stringlist.h"
@@ -323,34 +324,27 @@ TEST_F(DovBDEAdapter, NameDefaultsAndCommands)
     EXPECT_EQ(FAdapter->ConnectionCount(), 0);
 }
 
-// Statements run apart run on a session of their own, in a transaction that
-// is rolled back: they see what is committed and each other's work, and
-// leave nothing behind; the connection's own session is not theirs.
-TEST_F(DovBDEAdapter, StatementsApartLeaveNothingBehind)
+// Statements are run apart only where they reach the server whole: on a
+// SQLite connection none is run, the command says why, and the database is
+// as it was.
+TEST_F(DovBDEAdapter, NoStatementRunsApartOnSQLite)
 {
     const int handle = Open();
     Command(handle, adcExecuteSQL, "CREATE TABLE T1 (ID INTEGER)");
-    Command(handle, adcExecuteSQL, "INSERT INTO T1 VALUES (1)");
-    const auto count = [&] {
-        TDovCommandData rows{TVariant(QStringLiteral("SELECT count(*) FROM T1"))};
-        FAdapter->ExecuteCommand(handle, adcExecuteSQL, rows);
-        return rows.DataSet ? rows.DataSet->Fields(0)->AsInteger() : -1;
-    };
-    TDovCommandData apart{VarArrayOf({TVariant(QStringLiteral("INSERT INTO T1 VALUES (2)")),
-                                      TVariant(QStringLiteral("CREATE TABLE T2 (ID INTEGER)")),
-                                      TVariant(QStringLiteral("SELECT count(*) FROM T1"))})};
-    EXPECT_EQ(FAdapter->ExecuteCommand(handle, adcExecuteApart, apart), 0);
-    ASSERT_TRUE(apart.DataSet);
-    EXPECT_EQ(apart.DataSet->Fields(0)->AsInteger(), 2);
-    EXPECT_EQ(FAdapter->ConnectionCount(), 1);
-    EXPECT_EQ(count(), 1);
+    TDovCommandData apart{
+        VarArrayOf({VarArrayOf({TVariant(QStringLiteral("INSERT INTO T1 VALUES (2)")),
+                                TVariant(QStringLiteral("CREATE TABLE T2 (ID INTEGER)"))})})};
+    EXPECT_EQ(ErrorOf([&] { FAdapter->ExecuteCommand(handle, adcExecuteApart, apart); }),
+              SPostgreSQLNoDriver);
+    TDovCommandData rows{TVariant(QStringLiteral("SELECT count(*) FROM T1"))};
+    FAdapter->ExecuteCommand(handle, adcExecuteSQL, rows);
+    ASSERT_TRUE(rows.DataSet);
+    EXPECT_EQ(rows.DataSet->Fields(0)->AsInteger(), 0);
     EXPECT_EQ(FAdapter->FindConnection(handle)->GetTableNames(), QStringList{"T1"});
-    // A failing statement ends the run with its error, and the others are undone.
-    TDovCommandData failing{VarArrayOf({TVariant(QStringLiteral("INSERT INTO T1 VALUES (3)")),
-                                        TVariant(QStringLiteral("SELECT * FROM NONE"))})};
-    EXPECT_THROW(FAdapter->ExecuteCommand(handle, adcExecuteApart, failing), EDatabaseError);
-    EXPECT_EQ(count(), 1);
     EXPECT_EQ(ErrorOf([&] { Command(handle, adcExecuteApart, "SELECT 1"); }), SDovNoStatements);
+    TDovCommandData flat{VarArrayOf({TVariant(QStringLiteral("SELECT 1"))})};
+    EXPECT_EQ(ErrorOf([&] { FAdapter->ExecuteCommand(handle, adcExecuteApart, flat); }),
+              SDovNoStatements);
 }
 
 // Connecting never makes a database: a missing file is an error that names

@@ -7,11 +7,13 @@
 #include "adapters/bde/dovbdeadapter.h"
 #include "adapters/bde/odbcconnection.h"
 #include "adapters/bde/odbcsources.h"
+#include "adapters/bde/postgresqltarget.h"
 #include "rtl/objects/stringlist.h"
 #include "rtl/text/exceptions.h"
 #include "tests/support/answermodal.h"
 #include "tests/support/errors.h"
 #include "tests/support/pgcluster.h"
+#include "userdatasources.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -301,6 +303,118 @@ TEST_F(PostgresTest, OnlyARefusedLoginAsksForThePassword)
         else
             EXPECT_TRUE(error.contains(c.Error)) << error.toStdString();
     }
+}
+
+// The client library's parameters of a connection string, read as the
+// driver reads it: a data source's settings under the string's own, the last
+// of a name (by any of its names) winning, the driver's port when none is
+// given; another driver, a data source not found and the driver's own client
+// library options are refused.
+TEST(PostgreSQLTarget, ReadsTheStringAsTheDriverDoes)
+{
+    QTemporaryDir folder;
+    const TUserDataSources sources(folder, QStringLiteral("[shop]\nDriver=PostgreSQL Unicode\n"
+                                                          "Servername=db.example\nPort=6543\n"
+                                                          "Database=shop\nUsername=clerk\n"));
+    const auto params = [](const QString &String) {
+        const TPostgreSQLTarget target = PostgreSQLTarget(String);
+        QStringList texts;
+        for (const auto &[keyword, value] : target.Params)
+            texts << QString::fromUtf8(keyword + '=' + value);
+        return target.Problem.isEmpty() ? texts : QStringList{target.Problem};
+    };
+    EXPECT_EQ(params(QStringLiteral("DRIVER={PostgreSQL Unicode};Server=h;Database=d;UID=u;"
+                                    "PWD=p;Username=w;SSLmode=require")),
+              (QStringList{"host=h", "port=5432", "dbname=d", "user=w", "password=p",
+                           "sslmode=require"}));
+    EXPECT_EQ(params(QStringLiteral("DSN=shop;Database=other;PWD={a;b}")),
+              (QStringList{"host=db.example", "port=6543", "dbname=other", "user=clerk",
+                           "password=a;b"}));
+    EXPECT_EQ(params(QStringLiteral("DRIVER=SQLite3;Database=/tmp/x.db")),
+              QStringList{SPostgreSQLNoDriver});
+    EXPECT_EQ(params(QStringLiteral("DSN=elsewhere")),
+              QStringList{SPostgreSQLNoDataSource.arg(QStringLiteral("elsewhere"))});
+    EXPECT_EQ(params(QStringLiteral("DSN=shop;pqopt={sslrootcert=/x}")),
+              QStringList{SPostgreSQLOwnOptions.arg(QStringLiteral("pqopt"))});
+}
+
+// The values of Runs run apart (adcExecuteApart) on the connection Handle of
+// Adapter, "<null>" standing for none.
+QStringList RunApart(TDovBDEAdapter &Adapter, int Handle, const QList<QStringList> &Runs)
+{
+    QList<TVariant> runs;
+    for (const QStringList &run : Runs) {
+        QList<TVariant> statements;
+        for (const QString &statement : run)
+            statements << TVariant(statement);
+        runs << VarArrayOf(statements);
+    }
+    TDovCommandData data{VarArrayOf(runs)};
+    Adapter.ExecuteCommand(Handle, adcExecuteApart, data);
+    QStringList values;
+    for (int i = VarArrayLowBound(data.Value, 1); i <= VarArrayHighBound(data.Value, 1); ++i)
+        values << (VarIsNull(data.Value[i]) ? QStringLiteral("<null>") : VarToStr(data.Value[i]));
+    return values;
+}
+
+// Statements run apart reach the server whole, on a session of their own:
+// the server refuses a text of two statements that the ODBC driver would
+// split and run; each run sees its own work and keeps none of it, and a
+// failing statement ends only its run.
+TEST_F(PostgresTest, StatementsApartReachTheServerWhole)
+{
+    TDovBDEAdapter adapter;
+    adapter.OnLogin = nullptr;
+    const int handle = adapter.OpenConnection(QStringLiteral("apart"), QStringLiteral("BDE\\ODBC"),
+                                              Cluster->ConnectionString(), QString());
+    EXPECT_EQ(RunApart(adapter, handle,
+                       {{"CREATE TABLE apart (x integer)", "INSERT INTO apart VALUES (5)",
+                         "SELECT sum(x) FROM apart"},
+                        {"CREATE TABLE apart (x integer); INSERT INTO apart VALUES (6)"},
+                        {"SELECT count(*) FROM pg_class WHERE relname = 'apart'"},
+                        {"SELECT * FROM missing", "SELECT 1"},
+                        {"SELECT 'a;b' AS \"c;d\" -- ;", "SELECT pg_backend_pid() <> 0"},
+                        {"CREATE TABLE apart (x integer)"}}),
+              (QStringList{"5", "<null>", "0", "<null>", "t", "<null>"}));
+    TODBCConnection own;
+    own.Open(Cluster->ConnectionString());
+    EXPECT_EQ(own.Query(QStringLiteral("SELECT count(*) FROM pg_class WHERE relname = 'apart'"))
+                  .Rows.value(0)
+                  .value(0),
+              QVariant(qint64(0)));
+    adapter.CloseConnection(handle);
+}
+
+// A session apart logs in to the server, database and user of the
+// connection's data source with the password entered for the connection;
+// a connection that names options of the driver's client library sends
+// nothing.
+TEST_F(PostgresTest, StatementsApartFollowTheDataSourceAndTheLogin)
+{
+    Cluster->AddPasswordRole(QStringLiteral("auditor"), QStringLiteral("ledger"));
+    QTemporaryDir folder;
+    const TUserDataSources sources(folder, QStringLiteral("[pgsource]\nDriver=PostgreSQL Unicode\n"
+                                                          "Servername=127.0.0.1\nPort=%1\n"
+                                                          "Database=postgres\nUsername=nobody\n")
+                                               .arg(Cluster->Port()));
+    TDovBDEAdapter adapter;
+    adapter.OnLogin = nullptr;
+    const int handle = adapter.OpenConnection(
+        QStringLiteral("source"), QStringLiteral("BDE\\ODBC"), QStringLiteral("DSN=pgsource"),
+        QStringLiteral("\"User Name=auditor\",\"Password=ledger\""));
+    EXPECT_EQ(RunApart(adapter, handle,
+                       {{"SELECT current_user || '@' || current_database() || ':' || "
+                         "inet_server_port()"}}),
+              QStringList{QStringLiteral("auditor@postgres:%1").arg(Cluster->Port())});
+    adapter.CloseConnection(handle);
+
+    const int options = adapter.OpenConnection(
+        QStringLiteral("options"), QStringLiteral("BDE\\ODBC"),
+        Cluster->ConnectionString() + QStringLiteral(";pqopt={application_name=elsewhere}"),
+        QString());
+    EXPECT_EQ(ErrorOf([&] { RunApart(adapter, options, {{"SELECT 1"}}); }),
+              SPostgreSQLOwnOptions.arg(QStringLiteral("pqopt")));
+    adapter.CloseConnection(options);
 }
 
 TEST_F(PostgresTest, CreatingAnExistingDatabaseFails)

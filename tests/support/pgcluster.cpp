@@ -211,6 +211,12 @@ QString TPostgresCluster::DataFolder() const
     return FFolder->filePath(QStringLiteral("data"));
 }
 
+QString TPostgresCluster::Log() const
+{
+    QFile log(FFolder ? LogFile() : QString());
+    return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+}
+
 QString TPostgresCluster::LogFile() const
 {
     return FFolder->filePath(QStringLiteral("server.log"));

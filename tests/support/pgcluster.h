@@ -43,6 +43,9 @@ public:
     // without owners and privileges, and without the lines of its random
     // \restrict key); raises EDatabaseError on failure.
     QString DumpSchema(const QString &Name) const;
+    // The server's log so far (its messages and, where the server is set
+    // to log them, its statements); empty when not started.
+    QString Log() const;
     // Creates a login role that must give Password over the network: the
     // cluster's trust rule no longer covers it. Raises EDatabaseError on failure.
     void AddPasswordRole(const QString &Role, const QString &Password);

@@ -34,6 +34,7 @@
 
 #include "tests/support/answermodal.h"
 #include "tests/support/choosefile.h"
+#include "tests/support/plannedviews.h"
 #include "tests/support/schemabuilder.h"
 #include "tests/support/testpaths.h"
 #include "tests/support/textink.h"
@@ -46,6 +47,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -830,22 +832,25 @@ TEST_F(VersionWindows, CompareWithPostgreSQLTakesViewsAsTheServerMakesThem)
 }
 
 // A document whose views end the view's text and run statements of their
-// own, compared with a PostgreSQL database through the window's controls:
-// the database keeps every table, row and sequence value (seen from a
-// connection of its own), no temporary object is left, and the window names
-// the views whose texts the server would not read.
+// own, or would act outside the transaction were their queries planned,
+// compared with a PostgreSQL database through the window's controls: the
+// database keeps every table, row and sequence value (seen from a
+// connection of its own), no temporary object is left, another session
+// stays, no file is written, and the window names the views whose texts the
+// server would not read.
 TEST_F(VersionWindows, CompareWithPostgreSQLRunsNothingOfTheDocumentsViews)
 {
     TEngineDatabases databases(QStringLiteral("PostgreSQL"));
     TDovDatabaseDescription *entry = databases.Make(QStringLiteral("shop"));
+    const QString file = databases.Server.Folder() + QStringLiteral("/exported");
+    const QStringList planned = PlannedViewQueries(file);
+    QString views = QStringLiteral("CREATE TABLE important (x integer);\n"
+                                   "CREATE TABLE t (x integer);\nCREATE SEQUENCE s;\n");
+    for (int i = 1; i <= 4 + planned.size(); ++i)
+        views += QStringLiteral("CREATE VIEW v%1 AS SELECT %1 AS a;\n").arg(i);
     QString status;
     ExecuteSQLScript(entry,
-                     QStringLiteral("CREATE TABLE important (x integer);\n"
-                                    "CREATE TABLE t (x integer);\nCREATE SEQUENCE s;\n"
-                                    "CREATE VIEW v1 AS SELECT 1 AS a;\n"
-                                    "CREATE VIEW v2 AS SELECT 2 AS a;\n"
-                                    "CREATE VIEW v3 AS SELECT 3 AS a;\n"
-                                    "CREATE VIEW v4 AS SELECT 4 AS a;\n"),
+                     views + PlannedViewTargets(databases.Server.Port(), QStringLiteral("shop")),
                      nullptr, status, {});
     FHost.FSchema.SetTargetDB(QStringLiteral("PostgreSQL"));
     AddView(FHost.FSchema, QStringLiteral("v1"),
@@ -858,15 +863,34 @@ TEST_F(VersionWindows, CompareWithPostgreSQLRunsNothingOfTheDocumentsViews)
     AddView(FHost.FSchema, QStringLiteral("v4"),
             QStringLiteral("CREATE VIEW v4 AS SELECT E'\\''; COMMIT; CREATE TEMPORARY VIEW w AS "
                            "SELECT 1; --'"));
-    const QString state = QStringLiteral(
-        "SELECT (SELECT string_agg(relname, ',' ORDER BY relname) FROM pg_class WHERE "
-        "relnamespace = 'public'::regnamespace) || ' | ' || (SELECT count(*) FROM t) || ' | ' || "
-        "(SELECT last_value || '/' || is_called FROM s) || ' | ' || (SELECT count(*) FROM "
-        "pg_class WHERE relpersistence = 't')");
+    QStringList differing;
+    for (int i = 1; i <= 4 + planned.size(); ++i) {
+        const QString name = QStringLiteral("v%1").arg(i);
+        if (i > 4)
+            AddView(FHost.FSchema, name,
+                    QStringLiteral("CREATE VIEW %1 AS %2").arg(name, planned[i - 5]));
+        differing << QStringLiteral("View: ") + name;
+    }
+    const QString state =
+        QStringLiteral("SELECT (SELECT string_agg(relname, ',' ORDER BY relname) FROM pg_class "
+                       "WHERE relnamespace = 'public'::regnamespace AND relkind IN ('r', 'v', "
+                       "'S')), (SELECT count(*) FROM t), (SELECT last_value || '/' || is_called "
+                       "FROM s), (SELECT count(*) FROM pg_class WHERE relpersistence = 't'), ") +
+        PlannedViewMarks;
     TODBCConnection second;
     second.Open(databases.Server.ConnectionString(QStringLiteral("shop")));
-    const QString before = QStringLiteral("important,s,t,v1,v2,v3,v4 | 0 | 1/false | 0");
-    ASSERT_EQ(second.Query(state).Rows.value(0).value(0).toString(), before);
+    TODBCConnection kept;
+    kept.Open(databases.Server.ConnectionString(QStringLiteral("shop")));
+    kept.Execute(QStringLiteral("SET application_name = '%1'").arg(PlannedViewKeptSession));
+    const auto now = [&second, &state] {
+        QStringList values;
+        for (const QVariant &value : second.Query(state).Rows.value(0))
+            values << value.toString();
+        return values.join(QStringLiteral(" | "));
+    };
+    const QString before = now();
+    ASSERT_TRUE(before.endsWith(QStringLiteral(" | 0 | 1/false | 0 | 0 | 1")))
+        << before.toStdString();
 
     TfrmCompareSchema window;
     ASSERT_NO_FATAL_FAILURE(ChooseDestinationDatabase(window, QStringLiteral("shop")));
@@ -876,7 +900,9 @@ TEST_F(VersionWindows, CompareWithPostgreSQLRunsNothingOfTheDocumentsViews)
             QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_TRUE(window.lblServerViews->isVisible());
     EXPECT_EQ(window.lblServerViews->text(), SViewsNotRead.arg(QStringLiteral("v1, v2, v3, v4")));
-    EXPECT_EQ(second.Query(state).Rows.value(0).value(0).toString(), before);
+    EXPECT_EQ(now(), before);
+    EXPECT_NO_THROW(kept.Query(QStringLiteral("SELECT 1")));
+    EXPECT_FALSE(QFileInfo::exists(file));
     std::unique_ptr<TDataSet> left;
     entry->ExecuteSQL(QStringLiteral("SELECT count(*) FROM pg_class WHERE relpersistence = 't'"),
                       &left);
@@ -885,13 +911,14 @@ TEST_F(VersionWindows, CompareWithPostgreSQLRunsNothingOfTheDocumentsViews)
     EXPECT_EQ(left->Fields(0)->AsInteger(), 0);
     // The views differ as written (the tables of the database are no part
     // of the document).
-    QStringList views;
+    QStringList rows;
     for (int r = 0; r < window.Rows().RowCount(); ++r)
         if (const QString text = window.cvTreeView->model()->index(r, 0).data().toString();
-            !text.isEmpty())
-            views << text;
-    EXPECT_EQ(views, (QStringList{QStringLiteral("View: v1"), QStringLiteral("View: v2"),
-                                  QStringLiteral("View: v3"), QStringLiteral("View: v4")}));
+            text.startsWith(QStringLiteral("View: ")))
+            rows << text;
+    rows.sort();
+    differing.sort();
+    EXPECT_EQ(rows, differing);
     if (qEnvironmentVariableIsSet("ORVANE_SHOTS"))
         window.grab().save(qEnvironmentVariable("ORVANE_SHOTS") +
                            QStringLiteral("/compareviewsnotread.png"));

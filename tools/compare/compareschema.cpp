@@ -537,7 +537,7 @@ void TfrmCompareSchema::TakeServerViewTexts()
     CopyDatabaseSchema(database, entry);
     const TServerViewTexts texts = ::TakeServerViewTexts(
         *profile, FSchemas[1 - database], FSchemas[database],
-        [entry](const QStringList &Statements) { return entry->ExecuteApart(Statements); });
+        [entry](const QList<QStringList> &Runs) { return entry->ExecuteApart(Runs); });
     if (!texts.NotRead.isEmpty()) {
         lblServerViews->setText(SViewsNotRead.arg(texts.NotRead.join(QStringLiteral(", "))));
         lblServerViews->show();
