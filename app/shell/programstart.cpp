@@ -6,6 +6,7 @@
 #include "app/options/options.h"
 #include "app/options/sqlhistory.h"
 #include "app/shell/mainwindow.h"
+#include "app/shell/terminationsignal.h"
 
 #include "script/scripting/scripting.h"
 
@@ -66,10 +67,18 @@ TDovProgram::TDovProgram(TDovAppProfile *Profile, const QString &ProgramFolder,
     if (Fonts)
         Fonts->Wait();
     FWindow = std::make_unique<TfrmSchemaEditor>(FModule.get(), Arguments);
+    // SIGTERM closes the window as the user's close does; the Firebird
+    // client puts its own handler in the place of the program's when it
+    // first attaches a database, so each connection puts it back.
+    FTermination =
+        std::make_unique<TTerminationSignal>([window = FWindow.get()] { window->close(); });
+    QObject::connect(FModule.get(), &TdmSchema::DatabaseChanged, FTermination.get(),
+                     [termination = FTermination.get()] { termination->Reinstall(); });
 }
 
 TDovProgram::~TDovProgram()
 {
+    FTermination.reset();
     FWindow.reset();
     FModule->OnExpandMacros = nullptr;
 }

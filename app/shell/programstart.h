@@ -17,6 +17,7 @@ class TdmSchema;
 class TdmScripting;
 class TDovAppProfile;
 class TfrmSchemaEditor;
+class TTerminationSignal;
 
 // Reads the font configuration (the system's font settings and the caches of
 // its font folders) on a thread of its own from the program's first moment,
@@ -52,7 +53,8 @@ public:
     // when given, sees it before anything is read into it), the script host
     // with the macro file of the user's folder or of ProgramFolder, and,
     // once Fonts (when given) has read the font configuration, the main
-    // window over the program's Arguments, not yet shown.
+    // window over the program's Arguments, not yet shown. SIGTERM closes
+    // that window as the user's close does (TTerminationSignal).
     TDovProgram(TDovAppProfile *Profile, const QString &ProgramFolder, const QStringList &Arguments,
                 TFontConfigWarmup *Fonts,
                 const std::function<void(TdmSchema *)> &Prepare = nullptr);
@@ -67,4 +69,5 @@ private:
     std::unique_ptr<TdmSchema> FModule;
     std::unique_ptr<TdmScripting> FScripting;
     std::unique_ptr<TfrmSchemaEditor> FWindow;
+    std::unique_ptr<TTerminationSignal> FTermination;
 };

@@ -171,6 +171,12 @@ void TDovQuery::FormatSQLDateTime(TDovValueType ValueType, QString &Text, double
         FormatSQLDateTimeDefault(ValueType, Text, Value);
 }
 
+QString TDovQuery::QuoteString(QStringView Text) const
+{
+    return FQueryBuilder ? FQueryBuilder->QuoteString(Text)
+                         : SQLString(Text, u'\'', TSQLStringForm::Plain);
+}
+
 double TDovQuery::ParseSQLDateTime(const QString &Text, TDovValueType ValueType) const
 {
     try {

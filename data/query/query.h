@@ -92,6 +92,8 @@ public:
     // with the builder's quote characters (double quotes without).
     QString AliasSQL(const QString &Alias) const;
     virtual void FormatSQLDateTime(TDovValueType ValueType, QString &Text, double Value) const;
+    // Text as an SQL string literal in the builder's form (plain without).
+    QString QuoteString(QStringView Text) const;
     // Never fails: an unreadable text gives today (vtDate) or now.
     virtual double ParseSQLDateTime(const QString &Text, TDovValueType ValueType) const;
     virtual void GetValueTypeNames(TStrings *Strings) const;

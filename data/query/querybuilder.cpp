@@ -62,6 +62,11 @@ void TDovQueryBuilder::GetLookupText(const QString &, const QString &Text, QStri
     Value = Text;
 }
 
+QString TDovQueryBuilder::QuoteString(QStringView Text) const
+{
+    return SQLString(Text, u'\'', FStringForm);
+}
+
 void TDovQueryBuilder::GetConstSQL(const QString &Name, QString &SQL)
 {
     SQL.clear();
@@ -86,21 +91,21 @@ void TDovQueryBuilder::GetConstSQL(const QString &Name, QString &SQL)
         return;
     case ddtDateTime:
         FormatSQLDateTime(vtDateTime, text, value.ToDouble());
-        SQL = QuotedStr(text);
+        SQL = QuoteString(text);
         return;
     case ddtDate:
         FormatSQLDateTime(vtDate, text, value.ToDouble());
-        SQL = QuotedStr(text);
+        SQL = QuoteString(text);
         return;
     case ddtTime:
         FormatSQLDateTime(vtTime, text, value.ToDouble());
-        SQL = QuotedStr(text);
+        SQL = QuoteString(text);
         return;
     case ddtString:
     case ddtWideString:
     case ddtGuid:
     case ddtMemo:
-        SQL = QuotedStr(value.ToString());
+        SQL = QuoteString(value.ToString());
         return;
     case ddtSmallInt:
     case ddtLargeInt:
@@ -165,12 +170,12 @@ void TDovQueryBuilder::ValueToSQL(const TVariant &Value, QString &SQL) const
     case varDate: {
         QString text;
         FormatSQLDateTime(vtDateTime, text, Value.ToDouble());
-        SQL = QuotedStr(text);
+        SQL = QuoteString(text);
         return;
     }
     case varString:
     case varOleStr:
-        SQL = QuotedStr(Value.ToString());
+        SQL = QuoteString(Value.ToString());
         return;
     case varBoolean:
         SQL = BoolToStr(Value.ToBoolean());

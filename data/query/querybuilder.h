@@ -9,6 +9,7 @@
 #include "data/query/querytypes.h"
 #include "data/types/datatypes.h"
 #include "rtl/objects/component.h"
+#include "sql/sqlstring.h"
 
 #include <functional>
 
@@ -96,6 +97,12 @@ public:
     void SetConsts(TDovParameters *Value);
     bool GetEditQueryName() const { return FEditQueryName; }
     void SetEditQueryName(bool Value) { FEditQueryName = Value; }
+    // How the engine reads a backslash in a string; its strings are
+    // written in that form (QuoteString).
+    TSQLStringForm StringForm() const { return FStringForm; }
+    void SetStringForm(TSQLStringForm Value) { FStringForm = Value; }
+    // Text as an SQL string literal that the engine reads as Text.
+    QString QuoteString(QStringView Text) const;
 
     TDovOnConstValue OnConstValue;
     TDovOnCreateControl OnCreateControl;
@@ -136,6 +143,7 @@ private:
     TDovIdentTypes FDelimitIdentifiers;
     QString FSQLDateFormat;
     QString FSQLTimeFormat;
+    TSQLStringForm FStringForm = TSQLStringForm::Plain;
     TStringList *FAggregateOperators;
     TDovParameters *FConsts;
     bool FEditQueryName = true;

@@ -5,6 +5,7 @@
 #include "data/query/queryoperand.h"
 #include "rtl/text/exceptions.h"
 #include "rtl/text/sysutils.h"
+#include "sql/sqlstring.h"
 #include "sql/sqltext.h"
 
 QStringList SplitValueList(const QString &Text)
@@ -60,8 +61,11 @@ bool ReadFloat(const QString &Text, double &Value)
 
 QString SQLLiteral(const QString &Value, TDovValueType Type, const TDovQuery *Query)
 {
+    const auto quoted = [Query](QStringView Text) {
+        return Query ? Query->QuoteString(Text) : SQLString(Text, u'\'', TSQLStringForm::Plain);
+    };
     if (Type == vtString)
-        return AnsiQuotedStr(Value, u'\'');
+        return quoted(Value);
     const QString text = Value.trimmed();
     if (text.isEmpty())
         return QString();
@@ -77,7 +81,7 @@ QString SQLLiteral(const QString &Value, TDovValueType Type, const TDovQuery *Qu
             Query->FormatSQLDateTime(Type, formatted, value);
         else
             FormatSQLDateTimeDefault(Type, formatted, value);
-        return AnsiQuotedStr(formatted, u'\'');
+        return quoted(formatted);
     }
     case vtInteger: {
         qint64 value = 0;
@@ -108,7 +112,7 @@ QString SQLLiteral(const QString &Value, TDovValueType Type, const TDovQuery *Qu
     double number = 0;
     if (TryStrToFloat(text, number))
         return FloatToStr(number);
-    return AnsiQuotedStr(Value, u'\'');
+    return quoted(Value);
 }
 
 namespace {

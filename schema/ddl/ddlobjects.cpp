@@ -8,6 +8,7 @@
 #include "schema/model/core/databaseschema.h"
 #include "schema/model/core/routinetext.h"
 #include "schema/model/core/schemaobjects.h"
+#include "sql/sqlstring.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -161,8 +162,11 @@ bool IsObjectOfKind(const TSchemaCollectionItem *Object, TItemClass Class, TDDLO
 // The value of a quoted text: the text after its first character up to the
 // next single occurrence of that character, doubled ones standing for one;
 // without a closing one, the text between the first and the last character.
+// A string with escapes (E'...') has the value it stands for.
 QString DequoteWithOwnQuote(const QString &Text)
 {
+    if (Text.size() > 1 && (Text[0] == u'E' || Text[0] == u'e') && Text[1] == u'\'')
+        return EscapedSQLStringText(Text);
     qsizetype pos = 0;
     bool closed = false;
     const QString inner = AnsiExtractQuotedStr(Text, pos, Text.at(0), &closed);

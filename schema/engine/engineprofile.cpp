@@ -273,6 +273,7 @@ void TDBEngineProfile::ReadSettings()
     FViewObjects = UpperCase(value("ViewObjects"));
     if (const QString quote = value("QuoteChar"); !quote.isEmpty())
         FQuoteChar = quote.at(0);
+    FStringForm = yes("EscapeStrings") ? TSQLStringForm::Escaped : TSQLStringForm::Plain;
     FDateFormat = value("DateFormat");
     FDateConvert = value("DateConvert");
     FEncloseNames = value("EncloseNames");

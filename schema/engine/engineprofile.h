@@ -17,6 +17,7 @@
 #include "rtl/text/texthash.h"
 #include "schema/model/core/dbtypes.h"
 #include "schema/model/core/valuesalike.h"
+#include "sql/sqlstring.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -167,6 +168,10 @@ public:
     int MaxIdLength() const { return FMaxIdLength; }
     const QString &ViewObjects() const { return FViewObjects; }
     QChar QuoteChar() const { return FQuoteChar; }
+    // How the engine reads a backslash in a string: where it has E'...'
+    // strings ([Engine] EscapeStrings=yes), a server setting may make a
+    // backslash in '...' an escape, so texts holding one are written E'...'.
+    TSQLStringForm StringForm() const { return FStringForm; }
     const QString &DateFormat() const { return FDateFormat; }
     const QString &DateConvert() const { return FDateConvert; }
     // The opening and closing characters of identifiers; empty for none.
@@ -200,7 +205,9 @@ public:
                                 bool EncloseIdentifiers = true) const;
     // A ";"-separated field list as a "," list of quoted names.
     QString QuoteFieldList(const QString &List, bool EncloseIdentifiers = true) const;
-    // A string literal in QuoteChar, inner QuoteChar doubled.
+    // A string literal in QuoteChar, inner QuoteChar doubled, in the form
+    // the engine reads as Text under every setting of its server
+    // (StringForm).
     QString QuoteString(const QString &Text) const;
     // QuoteString appended to Out.
     void AppendQuotedString(QString &Out, const QString &Text) const;
@@ -395,6 +402,7 @@ private:
     int FMaxIdLength = 1024;
     QString FViewObjects;
     QChar FQuoteChar = u'\'';
+    TSQLStringForm FStringForm = TSQLStringForm::Plain;
     QString FDateFormat;
     QString FDateConvert;
     QString FEncloseNames;

@@ -157,12 +157,12 @@ QString TDBEngineProfile::QuoteFieldList(const QString &List, bool EncloseIdenti
 
 QString TDBEngineProfile::QuoteString(const QString &Text) const
 {
-    return AnsiQuotedStr(Text, FQuoteChar);
+    return SQLString(Text, FQuoteChar, FStringForm);
 }
 
 void TDBEngineProfile::AppendQuotedString(QString &Out, const QString &Text) const
 {
-    AppendQuotedText(Out, Text, FQuoteChar);
+    AppendSQLString(Out, Text, FQuoteChar, FStringForm);
 }
 
 bool TDBEngineProfile::IsNameAllowed(const QString &Name) const

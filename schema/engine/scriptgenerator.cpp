@@ -721,14 +721,19 @@ void TScriptGenerator::PropertyWord(TCompareItem *Node, const TTemplateVariable 
                       Variable.SourceOnly || !Node->Dest() ? nullptr : &value, destProp);
     // Most properties a template asks for are not set: a null value, as it
     // stands, adds nothing.
-    if (Variable.AsString)
+    if (Variable.NameAsString) {
+        QString name;
+        FProfile.AppendQuotedIdentifier(name, value, FQuoteIdentifiers);
+        FProfile.AppendQuotedString(Out, name);
+    } else if (Variable.AsString) {
         FProfile.AppendQuotedString(Out, value);
-    else if (Variable.KeyFieldList)
+    } else if (Variable.KeyFieldList) {
         AppendText(Out, FProfile.QuoteFieldList(value, FQuoteIdentifiers));
-    else if (facts.Identifier)
+    } else if (facts.Identifier) {
         FProfile.AppendQuotedIdentifier(Out, value, FQuoteIdentifiers);
-    else if (!value.isNull())
+    } else if (!value.isNull()) {
         AppendText(Out, value);
+    }
 }
 
 void TScriptGenerator::TrackProperty(TCompareItem *Node, const TTemplateVariable &Variable,

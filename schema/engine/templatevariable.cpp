@@ -63,6 +63,9 @@ void ReadPrefixes(QStringView &Text, TTemplateVariable &Variable)
         case u'/':
             Variable.AsString = true;
             continue;
+        case u'\'':
+            Variable.NameAsString = true;
+            continue;
         case u'+':
             Variable.Append = true;
             continue;

@@ -124,6 +124,10 @@ struct ORVANE_SCHEMA_ENGINE_EXPORT TTemplateVariable
     bool Untracked = false;
     bool SourceOnly = false;
     bool AsString = false;
+    // "'" in front: the name as the script writes it (quoted as the
+    // identifier needs), as a string literal ('"name"'), for a function
+    // that reads a name from a text.
+    bool NameAsString = false;
     bool Append = false;
     bool ToLineEnd = false;
 

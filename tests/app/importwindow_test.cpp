@@ -12,22 +12,22 @@
 #include "app/connections/databasesform.h"
 #include "app/connections/editdatabase.h"
 #include "app/document/document.h"
+#include "app/options/options.h"
 #include "app/shell/mainwindow.h"
+#include "app/shell/newschemadialog.h"
 #include "data/connections/adapterregistry.h"
 #include "data/connections/databasedescription.h"
 #include "data/connections/databases.h"
 #include "diagram/document/diagram.h"
 #include "diagram/document/diagrampage.h"
 #include "diagram/shapes/tableview.h"
-#include "rtl/objects/scopeexit.h"
-#include "app/options/options.h"
-#include "app/shell/newschemadialog.h"
-#include "tests/support/schemabuilder.h"
-#include "ui/editors/editorform.h"
 #include "rtl/objects/component.h"
+#include "rtl/objects/scopeexit.h"
 #include "rtl/objects/stringlist.h"
 #include "schema/engine/engineprofileregistry.h"
 #include "schema/model/core/databaseschema.h"
+#include "schema/model/core/schemaroutines.h"
+#include "tests/support/schemabuilder.h"
 #include "tools/import/importsourcedialog.h"
 #include "tools/import/importwindow.h"
 #include "ui/controls/combo.h"
@@ -35,12 +35,14 @@
 #include "ui/controls/formhelpertabset.h"
 #include "ui/controls/tabcontrol.h"
 #include "ui/editors/editor.h"
+#include "ui/editors/editorform.h"
 #include "ui/editors/editorlist.h"
 #include "ui/grids/objectview.h"
 
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFile>
@@ -549,4 +551,48 @@ TEST_F(ImportWindowInProgram, ANewSchemaImportedWithItsDiagramSavesUnderANewName
     ASSERT_EQ(Diagram->PageCount(), 1);
     EXPECT_EQ(Diagram->Pages(0)->GetPageName(), QStringLiteral("Sales"));
     EXPECT_EQ(Diagram->Pages(0)->GetObjectCount(), 1);
+}
+
+// File > New with "Reverse Engineer Database" and "Setup incremental version
+// control": once the objects are imported, the document has its first
+// checkpoint and the database has that version in its version record.
+TEST_F(ImportWindowInProgram, ReverseEngineeringWithVersionControlMarksTheDatabase)
+{
+    TDovDatabaseDescription *Entry = ShopConnection();
+    // No version record yet: N/A.
+    EXPECT_EQ(Entry->ReadSchemaVersion(), NoSchemaVersion);
+    CloseStartPage(FModule.get());
+    const bool Wizard = std::exchange(AppOptions()->FUseNewSchemaWizard, true);
+    const TScopeExit RestoreWizard([Wizard] { AppOptions()->FUseNewSchemaWizard = Wizard; });
+    AnswerModal<TdlgNewSchema>(FWindow.get(), [this](TdlgNewSchema *Dialog) {
+        auto *Engine = Dialog->findChild<QComboBox *>(QStringLiteral("cbxTargetDB"));
+        Engine->setFocus();
+        QTest::keyClicks(Engine, QStringLiteral("SQLite"));
+        QTest::mouseClick(Dialog->findChild<QRadioButton *>(QStringLiteral("rbReverse")),
+                          Qt::LeftButton);
+        QTest::mouseClick(Dialog->findChild<QCheckBox *>(QStringLiteral("cbVersionControl")),
+                          Qt::LeftButton);
+        AnswerModal<TdlgImportSchema>(FWindow.get(), [](TdlgImportSchema *Sources) {
+            // The last entry of the list: the saved connection.
+            QComboBox *Databases = Sources->SourceCombo();
+            Databases->setFocus();
+            QTest::keyClick(Databases, Qt::Key_End);
+            EXPECT_EQ(Databases->currentText(), QStringLiteral("shop"));
+            QTest::mouseClick(
+                Sources->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok),
+                Qt::LeftButton);
+        });
+        QTest::mouseClick(Dialog->findChild<QPushButton *>(QStringLiteral("btnOK")),
+                          Qt::LeftButton);
+    });
+    ChooseMenuCommand(FWindow.get(), QStringLiteral("File"), QStringLiteral("actFileNew"));
+    TfrmImport *Import = ImportWindow();
+    ASSERT_NE(Import, nullptr);
+    EXPECT_TRUE(Import->MarkVersion);
+    ASSERT_NE(Node(Import->Tree(), QStringLiteral("customers")), nullptr);
+    ClickLink(Import, "actImportSelObjects");
+    const int Version = static_cast<int>(FModule->DatabaseSchema()->SchemaVersion());
+    EXPECT_EQ(VersionMajor(Version), 1);
+    EXPECT_EQ(Entry->ReadSchemaVersion(), Version);
+    EXPECT_EQ(Entry->Version, Version);
 }

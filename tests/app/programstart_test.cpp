@@ -1,10 +1,14 @@
 // The program's start: the font configuration read on a thread beside the
 // start gives the window the same fonts, metrics and picture as read where
 // the window first needs it; the first key pressed after the start reaches
-// the window.
+// the window. SIGTERM ends the program after it has used an embedded Firebird
+// database.
+#include "adapters/ib/ibdatabase.h"
+#include "rtl/data/dataset.h"
 #include "tests/support/testpaths.h"
 
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
@@ -62,4 +66,46 @@ TEST(ProgramStart, TheFirstKeyAfterTheStartShowsTheConnectionsWithoutAClickFirst
                            QStringLiteral("-screen 0 1600x1000x24"), TestPaths::Built("KeyProbe")});
     ASSERT_TRUE(process.waitForFinished(60000));
     EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+}
+
+// SIGTERM, which a desktop session sends its programs when it ends, closes the
+// window as the user's close does, also after the program has used an
+// embedded Firebird database, whose client puts a handler of its own in the
+// program's place: the program ends within a few seconds, its saved document
+// and the database whole.
+TEST(ProgramStart, SigtermEndsTheProgramAfterAnEmbeddedFirebirdConnection)
+{
+    QTemporaryDir folder;
+    const QString database = folder.filePath(QStringLiteral("stock.fdb"));
+    TIBDatabase().CreateDatabase(database);
+    const QString document = folder.filePath(QStringLiteral("shop.dsd"));
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    process.setProcessEnvironment(environment);
+    process.start(TestPaths::Built("TermProbe"),
+                  {folder.path(), database, TestPaths::Built("DovIB"), document});
+    ASSERT_TRUE(process.waitForReadyRead(60000)) << process.readAllStandardError().toStdString();
+    ASSERT_EQ(process.readLine().trimmed(), "ready")
+        << process.readAllStandardError().toStdString();
+    QFile saved(document);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray bytes = saved.readAll();
+    saved.close();
+    process.terminate();
+    const bool ended = process.waitForFinished(5000);
+    if (!ended) {
+        process.kill();
+        process.waitForFinished();
+    }
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), bytes);
+    TIBDatabase opened;
+    opened.Open(database);
+    EXPECT_EQ(opened.ExecSQL(QStringLiteral("SELECT 1 FROM RDB$DATABASE"))->Fields(0)->AsInteger(),
+              1);
+    opened.Close();
 }

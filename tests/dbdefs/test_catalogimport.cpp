@@ -744,6 +744,34 @@ TEST_F(CatalogImport, PostgreSQLObjectsWithoutAPlaceInTheSchemaAreNamedAndAggreg
               QStringLiteral("(id > 0)"));
 }
 
+// The objects of an extension are the extension's: btree_gist's functions
+// and types are not read as the user's, as the server's own dump leaves
+// them out; the user's table that uses its operator classes and the user's
+// own function are read.
+TEST_F(CatalogImport, PostgreSQLObjectsOfAnExtensionAreLeftOut)
+{
+    First = NewDatabase(QStringLiteral("PostgreSQL"));
+    First->ExecuteScript(
+        QStringLiteral("CREATE EXTENSION btree_gist;\n"
+                       "CREATE TABLE booking (room int, during tsrange, "
+                       "EXCLUDE USING gist (room WITH =, during WITH &&));\n"
+                       "CREATE FUNCTION mine(x int) RETURNS int LANGUAGE sql AS 'SELECT x';\n"));
+    // The extension made its functions (188 of them in PostgreSQL 15).
+    ASSERT_EQ(
+        Lines(First->Query(QStringLiteral("SELECT count(*) > 100 FROM pg_depend WHERE classid = "
+                                          "'pg_proc'::regclass AND deptype = 'e'"))),
+        QStringLiteral("true"));
+    EXPECT_EQ(Import(QStringLiteral("PostgreSQL"), *First, Imported), 0);
+    EXPECT_EQ(Errors, QStringList());
+    ASSERT_EQ(Imported.GetStoredProcs()->Count(), 1);
+    EXPECT_EQ(Imported.GetStoredProcs()->GetItem(0)->GetName(), QStringLiteral("mine"));
+    EXPECT_EQ(Imported.GetCustomObjects()->Count(), 0);
+    EXPECT_EQ(Imported.GetDomains()->Count(), 0);
+    EXPECT_EQ(Imported.GetSequences()->Count(), 0);
+    ASSERT_EQ(Imported.GetTableDefs()->Count(), 1);
+    EXPECT_NE(Imported.FindTable(QStringLiteral("booking")), nullptr);
+}
+
 // A dump in pg_dump's everyday style writes each partition as a table of its
 // own and attaches it afterwards. The script's reader and the catalog import
 // both keep the partitioned table, its partitions and the views over them

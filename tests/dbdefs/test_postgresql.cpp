@@ -1069,6 +1069,36 @@ TEST_F(PostgreSQLProfileOnServer, EveryIdentityColumnTheFieldEditorAllowsIsMade)
               QStringLiteral("10 5 3 1000 20 t"));
 }
 
+// A name that an update writes into a string for the server to read as a
+// name (pg_get_serial_sequence) is written as the server reads it whatever
+// standard_conforming_strings says: a table named with a backslash has its
+// serial column retyped on a connection where that setting is off.
+TEST_F(PostgreSQLProfileOnServer, NamesInTheStringsOfUpdatesReadTheSameUnderEverySetting)
+{
+    const auto shop = [](const char *Type) {
+        auto schema = std::make_unique<TDatabaseSchema>();
+        schema->SetTargetDB(EngineName);
+        schema->SetEncloseIdentifiersInQuotes(true);
+        TFieldDefinition *id =
+            AddField(AddTable(*schema, QStringLiteral("bin\\")), QStringLiteral("id"));
+        id->SetSQLFieldType(QString::fromLatin1(Type));
+        return schema;
+    };
+    const std::unique_ptr<TDatabaseSchema> old = shop("SERIAL");
+    const std::unique_ptr<TDatabaseSchema> wider = shop("BIGSERIAL");
+    const QString update = Profile->GetUpdateSchemaSQL(old.get(), wider.get());
+    EXPECT_TRUE(update.contains(QStringLiteral("pg_get_serial_sequence(E'\"bin\\\\\"'")))
+        << update.toStdString();
+    std::unique_ptr<TScratchDatabase> db = NewDatabase(QStringLiteral("backslashes"));
+    ASSERT_TRUE(RunScript(*db, Script(Profile->GetCreateSchemaSQL(old.get()))));
+    db->Execute(QStringLiteral("SET standard_conforming_strings = off"));
+    ASSERT_TRUE(RunScript(*db, Script(update)));
+    EXPECT_EQ(Value(*db, QStringLiteral("SELECT format_type(seqtypid, NULL) FROM pg_sequence "
+                                        "WHERE seqrelid = pg_get_serial_sequence(E'\"bin\\\\\"', "
+                                        "'id')::regclass")),
+              QStringLiteral("bigint"));
+}
+
 TEST_F(PostgreSQLProfileOnServer, UpdateScriptsKeepTheRowsAndGiveWhatACreateScriptGives)
 {
     for (const bool quoted : {false, true}) {

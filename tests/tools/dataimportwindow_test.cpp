@@ -150,6 +150,7 @@ struct THostileCase
     int PreviewRows; // with the names row
     QStringList Inserted;
     QStringList Report; // what the preview and the script's run log
+    QString Stopped;    // the message that stops the script's run, if any
 };
 
 // Each file reads as it always has; the log tells how much of it was read,
@@ -162,6 +163,7 @@ TEST(DataImportWindow, HostileFilesAreReadAndTold)
          "NAME,CITY\r\n\"Smith\",\"Paris\"\r\nAnn,\"Rome, Lazio\"\r\n",
          3,
          {"'Smith', 'Paris'", "'Ann', 'Rome, Lazio'"},
+         {},
          {}},
         {"text after a closing quote",
          "NAME,CITY\r\n\"Smith\" ,\"Paris\"\r\n\"abc\"def,x\r\n",
@@ -169,20 +171,23 @@ TEST(DataImportWindow, HostileFilesAreReadAndTold)
          {"'Smith ', 'Paris'", "'abcdef', 'x'"},
          {"3 line(s) of the file read as 2 row(s).",
           "Text follows the closing quote of 2 value(s), the first on line 2; it was kept "
-          "with the quoted text."}},
+          "with the quoted text."},
+         {}},
         {"blanks before an opening quote",
          "NAME,CITY\r\n\"Jones\", \"Rome\"\r\nAnn,\t \"Oslo\"\r\n",
          3,
          {"'Jones', ' \"Rome\"'", "'Ann', '\t \"Oslo\"'"},
          {"3 line(s) of the file read as 2 row(s).",
           "2 value(s) begin with blanks and then a quote, the first on line 2; they were read "
-          "as text, with their blanks and quotes."}},
+          "as text, with their blanks and quotes."},
+         {}},
         {"a quoted value over two lines",
          "NAME,CITY\r\n\"two\r\nlines\",Oslo\r\n",
          2,
          {"'two' || char(13) || '\nlines', 'Oslo'"},
          {"3 line(s) of the file read as 1 row(s).",
-          "1 quoted value(s) run past the end of their line, the first from line 2 to line 3."}},
+          "1 quoted value(s) run past the end of their line, the first from line 2 to line 3."},
+         {}},
         {"a quote never closed",
          "NAME,CITY\r\n" + Lines(13) + "\"broken,x\r\n" + Lines(1000),
          15,
@@ -190,21 +195,34 @@ TEST(DataImportWindow, HostileFilesAreReadAndTold)
                          .replace(u'\r', QStringLiteral("' || char(13) || '")),
          {"1015 line(s) of the file read as 14 row(s).",
           "The quoted value that starts on line 15 has no closing quote: it runs to the end "
-          "of the file, taking in 1000 more line(s)."}},
+          "of the file, taking in 1000 more line(s)."},
+         {}},
         {"a NUL byte",
          Bytes("NAME,CITY\r\nAnn,Rome\r\nB\0b,Oslo\r\nCid,Nice\r\n"),
          3,
          {"'Ann', 'Rome'", "'B', NULL"},
          {"3 line(s) of the file read as 2 row(s).",
           "The data stops at a NUL byte on line 3 (byte 23 of 41); the rest of the file was "
-          "not read."}},
+          "not read."},
+         {}},
         {"Latin-1 text",
          "NAME,CITY\r\nM\xfcller,Wien\r\n",
          2,
-         {"'M\uFFFDller', 'Wien'"},
+         {},
          {"2 line(s) of the file read as 1 row(s).",
-          "1 value(s) hold bytes that are not UTF-8, the first on line 2; those bytes were "
-          "replaced."}},
+          "1 value(s) hold bytes that are not UTF-8, the first on line 2; they are shown with "
+          "replacement characters and are not imported."},
+         "Row 2, column 1 of the file holds bytes that are not UTF-8; nothing was imported. "
+         "Save the file as UTF-8 text and import it again."},
+        {"bytes FF FE inside a value",
+         "NAME,CITY\r\nAnn,Rome\r\nBo,\xff\xfe\r\n",
+         3,
+         {},
+         {"3 line(s) of the file read as 2 row(s).",
+          "1 value(s) hold bytes that are not UTF-8, the first on line 3; they are shown with "
+          "replacement characters and are not imported."},
+         "Row 3, column 2 of the file holds bytes that are not UTF-8; nothing was imported. "
+         "Save the file as UTF-8 text and import it again."},
         {"UTF-16 text",
          Utf16("NAME,CITY\r\nAnn,Rome\r\n"),
          1,
@@ -213,8 +231,9 @@ TEST(DataImportWindow, HostileFilesAreReadAndTold)
           "The file is UTF-16LE text, but it is read as UTF-8.",
           "The data stops at a NUL byte on line 1 (byte 4 of 44); the rest of the file was "
           "not read.",
-          "1 value(s) hold bytes that are not UTF-8, the first on line 1; those bytes were "
-          "replaced."}},
+          "1 value(s) hold bytes that are not UTF-8, the first on line 1; they are shown with "
+          "replacement characters and are not imported."},
+         {}},
     };
     for (const THostileCase &Case : Cases) {
         SCOPED_TRACE(Case.Name);
@@ -226,6 +245,13 @@ TEST(DataImportWindow, HostileFilesAreReadAndTold)
         if (Case.PreviewRows < 2)
             continue; // no columns to map
         Import.Window.ShowMapping();
+        if (!Case.Stopped.isEmpty()) {
+            // Nothing is written: no value takes the place of bytes it cannot read.
+            EXPECT_EQ(ErrorOf([&] { Import.Window.Generate(); }), Case.Stopped);
+            EXPECT_TRUE(Import.Script.isEmpty());
+            EXPECT_TRUE(Import.Logged().contains(Case.Stopped)) << Import.Logged().toStdString();
+            continue;
+        }
         ASSERT_TRUE(Import.Window.Generate());
         EXPECT_EQ(Import.Inserted(), Case.Inserted);
         const QString Closing =
@@ -273,8 +299,8 @@ protected:
     static void SetUpTestSuite() { LoadEngineProfiles(nullptr, TestPaths::Dbdefs()); }
 
     // The script the window generates for a CSV file as a user makes it: the
-    // column Numeric (if any) numeric, the first text column 40 long, a
-    // commit every CommitAfter rows.
+    // column Numeric (if any) numeric, the other columns 80 long, a commit
+    // every CommitAfter rows.
     QString GenerateScript(const QByteArray &Csv, int Numeric, int CommitAfter)
     {
         const QString File = FDatabases.Folder.filePath("goods.csv");
@@ -302,19 +328,27 @@ protected:
                     QTest::mouseClick(Button, Qt::LeftButton);
         };
         Click(QStringLiteral("Next"));
-        // The new table's text column needs a size on some engines.
+        // The new table's text columns need a size on some engines.
         QTableWidget *Fields = Window.FieldGrid();
-        const QPoint Size = Fields->visualRect(Fields->model()->index(0, 2)).center();
-        QTest::mouseClick(Fields->viewport(), Qt::LeftButton, {}, Size);
-        QTest::keyClick(Fields, Qt::Key_F2);
-        auto *Editor = Fields->viewport()->findChild<QLineEdit *>();
-        EXPECT_TRUE(Editor);
-        if (!Editor)
-            return QString();
-        QTest::keyClicks(Editor, "40");
-        QTest::keyClick(Editor, Qt::Key_Return);
-        // The editor hands its text over once the event loop runs.
-        QCoreApplication::processEvents();
+        for (int Row = 0; Row < Fields->rowCount(); ++Row) {
+            if (Row == Numeric)
+                continue;
+            const QPoint Size = Fields->visualRect(Fields->model()->index(Row, 2)).center();
+            QTest::mouseClick(Fields->viewport(), Qt::LeftButton, {}, Size);
+            QTest::keyClick(Fields, Qt::Key_F2);
+            // The editor of the cell; that of the cell before may wait to be deleted.
+            QLineEdit *Editor = nullptr;
+            for (QLineEdit *Line : Fields->viewport()->findChildren<QLineEdit *>())
+                if (Line->isVisible())
+                    Editor = Line;
+            EXPECT_TRUE(Editor);
+            if (!Editor)
+                return QString();
+            QTest::keyClicks(Editor, "80");
+            QTest::keyClick(Editor, Qt::Key_Return);
+            // The editor hands its text over once the event loop runs.
+            QCoreApplication::processEvents();
+        }
         if (CommitAfter > 0) {
             QTest::mouseDClick(Window.CommitAfter()->findChild<QLineEdit *>(), Qt::LeftButton);
             QTest::keyClicks(Window.CommitAfter(), QString::number(CommitAfter));
@@ -326,11 +360,17 @@ protected:
                                    .arg(qEnvironmentVariable("IMPORT_SHOTS"), FDatabases.Engine));
         return Script;
     }
-    // Runs a script on a new database as the SQL console runs one; no
+    // Runs a script on a new database (named Name) as the SQL console runs
+    // one, after the statements of Prepare on a connection of its own; no
     // statement may fail.
-    TDovDatabaseDescription *RunScript(const QString &Script)
+    TDovDatabaseDescription *RunScript(const QString &Script,
+                                       const QString &Name = QStringLiteral("shop"),
+                                       const QStringList &Prepare = {})
     {
-        TDovDatabaseDescription *Entry = FDatabases.Make(QStringLiteral("shop"));
+        TDovDatabaseDescription *Entry = FDatabases.Make(Name);
+        for (const QString &Statement : Prepare)
+            Entry->ExecuteSQL(Statement);
+        Entry->SetConnected(false);
         QString Status;
         ExecuteSQLScript(Entry, Script, nullptr, Status,
                          [&Script](TDovDatabaseDescription *, const QString &Message, int) {
@@ -339,6 +379,37 @@ protected:
                          });
         Entry->SetConnected(false);
         return Entry;
+    }
+
+    // The new databases of the engine that a script of the window must read
+    // alike, by name, with the statements that prepare each: on PostgreSQL
+    // one with standard_conforming_strings on (the server's default) and one
+    // with it off, where a backslash in '...' escapes the next character.
+    QList<std::pair<QString, QStringList>> Databases(const QStringList &Prepare = {}) const
+    {
+        QList<std::pair<QString, QStringList>> Result{{QStringLiteral("shop"), Prepare}};
+        if (FDatabases.Engine == QStringLiteral("PostgreSQL"))
+            Result.append({QStringLiteral("shop_off"),
+                           QStringList{QStringLiteral("ALTER DATABASE shop_off SET "
+                                                      "standard_conforming_strings = off")} +
+                               Prepare});
+        return Result;
+    }
+    // The first column of each row of a query, as text.
+    static QStringList Column(TDovDatabaseDescription *Entry, const QString &SQL)
+    {
+        std::unique_ptr<TDataSet> Rows;
+        Entry->ExecuteSQL(SQL, &Rows);
+        QStringList Read;
+        if (Rows)
+            for (Rows->First(); !Rows->Eof(); Rows->Next())
+                Read.append(Rows->Fields(0)->AsString());
+        return Read;
+    }
+    // A CSV field holding Text in quotes.
+    static QByteArray Quoted(const QString &Text)
+    {
+        return '"' + QString(Text).replace(u'"', QStringLiteral("\"\"")).toUtf8() + '"';
     }
 
     TEngineDatabases FDatabases{QString::fromLatin1(GetParam())};
@@ -383,6 +454,67 @@ TEST_P(DataImportRun, LineBreaksInQuotedValuesReachTheDatabaseByteForByte)
     for (Rows->First(); !Rows->Eof(); Rows->Next())
         Read.append(Rows->Fields(0)->AsString());
     EXPECT_EQ(Read, Notes);
+}
+
+// Backslashes and quotes in any order reach the database as the file holds
+// them, also where the server reads a backslash in '...' as an escape.
+TEST_P(DataImportRun, BackslashesAndQuotesReachTheDatabaseByteForByte)
+{
+    const QStringList Notes = {
+        QStringLiteral("it\\'s"),     QStringLiteral("say \\\"hi\\\""),
+        QStringLiteral("trailing\\"), QStringLiteral("\\x41"),
+        QStringLiteral("\\0"),        QStringLiteral("two \\\\ and 'quotes'"),
+        QStringLiteral("cr\r\\"),     QStringLiteral("crlf\\\r\n"),
+    };
+    QByteArray Csv("NOTE,ID\r\n");
+    for (int I = 0; I < Notes.size(); ++I)
+        Csv += Quoted(Notes[I]) + ',' + QByteArray::number(I) + "\r\n";
+    const QString Script = GenerateScript(Csv, 1, 0);
+    ASSERT_FALSE(Script.isEmpty());
+    for (const auto &[Name, Prepare] : Databases()) {
+        SCOPED_TRACE(Name.toStdString());
+        TDovDatabaseDescription *Entry = RunScript(Script, Name, Prepare);
+        EXPECT_EQ(Column(Entry, QStringLiteral("SELECT \"NOTE\" FROM \"goods\" ORDER BY \"ID\"")),
+                  Notes);
+        Entry->SetConnected(false);
+    }
+}
+
+// A row of a file from elsewhere whose first value is a backslash, made to
+// end the quote of a server that reads it as an escape, arrives as written
+// and runs nothing.
+TEST_P(DataImportRun, ValueEndingInABackslashRunsNoSQL)
+{
+    const QString Tail = QStringLiteral(", (SELECT current_user)); DROP TABLE victim; --");
+    const QString Script = GenerateScript("A,B\r\n\\," + Quoted(Tail) + "\r\n", -1, 0);
+    ASSERT_FALSE(Script.isEmpty());
+    for (const auto &[Name, Prepare] :
+         Databases({QStringLiteral("CREATE TABLE victim (x INTEGER)"),
+                    QStringLiteral("INSERT INTO victim VALUES (1)")})) {
+        SCOPED_TRACE(Name.toStdString());
+        TDovDatabaseDescription *Entry = RunScript(Script, Name, Prepare);
+        EXPECT_EQ(Column(Entry, QStringLiteral("SELECT \"A\" FROM \"goods\"")),
+                  QStringList{QStringLiteral("\\")});
+        EXPECT_EQ(Column(Entry, QStringLiteral("SELECT \"B\" FROM \"goods\"")), QStringList{Tail});
+        EXPECT_EQ(Column(Entry, QStringLiteral("SELECT x FROM victim")), QStringList{"1"});
+        Entry->SetConnected(false);
+    }
+}
+
+// Text that reads as a number, in a column of the default type "General",
+// keeps its zeros in a text field: 007 stays 007.
+TEST_P(DataImportRun, TextThatLooksLikeANumberKeepsItsZeros)
+{
+    const QStringList Codes = {QStringLiteral("007"), QStringLiteral("0042"),
+                               QStringLiteral("1.50"), QStringLiteral("+1")};
+    QByteArray Csv("CODE,ID\r\n");
+    for (int I = 0; I < Codes.size(); ++I)
+        Csv += Codes[I].toUtf8() + ',' + QByteArray::number(I) + "\r\n";
+    const QString Script = GenerateScript(Csv, 1, 0);
+    ASSERT_FALSE(Script.isEmpty());
+    TDovDatabaseDescription *Entry = RunScript(Script);
+    EXPECT_EQ(Column(Entry, QStringLiteral("SELECT \"CODE\" FROM \"goods\" ORDER BY \"ID\"")),
+              Codes);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, DataImportRun,

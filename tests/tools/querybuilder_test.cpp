@@ -175,6 +175,26 @@ protected:
             Db.Execute(QString::fromUtf8(sql));
     }
 
+    // ORDERS as O with its column ID, in Statement.
+    static void SelectOrderIds(TDovQueryStatement *Statement)
+    {
+        TDovFromTable *orders = Statement->GetFromTables()->Add();
+        orders->SetTableName(QStringLiteral("ORDERS"));
+        orders->SetTableAlias(QStringLiteral("O"));
+        TDovQueryColumn *id = Statement->GetColumns()->Add();
+        id->SetTableAlias(QStringLiteral("O"));
+        id->SetExpression(QStringLiteral("ID"));
+    }
+    // A Where filter of Statement: Condition between the edit texts Field and Value.
+    static void AddWhere(TDovQueryStatement *Statement, const QString &Condition,
+                         const QString &Field, const QString &Value)
+    {
+        TDovFilterExpression *filter = Statement->GetWhereFilters()->Add();
+        filter->SetCondition(Condition);
+        filter->GetOperands()->GetItem(0)->SetEditText(Field);
+        filter->GetOperands()->GetItem(1)->SetEditText(Value);
+    }
+
     TEngineProfilePtr Profile;
     TDatabaseSchema Schema;
     TDovQuery Query;
@@ -343,6 +363,39 @@ TEST_P(QueryBuilderOnEngine, AJoinedQueryBuiltByClicksReturnsTheRowsOfTheSameHan
     EXPECT_EQ(RowLines(db.Query(sql).Rows), expected);
 }
 
+// A filter value ending in a backslash finds its row and runs nothing else,
+// also on a PostgreSQL connection that reads a backslash in '...' as an
+// escape (standard_conforming_strings off).
+TEST_P(QueryBuilderOnEngine, AFilterValueWithABackslashFindsItsRowUnderEverySetting)
+{
+    ASSERT_TRUE(Profile);
+    TODBCConnection db;
+    OpenDatabase(db);
+    if (HasFatalFailure())
+        return;
+    FillReferenceTables(db);
+    db.Execute(QStringLiteral(R"(INSERT INTO "ORDERS" ("ID", "CUSTOMER_ID", "PRODUCT_ID", "QTY",
+        "NOTE") VALUES (6, 1, 1, 1, 'x\'))"));
+    SelectOrderIds(Query.GetStatement());
+    AddWhere(Query.GetStatement(), QStringLiteral("eq"), QStringLiteral("[O.NOTE]"),
+             QStringLiteral("x\\"));
+    const QString sql = RunnableSQL();
+    QStringList settings{QString()};
+    if (IsPostgreSQL())
+        settings << QStringLiteral("off") << QStringLiteral("on");
+    for (const QString &setting : settings) {
+        if (!setting.isEmpty())
+            db.Execute(QStringLiteral("SET standard_conforming_strings = ") + setting);
+        try {
+            EXPECT_EQ(RowLines(db.Query(sql).Rows), QStringList{QStringLiteral("6")})
+                << sql.toStdString();
+        } catch (const Exception &e) {
+            ADD_FAILURE() << setting.toStdString() << ": " << e.Message().toStdString() << "\n"
+                          << sql.toStdString();
+        }
+    }
+}
+
 // The SQL console runs the query it got from the query builder with the
 // values of the query's parameters, as literals, in their braces.
 TEST_F(QueryBuilderDialog, TheConsoleRunsABuiltQueryWithItsParameterValuesAsLiterals)
@@ -356,20 +409,11 @@ TEST_F(QueryBuilderDialog, TheConsoleRunsABuiltQueryWithItsParameterValuesAsLite
         WhenTitled(QStringLiteral("Query Builder"), [](QWidget *Window) {
             auto *dialog = static_cast<TfrmSQLBuilder *>(Window);
             TDovQueryStatement *statement = dialog->MainStatement();
-            TDovFromTable *orders = statement->GetFromTables()->Add();
-            orders->SetTableName(QStringLiteral("ORDERS"));
-            orders->SetTableAlias(QStringLiteral("O"));
-            TDovQueryColumn *id = statement->GetColumns()->Add();
-            id->SetTableAlias(QStringLiteral("O"));
-            id->SetExpression(QStringLiteral("ID"));
-            const auto where = [&](const char *Condition, const char *Field, const char *Value) {
-                TDovFilterExpression *filter = statement->GetWhereFilters()->Add();
-                filter->SetCondition(QString::fromLatin1(Condition));
-                filter->GetOperands()->GetItem(0)->SetEditText(QString::fromLatin1(Field));
-                filter->GetOperands()->GetItem(1)->SetEditText(QString::fromLatin1(Value));
-            };
-            where("gte", "[O.QTY]", "{MIN_QTY}");
-            where("eq", "[O.NOTE]", "{NOTE}");
+            SelectOrderIds(statement);
+            AddWhere(statement, QStringLiteral("gte"), QStringLiteral("[O.QTY]"),
+                     QStringLiteral("{MIN_QTY}"));
+            AddWhere(statement, QStringLiteral("eq"), QStringLiteral("[O.NOTE]"),
+                     QStringLiteral("{NOTE}"));
             ClickAction(dialog, QStringLiteral("OK"));
         });
         open->trigger();

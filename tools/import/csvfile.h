@@ -31,7 +31,8 @@ inline const QString SCsvNulByte = QStringLiteral(
 inline const QString SCsvForeignEncoding =
     QStringLiteral("The file is %1 text, but it is read as UTF-8.");
 inline const QString SCsvInvalidText = QStringLiteral(
-    "%1 value(s) hold bytes that are not UTF-8, the first on line %2; those bytes were replaced.");
+    "%1 value(s) hold bytes that are not UTF-8, the first on line %2; they are shown with "
+    "replacement characters and are not imported.");
 
 class ORVANE_TOOLS_IMPORT_EXPORT TCsvFile
 {

@@ -100,12 +100,33 @@ QString NumberText(double Number, QChar Separator)
     return Text;
 }
 
-// A Source template: literal texts and column indexes, in order.
+// A Source template: literal texts and column indexes, in order. A column
+// of a field that holds text is written as text (AsText).
 struct TTemplatePart
 {
     QString Text;
     int Column = -1;
+    bool AsText = false;
 };
+
+// Whether a field of that SQL type holds text.
+bool IsTextType(const TDBEngineProfile &Profile, const QString &SqlFieldType)
+{
+    switch (Profile.SQLTypeToDataType(SqlFieldType.section(u'(', 0, 0).trimmed())) {
+    case ftString:
+    case ftFixedChar:
+    case ftWideString:
+    case ftMemo:
+    case ftFmtMemo:
+    case ftNChar:
+    case ftNClob:
+    case ftOraClob:
+    case ftGuid:
+        return true;
+    default:
+        return false;
+    }
+}
 
 // The index of each column by its name folded to one case (the key that
 // compares names without regard to case); the first column of a name wins.
@@ -196,6 +217,7 @@ bool ReadCsvRecord(TDovCSVLexer &Lexer, TCsvRecord &Record, int ColumnCount, int
         Record.Present.fill(false, ColumnCount);
     }
     Record.ValuesAfterQuote = 0;
+    Record.InvalidColumn = -1;
     int Column = 0;
     bool Any = false;
     for (;;) {
@@ -229,6 +251,8 @@ bool ReadCsvRecord(TDovCSVLexer &Lexer, TCsvRecord &Record, int ColumnCount, int
         }
         Record.Present[Column] = true;
         Record.Count = Column + 1;
+        if (Lexer.ValueInvalid() && Record.InvalidColumn < 0)
+            Record.InvalidColumn = Column;
     }
 }
 
@@ -272,16 +296,20 @@ bool TCsvValueFormat::Test(const QString &Value, int Type) const
     return true;
 }
 
-// Value as a string literal; with CharCode each carriage return is that
-// expression, joined to the quoted parts by "||".
-static QString TextLiteral(const QString &Value, const QString &CharCode)
+// Value as a string literal in the engine's form; with CharCode each
+// carriage return is that expression, joined to the quoted parts by "||".
+static QString TextLiteral(const QString &Value, const TCsvValueFormat &Format)
 {
-    if (CharCode.isEmpty() || !Value.contains(u'\r'))
-        return QuotedStr(Value);
-    const QString Return = QStringLiteral(" || ") + Format(CharCode, {13}) + QStringLiteral(" || ");
+    const auto Quoted = [&Format](QStringView Part) {
+        return SQLString(Part, u'\'', Format.StringForm);
+    };
+    if (Format.CharCode.isEmpty() || !Value.contains(u'\r'))
+        return Quoted(Value);
+    const QString Return =
+        QStringLiteral(" || ") + ::Format(Format.CharCode, {13}) + QStringLiteral(" || ");
     QStringList Parts;
-    for (const QString &Part : Value.split(u'\r'))
-        Parts.append(QuotedStr(Part));
+    for (const QStringView Part : QStringView(Value).split(u'\r'))
+        Parts.append(Quoted(Part));
     return Parts.join(Return);
 }
 
@@ -289,10 +317,10 @@ bool TCsvValueFormat::Convert(const QString &Value, int Type, QString &Result) c
 {
     switch (Type) {
     case ctGeneral:
-        Result = ReadsAsNumber(Value) ? Value : TextLiteral(Value, CharCode);
+        Result = ReadsAsNumber(Value) ? Value : TextLiteral(Value, *this);
         return true;
     case ctText:
-        Result = TextLiteral(Value, CharCode);
+        Result = TextLiteral(Value, *this);
         return true;
     case ctNumeric: {
         double Number;
@@ -379,7 +407,11 @@ TCsvScriptResult GenerateCsvScript(const TCsvScriptOptions &Options,
         Names.append(CsvCheckedName(Profile, Field.Name));
         if (!Template.isEmpty())
             Template.append({QStringLiteral(", "), -1});
-        Template.append(ParseTemplate(Field.Source, columnIndex));
+        QList<TTemplatePart> Parts = ParseTemplate(Field.Source, columnIndex);
+        if (IsTextType(Profile, Field.SqlFieldType))
+            for (TTemplatePart &Part : Parts)
+                Part.AsText = true;
+        Template.append(Parts);
     }
     const QString Head = QStringLiteral("INSERT INTO ") + TableName + u'(' +
                          Names.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (");
@@ -407,6 +439,7 @@ TCsvScriptResult GenerateCsvScript(const TCsvScriptOptions &Options,
     };
     TCsvValueFormat ValueFormat = Options.Format;
     ValueFormat.CharCode = Profile.EngineValue(CharCodeKey).trimmed();
+    ValueFormat.StringForm = Profile.StringForm();
     TCsvRecord Record;
     QList<QString> Converted(ColumnCount);
     int Line = 0;
@@ -421,13 +454,17 @@ TCsvScriptResult GenerateCsvScript(const TCsvScriptOptions &Options,
         if (!File.Read(Record, ColumnCount, &Overflow))
             break;
         ++Line;
-        if (Overflow >= 0) {
+        // A record that cannot be written as the file holds it stops the run.
+        const auto Stop = [&](const QString &Message) {
             LogReport();
-            const QString Message = SCsvImportError.arg(Line).arg(Overflow);
             if (Log)
                 Log->AddMessage(Message, TDovLog::lkInformation, false);
             throw Exception(Message);
-        }
+        };
+        if (Overflow >= 0)
+            Stop(SCsvImportError.arg(Line).arg(Overflow));
+        if (Record.InvalidColumn >= 0)
+            Stop(SCsvInvalidValue.arg(Line).arg(Record.InvalidColumn + 1));
         if (Line == 1 && Options.Read.HasNames)
             continue;
         for (int C = 0; C < ColumnCount; ++C) {
@@ -446,8 +483,17 @@ TCsvScriptResult GenerateCsvScript(const TCsvScriptOptions &Options,
             Script += StartTransaction + QStringLiteral(";\n");
         InTransaction = true;
         Script += Head;
-        for (const TTemplatePart &Part : Template)
-            Script += Part.Column < 0 ? Part.Text : Converted.at(Part.Column);
+        for (const TTemplatePart &Part : Template) {
+            // A General value that reads as a number is still text for a
+            // text field: 007 stays 007.
+            if (Part.Column < 0)
+                Script += Part.Text;
+            else if (Part.AsText && Options.Columns.at(Part.Column).Type == ctGeneral &&
+                     Record.Present.at(Part.Column))
+                Script += TextLiteral(Record.Values.at(Part.Column), ValueFormat);
+            else
+                Script += Converted.at(Part.Column);
+        }
         Script += QStringLiteral(");\n");
         ++Result.Rows;
         if (Options.CommitAfter > 0 && Result.Rows % Options.CommitAfter == 0) {

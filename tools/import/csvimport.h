@@ -7,6 +7,8 @@
 
 #include "tools/import/export.h"
 
+#include "sql/sqlstring.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -30,6 +32,9 @@ inline const QString SCsvStoppedWithWarnings =
     QStringLiteral("Generate stopped with warnings. See log for details.");
 inline const QString SCsvIllegalName = QStringLiteral("Name %1 contains illegal characters.");
 inline const QString SCsvImportError = QStringLiteral("Data import error at row: %1, col: %2");
+inline const QString SCsvInvalidValue =
+    QStringLiteral("Row %1, column %2 of the file holds bytes that are not UTF-8; nothing was "
+                   "imported. Save the file as UTF-8 text and import it again.");
 inline const QString SCsvImportStarted = QStringLiteral("Import data from file %1 started");
 inline const QString SCsvFinishedWithErrors = QStringLiteral("Import finished with %1 error(s)");
 inline const QString SCsvFinishedWithWarnings =
@@ -69,6 +74,8 @@ struct ORVANE_TOOLS_IMPORT_EXPORT TCsvRecord
     // kept with the quoted value before it, and the text line of the first.
     int ValuesAfterQuote = 0;
     int FirstValueAfterQuoteLine = 0;
+    // The first column whose value holds bytes that are not UTF-8; -1 for none.
+    int InvalidColumn = -1;
 };
 
 // Reads the next record; values are placed by the separators before them.
@@ -105,6 +112,8 @@ struct ORVANE_TOOLS_IMPORT_EXPORT TCsvValueFormat
     // the editors a script passes through keep no carriage return of their
     // own; empty: the character stays in the literal.
     QString CharCode;
+    // How the engine reads a backslash in a string (the engine profile's).
+    TSQLStringForm StringForm = TSQLStringForm::Plain;
     // The SQL text of Value, or false when it does not read as the type
     // (a missing value gives NULL).
     bool Convert(const QString &Value, int Type, QString &Result) const;

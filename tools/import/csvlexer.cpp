@@ -74,7 +74,8 @@ int TDovLexer::Finish(int Token)
 {
     FDecoder.resetState();
     FValue = FDecoder.decode(FText);
-    if (FDecoder.hasError() && FFindings.InvalidTexts++ == 0)
+    FValueInvalid = FDecoder.hasError();
+    if (FValueInvalid && FFindings.InvalidTexts++ == 0)
         FFindings.FirstInvalidLine = FTokenLine;
     FLastToken = Token;
     return Token;

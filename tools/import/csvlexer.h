@@ -64,6 +64,9 @@ public:
     int TextLine() const { return FTextLine; }
     int TokenLine() const { return FTokenLine; }
     const TDovLexerFindings &Findings() const { return FFindings; }
+    // Whether the current token's bytes are not UTF-8 (its Value then holds
+    // replacement characters in their place).
+    bool ValueInvalid() const { return FValueInvalid; }
     // The code returned for a line end; -1 turns line ends off.
     int EndOfRecord = tkEndOfRecord;
 
@@ -91,6 +94,7 @@ private:
     int FTextLine = 0;
     int FTokenLine = 0;
     QStringDecoder FDecoder{QStringDecoder::Utf8};
+    bool FValueInvalid = false;
     int FLastToken = -1;
     QByteArray FText;
     QString FValue;

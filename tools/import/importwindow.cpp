@@ -15,6 +15,7 @@
 #include "schema/model/core/databaseschema.h"
 #include "schema/model/core/schemakinds.h"
 #include "schema/model/core/schemaobjects.h"
+#include "schema/model/core/schemaroutines.h"
 #include "schema/model/objects/tabledefinition.h"
 #include "tools/import/importsourcedialog.h"
 #include "tools/import/relationsbuilder.h"
@@ -645,12 +646,9 @@ void TfrmImport::ImportSelectedObjects()
         const int Stored = Database ? Database->ReadSchemaVersion() : 0;
         if (Host.AddAutoCheckpoint)
             Host.AddAutoCheckpoint();
-        const int Current = static_cast<int>(Target->SchemaVersion());
-        const auto Older = [](int A, int B) {
-            const int MajorA = A & 0xFFFF, MajorB = B & 0xFFFF;
-            return MajorA != MajorB ? MajorA < MajorB : (A >> 16) < (B >> 16);
-        };
-        if (Database && ((Stored & 0xFFFF) < 1 || Older(Stored, Current)))
+        const TSchemaVersion Current = Target->SchemaVersion();
+        // A database without a version record reads as no version (major -1).
+        if (Database && (VersionMajor(Stored) < 1 || CompareVersions(Stored, Current) < 0))
             Database->WriteSchemaVersion(Current);
     }
     Ask(QMessageBox::Information, ImportSummaryText(Copied, true), QMessageBox::Ok);

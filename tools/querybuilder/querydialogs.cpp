@@ -287,6 +287,7 @@ void ApplyEngineProfile(TDovSchemaSQLBuilder *Builder, const TDBEngineProfile *P
     if (!Profile)
         return;
     Builder->SetQuoteChars(Profile->EncloseNames());
+    Builder->SetStringForm(Profile->StringForm());
     // A schema that asks for quoted names has them quoted in its scripts, so
     // the engine knows them only so; otherwise only names that are no plain
     // identifiers are quoted.

@@ -18,6 +18,21 @@ TDovQueryOperand *NewOperand(TDovFilterExpressions *Root)
     return expression->GetOperands()->GetItem(0);
 }
 
+// A value of a type and its SQL literal.
+struct TLiteralCase
+{
+    TDovValueType Type;
+    const char *Value;
+    const char *SQL;
+};
+
+void ExpectLiterals(std::initializer_list<TLiteralCase> Cases, const TDovQuery *Query)
+{
+    for (const TLiteralCase &c : Cases)
+        EXPECT_EQ(SQLLiteral(QString::fromUtf8(c.Value), c.Type, Query), QString::fromUtf8(c.SQL))
+            << c.Value;
+}
+
 } // namespace
 
 TEST_F(QueryFixture, EditTextsTurnIntoOperandsOfEveryType)
@@ -107,30 +122,24 @@ TEST_F(QueryFixture, TypedBracesCreateAParameterOnceAndNeverForUntypedOrHiddenNa
 
 TEST_F(QueryFixture, ValuesBecomeLiteralsOfTheirType)
 {
-    const struct
-    {
-        TDovValueType Type;
-        const char *Value;
-        const char *SQL;
-    } cases[] = {
-        {vtString, "O'Brien", "'O''Brien'"},
-        {vtString, "", "''"},
-        {vtInteger, " 12 ", "12"},
-        {vtFloat, "2.50", "2.5"},
-        {vtCurrency, "-0.125", "-0.125"},
-        {vtBoolean, "true", "TRUE"},
-        {vtBoolean, "0", "FALSE"},
-        {vtUndefined, "7", "7"},
-        {vtUndefined, "1.5", "1.5"},
-        {vtUndefined, "1 OR 1=1", "'1 OR 1=1'"},
-        {vtDate, "2024-02-29", "'2024-02-29'"},
-        {vtDateTime, "2024-02-29 13:05:00", "'2024-02-29 13:05:00'"},
-        {vtTime, "13:05:00", "'13:05:00'"},
-        {vtInteger, "", ""},
-    };
-    for (const auto &c : cases)
-        EXPECT_EQ(SQLLiteral(QString::fromUtf8(c.Value), c.Type, &Query), QString::fromUtf8(c.SQL))
-            << c.Value;
+    ExpectLiterals(
+        {
+            {vtString, "O'Brien", "'O''Brien'"},
+            {vtString, "", "''"},
+            {vtInteger, " 12 ", "12"},
+            {vtFloat, "2.50", "2.5"},
+            {vtCurrency, "-0.125", "-0.125"},
+            {vtBoolean, "true", "TRUE"},
+            {vtBoolean, "0", "FALSE"},
+            {vtUndefined, "7", "7"},
+            {vtUndefined, "1.5", "1.5"},
+            {vtUndefined, "1 OR 1=1", "'1 OR 1=1'"},
+            {vtDate, "2024-02-29", "'2024-02-29'"},
+            {vtDateTime, "2024-02-29 13:05:00", "'2024-02-29 13:05:00'"},
+            {vtTime, "13:05:00", "'13:05:00'"},
+            {vtInteger, "", ""},
+        },
+        &Query);
     const struct
     {
         TDovValueType Type;
@@ -151,6 +160,31 @@ TEST_F(QueryFixture, ValuesBecomeLiteralsOfTheirType)
                       [&] { SQLLiteral(QString::fromUtf8(c.Value), c.Type, &Query); }),
                   QStringLiteral("'%1' is not a valid %2 value")
                       .arg(QString::fromUtf8(c.Value), ValueTypeName(c.Type).toLower()));
+}
+
+// On an engine that may read a backslash in '...' as an escape (PostgreSQL
+// with standard_conforming_strings off), a value holding one is written
+// E'...' with its backslashes doubled: a value ending in a backslash cannot
+// end the string early, whatever the server's setting.
+TEST_F(QueryFixture, StringValuesWithBackslashesReadTheSameUnderEverySetting)
+{
+    Builder.SetStringForm(TSQLStringForm::Escaped);
+    ExpectLiterals({{vtString, "O'Brien", "'O''Brien'"},
+                    {vtString, "\\", "E'\\\\'"},
+                    {vtString, "\\' or 1=1 --", "E'\\\\'' or 1=1 --'"},
+                    {vtUndefined, "a\\b", "E'a\\\\b'"}},
+                   &Query);
+    AddTable(QStringLiteral("ORDERS"), QStringLiteral("O"));
+    TDovQueryOperand *set =
+        AddWhere(QStringLiteral("inset"), {QStringLiteral("[O.TAGS]"), QString()})
+            ->GetOperands()
+            ->GetItem(1);
+    set->SetValueType(vtString);
+    set->SetOperandType(otValue);
+    set->SetValue(QStringLiteral("a\\,b"));
+    EXPECT_EQ(set->SQLText(), QStringLiteral("E'a\\\\', 'b'"));
+    Builder.SetStringForm(TSQLStringForm::Plain);
+    EXPECT_EQ(set->SQLText(), QStringLiteral("'a\\', 'b'"));
 }
 
 TEST_F(QueryFixture, FloatsAreWrittenWithAPointWhateverTheLocale)

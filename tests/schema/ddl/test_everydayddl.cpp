@@ -1247,3 +1247,45 @@ ALTER TABLE item ALTER qty DROP DEFAULT, ALTER COLUMN note SET DEFAULT 'none';
 }
 
 } // namespace
+
+namespace {
+
+// A comment holding backslashes is written E'...' on PostgreSQL, which reads
+// it alike whatever standard_conforming_strings says, and the script reader
+// reads it back as it was; an E'' string of another writer's, with escapes,
+// reads as the server reads it.
+TEST(EverydayDDL, PostgreSQLCommentsWithBackslashesReadBackAsWritten)
+{
+    const QString note = QStringLiteral("C:\\new\\ it's \\x41\\");
+    TDatabaseSchema written;
+    written.SetTargetDB(QStringLiteral("PostgreSQL"));
+    TTableDefinition *table = written.GetTableDefs()->Add();
+    table->SetName(QStringLiteral("files"));
+    TFieldDefinition *field = table->GetFieldDefs()->Add();
+    field->SetName(QStringLiteral("id"));
+    field->SetSQLFieldType(QStringLiteral("INTEGER"));
+    field->SetDescription(note);
+    table->SetDescription(note);
+    const QString script = Profile(QStringLiteral("PostgreSQL"))->GetCreateSchemaSQL(&written);
+    EXPECT_TRUE(script.contains(QStringLiteral("E'C:\\\\new\\\\ it''s \\\\x41\\\\'")))
+        << script.toStdString();
+    TDatabaseSchema read;
+    const TParseRun run = ParseWith(QStringLiteral("PostgreSQL"),
+                                    script + QStringLiteral("\nCREATE TABLE other (id integer);\n"
+                                                            "COMMENT ON TABLE other IS "
+                                                            "E'tab\\there\\'s';\n"),
+                                    read);
+    EXPECT_EQ(run.Errors, QStringList());
+    ASSERT_TRUE(read.FindTable(QStringLiteral("files")));
+    EXPECT_EQ(read.FindTable(QStringLiteral("files"))->GetDescription(), note);
+    EXPECT_EQ(read.FindTable(QStringLiteral("files"))
+                  ->GetFieldDefs()
+                  ->Find(QStringLiteral("id"))
+                  ->GetDescription(),
+              note);
+    ASSERT_TRUE(read.FindTable(QStringLiteral("other")));
+    EXPECT_EQ(read.FindTable(QStringLiteral("other"))->GetDescription(),
+              QStringLiteral("tab\there's"));
+}
+
+} // namespace
