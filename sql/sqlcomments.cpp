@@ -3,10 +3,9 @@
 #include "rtl/text/exceptions.h"
 #include "sql/sqllexer.h"
 
-QString SQLWithoutComments(const QString &Text, const QString &CommentChars)
+QString SQLWithoutComments(TSQLLexer &Lexer, const QString &Text)
 {
-    std::unique_ptr<TSQLLexer> lexer = TSQLLexer::CreateFromString(Text, CommentChars);
-    lexer->SetDollarQuoting(true);
+    Lexer.ReadString(Text);
     QString result;
     qint64 copied = 0;   // where the text still to copy begins
     qint64 comment = -1; // where the comments being left out begin; -1: none
@@ -14,7 +13,7 @@ QString SQLWithoutComments(const QString &Text, const QString &CommentChars)
     // where there is none), so that lines keep their numbers.
     const auto leaveOut = [&](qint64 To) {
         const qsizetype size = result.size();
-        for (const QChar c : lexer->GetText(comment, To))
+        for (const QChar c : Lexer.GetText(comment, To))
             if (c == u'\r' || c == u'\n')
                 result += c;
         if (result.size() == size)
@@ -23,13 +22,13 @@ QString SQLWithoutComments(const QString &Text, const QString &CommentChars)
         comment = -1;
     };
     try {
-        while (lexer->NextToken() != TSQLLexer::tkEnd) {
-            if (lexer->TokenKind() != TSQLLexer::tkComment) {
+        while (Lexer.NextToken() != TSQLLexer::tkEnd) {
+            if (Lexer.TokenKind() != TSQLLexer::tkComment) {
                 if (comment >= 0)
-                    leaveOut(lexer->TokenStart());
+                    leaveOut(Lexer.TokenStart());
             } else if (comment < 0) {
-                result += lexer->GetText(copied, lexer->TokenStart());
-                comment = lexer->TokenStart();
+                result += Lexer.GetText(copied, Lexer.TokenStart());
+                comment = Lexer.TokenStart();
             }
         }
     } catch (const Exception &) {
@@ -37,7 +36,7 @@ QString SQLWithoutComments(const QString &Text, const QString &CommentChars)
         // it is copied as it stands.
     }
     if (comment >= 0)
-        leaveOut(lexer->TokenStart());
+        leaveOut(Lexer.TokenStart());
     // Positions count the bytes of the lexer's UTF-8 copy.
-    return result + lexer->GetText(copied, Text.toUtf8().size());
+    return result + Lexer.GetText(copied, Text.toUtf8().size());
 }

@@ -222,10 +222,34 @@ TSQLLexer::TSQLLexer(QIODevice *Stream, const QString &CommentChars, const QStri
     SetCommentChars(CommentChars.isEmpty() ? DefaultCommentChars : CommentChars);
     if (!Delimiter.isEmpty())
         SetDelimiter(Delimiter);
+    Start();
+}
+
+void TSQLLexer::Start()
+{
     FBufferStart = FStream->pos() / FCharSize;
+    FBufferLength = 0;
     FillBuffer();
+    FLine = 1;
+    FColumn = 0;
+    FCurrentChar = -1;
+    FTokenKind = tkNone;
+    FTokenText.clear();
+    FTokenStart = 0;
+    FStatementStart = 0;
+    FBuffer.clear();
+    FWordUnits = Units::npos;
     ReadChar();
     FColumn = 1;
+}
+
+void TSQLLexer::ReadString(const QString &Text)
+{
+    Q_ASSERT(FOwnedStream && FCharSize == 1);
+    FOwnedStream->close();
+    FOwnedStream->setData(Text.toUtf8());
+    FOwnedStream->open(QIODevice::ReadOnly);
+    Start();
 }
 
 TSQLLexer::~TSQLLexer() = default;
@@ -986,14 +1010,17 @@ bool TSQLLexer::ReadSetTermLine()
     const bool usable = !terminator.isEmpty() && ReadsAsDelimiter(terminator);
     // As isql reads it, the statement runs on to the present delimiter, over
     // line ends and comments; what else stands before it is not read. A
-    // statement without a usable terminator ends with its line.
+    // statement without a usable terminator ends with its line, and so does
+    // one that names the present delimiter again (as a script does whose
+    // directive comment named it already): it changes nothing.
+    const bool lineOnly = !usable || terminator == FDelimiter;
     qint64 otherStart = -1;
-    while (usable && !ended && NextToken() != tkEnd && FTokenKind != tkDelimiter) {
+    while (!lineOnly && !ended && NextToken() != tkEnd && FTokenKind != tkDelimiter) {
         if (FTokenKind != tkComment && FTokenKind != tkEndOfLine && otherStart < 0)
             otherStart = FTokenStart;
     }
     const QString other = otherStart < 0 ? QString() : Trim(GetText(otherStart, FTokenStart));
-    while (!usable && FCurrentChar >= 0 && FCurrentChar != CR)
+    while (lineOnly && FCurrentChar >= 0 && FCurrentChar != CR)
         ReadChar();
     // The tokens after the statement are read with the new delimiter.
     const QString previous = FDelimiter;
@@ -1065,6 +1092,7 @@ bool TSQLLexer::NextStatement(QString &Text)
         if (FTokenKind == tkDelimiter)
             NextToken();
     }
+    FStatementStart = start;
     Text = Trim(GetText(start, end));
     return FTokenKind != tkEnd || !Text.isEmpty();
 }

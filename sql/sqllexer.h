@@ -83,6 +83,10 @@ public:
     static std::unique_ptr<TSQLLexer> CreateFromString(const QString &Text,
                                                        const QString &CommentChars = {},
                                                        const QString &Delimiter = {});
+    // Reads Text from its start in place of what a lexer made by
+    // CreateFromString read, with the settings it has now: one lexer serves
+    // many texts read alike.
+    void ReadString(const QString &Text);
 
     // Markers: a ";" list of openers and "opener,closer" pairs; an opener
     // without closer starts a comment that ends with the line.
@@ -132,6 +136,9 @@ public:
     // BEGIN runs to the first ";" after an END that follows a ";", as the
     // SQLite shell reads trigger bodies.
     bool NextStatement(QString &Text);
+    // The character position where the statement that NextStatement read
+    // last begins.
+    qint64 StatementStart() const { return FStatementStart; }
     // At the start of a statement whose current token begins the
     // set-terminator phrase, followed by the rest of the phrase: reads that
     // statement as isql does. Its next text up to a blank (or up to the
@@ -190,6 +197,8 @@ private:
         return unsigned(Unit) < FCharFlags.size() && (FCharFlags[size_t(Unit)] & cfPlainWord) != 0;
     }
     void UpdateCharFlags();
+    // Begins to read the stream from its present position.
+    void Start();
     int ReadUnit();
     void ReadChar();
     void ReadCharSlowly();
@@ -264,6 +273,7 @@ private:
     int FTokenKind = tkNone;
     QString FTokenText;
     qint64 FTokenStart = 0;
+    qint64 FStatementStart = 0;
     Units FBuffer;
     // The text of the word that ClassifyWord looked at, and the length of
     // the buffer then (npos: none; the word is made from the buffer).

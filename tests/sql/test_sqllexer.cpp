@@ -472,6 +472,8 @@ TEST(SQLLexerStatements, SetTermPhraseMatchesWholeWordsOnly)
         {"SET TERM ^ /* ; */ -- ;\n ; x^", {"x"}, "^"},
         {"SET  TERM ^ ; -- switch\nx^", {"x"}, "^"},
         {"/* c */ SET TERM ^ ;\nx^", {"x"}, "^"},
+        // A directive named the terminator already: the line changes nothing.
+        {"-- ## delimiter: ^;\nSET TERM ^ ;\nx;y^\nSET TERM ; ^\nz;", {"x;y", "z"}, ";"},
         // Phrase at the end of the input.
         {"SET TERM ^", {}, "^"},
         // The present delimiter right after the new one ends the line.
