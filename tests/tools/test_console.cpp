@@ -244,8 +244,13 @@ TEST_P(Console, ScriptWithAFailingTwoLineStatement)
     EXPECT_EQ(FStatus, QStringLiteral("Executed in 0.012 sec."));
     const QString log = LogText();
     EXPECT_EQ(log.count(QStringLiteral("Execute: ")), 1);
+    // The error stands where the engine places it in the script (Firebird
+    // names the unknown table's column), else where the statement begins.
+    const QString place = FEngine == QStringLiteral("Firebird") ? QStringLiteral("row:2, col:13")
+                                                                : QStringLiteral("row:2, col:1");
     EXPECT_TRUE(log.contains(QStringLiteral("Execute: \r\n>INSERT INTO NO_SUCH\r\n>VALUES (2)\r\n"
-                                            "Error at row:3, col:")))
+                                            "Error at ") +
+                             place + u':'))
         << log.toStdString();
     ASSERT_TRUE(FResult);
     EXPECT_EQ(FResult->Fields(0)->AsInteger(), 1);
