@@ -5,19 +5,23 @@
 
 QString SQLWithoutComments(TSQLLexer &Lexer, const QString &Text)
 {
-    Lexer.ReadString(Text);
-    QString result;
+    // The lexer's positions count these bytes: the text is put together
+    // from them and decoded once.
+    const QByteArray bytes = Text.toUtf8();
+    Lexer.ReadString(bytes);
+    QByteArray result;
+    result.reserve(bytes.size());
     qint64 copied = 0;   // where the text still to copy begins
     qint64 comment = -1; // where the comments being left out begin; -1: none
     // The comments up to To give way to the line breaks among them (a blank
     // where there is none), so that lines keep their numbers.
     const auto leaveOut = [&](qint64 To) {
         const qsizetype size = result.size();
-        for (const QChar c : Lexer.GetText(comment, To))
-            if (c == u'\r' || c == u'\n')
-                result += c;
+        for (qint64 i = comment; i < To; ++i)
+            if (bytes[i] == '\r' || bytes[i] == '\n')
+                result += bytes[i];
         if (result.size() == size)
-            result += u' ';
+            result += ' ';
         copied = To;
         comment = -1;
     };
@@ -27,7 +31,7 @@ QString SQLWithoutComments(TSQLLexer &Lexer, const QString &Text)
                 if (comment >= 0)
                     leaveOut(Lexer.TokenStart());
             } else if (comment < 0) {
-                result += Lexer.GetText(copied, Lexer.TokenStart());
+                result += QByteArrayView(bytes).sliced(copied, Lexer.TokenStart() - copied);
                 comment = Lexer.TokenStart();
             }
         }
@@ -37,6 +41,8 @@ QString SQLWithoutComments(TSQLLexer &Lexer, const QString &Text)
     }
     if (comment >= 0)
         leaveOut(Lexer.TokenStart());
-    // Positions count the bytes of the lexer's UTF-8 copy.
-    return result + Lexer.GetText(copied, Text.toUtf8().size());
+    if (copied == 0)
+        return Text;
+    result += QByteArrayView(bytes).sliced(copied);
+    return QString::fromUtf8(result);
 }

@@ -243,11 +243,11 @@ void TSQLLexer::Start()
     FColumn = 1;
 }
 
-void TSQLLexer::ReadString(const QString &Text)
+void TSQLLexer::ReadString(const QByteArray &Utf8)
 {
     Q_ASSERT(FOwnedStream && FCharSize == 1);
     FOwnedStream->close();
-    FOwnedStream->setData(Text.toUtf8());
+    FOwnedStream->setData(Utf8);
     FOwnedStream->open(QIODevice::ReadOnly);
     Start();
 }
@@ -705,19 +705,25 @@ bool TSQLLexer::ReadComment()
         return FBuffer.size() >= markerEnd + Marker.size() &&
                FBuffer.compare(FBuffer.size() - Marker.size(), Marker.size(), Marker) == 0;
     };
+    if (closer.empty()) {
+        // A line comment: the units up to the line's end, a run at a time.
+        while (FCurrentChar >= 0 && FCurrentChar != CR) {
+            Append(FCurrentChar);
+            TakeRun(RunEnd([](int Unit) { return Unit != CR && Unit != LF; }), true);
+            ReadChar();
+        }
+        if (FCurrentChar == CR) {
+            NewLineInside();
+            ReadChar();
+        }
+        return true;
+    }
     for (;;) {
         if (FCurrentChar < 0)
             return true;
-        if (FCurrentChar == CR) {
+        if (FCurrentChar == CR)
             NewLineInside();
-            if (closer.empty()) {
-                ReadChar();
-                return true;
-            }
-        }
         AppendAndRead();
-        if (closer.empty())
-            continue;
         if (endsWith(closer)) {
             markerEnd = FBuffer.size();
             if (--depth > 0)

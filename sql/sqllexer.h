@@ -83,10 +83,10 @@ public:
     static std::unique_ptr<TSQLLexer> CreateFromString(const QString &Text,
                                                        const QString &CommentChars = {},
                                                        const QString &Delimiter = {});
-    // Reads Text from its start in place of what a lexer made by
-    // CreateFromString read, with the settings it has now: one lexer serves
-    // many texts read alike.
-    void ReadString(const QString &Text);
+    // Reads the UTF-8 text Utf8 from its start in place of what a lexer made
+    // by CreateFromString read, with the settings it has now: one lexer
+    // serves many texts read alike. Positions count its bytes.
+    void ReadString(const QByteArray &Utf8);
 
     // Markers: a ";" list of openers and "opener,closer" pairs; an opener
     // without closer starts a comment that ends with the line.
