@@ -6,8 +6,13 @@
 
 #include <QString>
 
-// Text with each comment (as the lexer reads them with the markers
-// CommentChars; empty: the lexer's defaults) replaced by one blank. Quoted
-// strings, quoted names and dollar-quoted bodies keep what they hold; an
-// unclosed quoted token keeps the rest of the text as it stands.
-ORVANE_SQL_EXPORT QString SQLWithoutComments(const QString &Text, const QString &CommentChars = {});
+class TSQLLexer;
+
+// Text with each comment, as Lexer reads comments and quoted tokens with the
+// settings it has (its markers, nested comments, E'' strings, dollar quotes
+// of the engine), replaced by one blank. Quoted strings, quoted names and
+// dollar-quoted bodies keep what they hold; an unclosed quoted token keeps
+// the rest of the text as it stands. Lexer, made by
+// TSQLLexer::CreateFromString, reads Text in place of what it read: one
+// lexer serves every text of a run.
+ORVANE_SQL_EXPORT QString SQLWithoutComments(TSQLLexer &Lexer, const QString &Text);

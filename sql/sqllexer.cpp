@@ -49,10 +49,10 @@ bool EndsDottedName(int Char)
 // What the quick readings of the common tokens (a plain word, a quoted token
 // on one line) leave to the general one. A character after a plain word that
 // could go on with it: a non-ASCII word character, the "." of a dotted name,
-// the quote of a prefixed string.
+// the quote of a prefixed string, a "$" that may open a dollar quote.
 bool MayGoOnPlainWord(int Unit)
 {
-    return Unit >= 128 || Unit == '.' || Unit == '\'';
+    return Unit >= 128 || Unit == '.' || Unit == '\'' || Unit == '$';
 }
 
 // A character of a plain quoted token: ASCII, no control character, not its
@@ -67,6 +67,87 @@ bool IsPlainQuotedUnit(int Unit, int Closer)
 bool MayGoOnQuoted(int Unit, int Closer)
 {
     return Unit == Closer || Unit == '.';
+}
+
+// How PostgreSQL's scanner cuts a run of word characters into tokens, so far
+// as the end of a statement depends on it: an identifier takes "$" and digits
+// after its first character, a number or parameter ($1) runs on into the
+// letters right after it (as trailing junk), and a "$" that begins a token
+// opens a dollar quote when a tag ("$$" or "$name$") begins there. The units
+// of non-ASCII characters count as letters.
+enum class TPGToken { Identifier, Tag, Other };
+
+bool IsPGLetter(char16_t Unit)
+{
+    return (Unit >= u'a' && Unit <= u'z') || (Unit >= u'A' && Unit <= u'Z') || Unit == u'_' ||
+           Unit >= 0x80;
+}
+
+bool IsPGDigit(char16_t Unit)
+{
+    return Unit >= u'0' && Unit <= u'9';
+}
+
+// The end of the token that begins at Index of Data[0, Count), and its kind.
+size_t PGTokenEnd(const char16_t *Data, size_t Count, size_t Index, TPGToken &Kind)
+{
+    const auto runEnd = [&](size_t From, bool Dollar) {
+        while (From < Count &&
+               (IsPGLetter(Data[From]) || IsPGDigit(Data[From]) || (Dollar && Data[From] == u'$')))
+            ++From;
+        return From;
+    };
+    Kind = TPGToken::Other;
+    const char16_t first = Data[Index];
+    size_t end = Index + 1;
+    if (IsPGLetter(first)) {
+        Kind = TPGToken::Identifier;
+        return runEnd(end, true);
+    }
+    if (first == u'$' && end < Count && !IsPGDigit(Data[end])) {
+        const size_t tagEnd = end < Count && IsPGLetter(Data[end]) ? runEnd(end, false) : end;
+        if (tagEnd < Count && Data[tagEnd] == u'$') {
+            Kind = TPGToken::Tag;
+            return tagEnd + 1;
+        }
+        return end;
+    }
+    if (IsPGDigit(first) || first == u'$') {
+        while (end < Count && IsPGDigit(Data[end]))
+            ++end;
+        if (end < Count && IsPGLetter(Data[end]))
+            end = runEnd(end, true);
+    }
+    return end;
+}
+
+// The first dollar-quote tag among the tokens of Data[From, Count): its start
+// (npos: none) and length.
+size_t PGDollarTag(const char16_t *Data, size_t Count, size_t From, size_t &Length)
+{
+    for (size_t index = From; index < Count;) {
+        TPGToken kind;
+        const size_t end = PGTokenEnd(Data, Count, index, kind);
+        if (kind == TPGToken::Tag) {
+            Length = end - index;
+            return index;
+        }
+        index = end;
+    }
+    return std::u16string::npos;
+}
+
+// Whether the last token of Data[From, Count) is the identifier E, which
+// with a quote right after it begins a string with escapes (E'it\'s').
+bool PGEndsWithEscapeMark(const char16_t *Data, size_t Count, size_t From)
+{
+    if (Count <= From || (Data[Count - 1] != u'E' && Data[Count - 1] != u'e'))
+        return false;
+    TPGToken kind = TPGToken::Other;
+    size_t index = From;
+    while (index < Count - 1)
+        index = PGTokenEnd(Data, Count, index, kind);
+    return index == Count - 1;
 }
 
 // The text of a single character token; those of ASCII characters are made
@@ -141,10 +222,34 @@ TSQLLexer::TSQLLexer(QIODevice *Stream, const QString &CommentChars, const QStri
     SetCommentChars(CommentChars.isEmpty() ? DefaultCommentChars : CommentChars);
     if (!Delimiter.isEmpty())
         SetDelimiter(Delimiter);
+    Start();
+}
+
+void TSQLLexer::Start()
+{
     FBufferStart = FStream->pos() / FCharSize;
+    FBufferLength = 0;
     FillBuffer();
+    FLine = 1;
+    FColumn = 0;
+    FCurrentChar = -1;
+    FTokenKind = tkNone;
+    FTokenText.clear();
+    FTokenStart = 0;
+    FStatementStart = 0;
+    FBuffer.clear();
+    FWordUnits = Units::npos;
     ReadChar();
     FColumn = 1;
+}
+
+void TSQLLexer::ReadString(const QByteArray &Utf8)
+{
+    Q_ASSERT(FOwnedStream && FCharSize == 1);
+    FOwnedStream->close();
+    FOwnedStream->setData(Utf8);
+    FOwnedStream->open(QIODevice::ReadOnly);
+    Start();
 }
 
 TSQLLexer::~TSQLLexer() = default;
@@ -210,8 +315,9 @@ void TSQLLexer::UpdateCharFlags()
 {
     for (int c = 0; c < int(FCharFlags.size()); ++c) {
         const bool commentStart = FCommentStarts.find(char16_t(c)) != Units::npos;
-        const bool plainWord =
-            c < 128 && IsWordChar(c) && !commentStart && c != '.' && c != FDelimiterChar;
+        // A "$" may open a dollar quote in the middle of a word.
+        const bool plainWord = c < 128 && IsWordChar(c) && !commentStart && c != '.' &&
+                               c != FDelimiterChar && !(c == '$' && FDollarQuoting);
         const bool lineBlank = IsBlank(c) && c != CR && c != LF;
         const bool quote = c == '"' || c == '`' || c == '[' || c == '\'';
         // "," and ";" stand alone even where a comment opener begins with them.
@@ -220,6 +326,14 @@ void TSQLLexer::UpdateCharFlags()
                                 (plainWord ? cfPlainWord : 0) | (lineBlank ? cfLineBlank : 0) |
                                 (quote ? cfQuote : 0) | (singleChar ? cfSingleChar : 0);
     }
+}
+
+void TSQLLexer::SetDollarQuoting(bool Value)
+{
+    if (Value == FDollarQuoting)
+        return;
+    FDollarQuoting = Value;
+    UpdateCharFlags();
 }
 
 void TSQLLexer::SetLiteralPrefixes(const QString &CommaText)
@@ -379,8 +493,6 @@ inline int TSQLLexer::ReadPlainToken()
         ++last;
         kind = c == '\'' ? tkString : tkName;
     } else if (flags & cfPlainWord) {
-        if (c == '$' && FDollarQuoting)
-            return tkNone;
         while (FCharFlags[*last] & cfPlainWord)
             ++last;
         if (last >= end || MayGoOnPlainWord(*last))
@@ -440,12 +552,8 @@ int TSQLLexer::ReadToken()
     FTokenStart = FCurrentCharPos;
     FTokenKind = tkNone; // a failure below leaves no half-read token behind
     int kind = ReadTokenBody();
-    if (kind == tkWord || kind == tkName) {
-        if (FCurrentChar == '.') {
-            ReadDottedParts();
-            kind = tkName;
-        }
-    }
+    if ((kind == tkWord || kind == tkName) && FCurrentChar == '.')
+        kind = ReadDottedParts();
     if (kind == tkDelimiter)
         FTokenText = FDelimiter;
     else if (kind > tkDelimiter)
@@ -488,14 +596,14 @@ inline int TSQLLexer::ReadTokenBody()
         if (ReadComment())
             return tkComment;
         ReadWordPart(false);
-        return ClassifyWord();
-    }
-    if (IsSingleChar(FCurrentChar))
+    } else if (IsSingleChar(FCurrentChar)) {
         return ReadSingleChar();
-    if (ReadPlainWord())
+    } else if (ReadPlainWord()) {
         return ClassifyWord();
-    ReadWordPart(true);
-    if (FDollarQuoting && ReadDollarQuoted())
+    } else {
+        ReadWordPart(true);
+    }
+    if (FDollarQuoting && ReadDollarQuoted(0))
         return tkString;
     return ClassifyWord();
 }
@@ -597,19 +705,25 @@ bool TSQLLexer::ReadComment()
         return FBuffer.size() >= markerEnd + Marker.size() &&
                FBuffer.compare(FBuffer.size() - Marker.size(), Marker.size(), Marker) == 0;
     };
+    if (closer.empty()) {
+        // A line comment: the units up to the line's end, a run at a time.
+        while (FCurrentChar >= 0 && FCurrentChar != CR) {
+            Append(FCurrentChar);
+            TakeRun(RunEnd([](int Unit) { return Unit != CR && Unit != LF; }), true);
+            ReadChar();
+        }
+        if (FCurrentChar == CR) {
+            NewLineInside();
+            ReadChar();
+        }
+        return true;
+    }
     for (;;) {
         if (FCurrentChar < 0)
             return true;
-        if (FCurrentChar == CR) {
+        if (FCurrentChar == CR)
             NewLineInside();
-            if (closer.empty()) {
-                ReadChar();
-                return true;
-            }
-        }
         AppendAndRead();
-        if (closer.empty())
-            continue;
         if (endsWith(closer)) {
             markerEnd = FBuffer.size();
             if (--depth > 0)
@@ -649,8 +763,7 @@ void TSQLLexer::ReadWordPart(bool TakeFirst)
 inline bool TSQLLexer::ReadPlainWord()
 {
     const qint64 begin = FBufferIndex - 1;
-    if (!IsPlainWordUnit(FCurrentChar) || (FDollarQuoting && FCurrentChar == '$') || begin < 0 ||
-        FCurrentCharPos != FBufferStart + begin)
+    if (!IsPlainWordUnit(FCurrentChar) || begin < 0 || FCurrentCharPos != FBufferStart + begin)
         return false;
     const qint64 end = RunEnd([this](int Unit) { return IsPlainWordUnit(Unit); });
     if (end >= FBufferLength)
@@ -712,30 +825,34 @@ inline QString TSQLLexer::SharedText(const uchar *Data, qint64 Count)
     return recent.Text;
 }
 
-bool TSQLLexer::ReadDollarQuoted()
+bool TSQLLexer::ReadDollarQuoted(size_t From)
 {
-    if (FBuffer.empty() || FBuffer.front() != u'$')
+    size_t length = 0;
+    size_t tag = PGDollarTag(FBuffer.data(), FBuffer.size(), From, length);
+    if (tag == Units::npos)
         return false;
-    size_t tagEnd = 1;
-    while (tagEnd < FBuffer.size() && FBuffer[tagEnd] != u'$') {
-        const char16_t c = FBuffer[tagEnd];
-        const bool letter = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_';
-        if (!letter && !(tagEnd > 1 && c >= u'0' && c <= u'9'))
-            return false;
-        ++tagEnd;
-    }
-    if (tagEnd >= FBuffer.size())
-        return false;
-    const Units tag = FBuffer.substr(0, tagEnd + 1);
     for (;;) {
-        if (FBuffer.size() >= 2 * tag.size() &&
-            FBuffer.compare(FBuffer.size() - tag.size(), tag.size(), tag) == 0)
-            return true;
-        if (FCurrentChar < 0)
-            throw EDatabaseError(SUnexpectedEndOfToken);
-        if (FCurrentChar == CR)
-            NewLineInside();
-        AppendAndRead();
+        // The word may hold the whole string, and go on after it with
+        // another one.
+        const Units opener = FBuffer.substr(tag, length);
+        const size_t closer = FBuffer.find(opener, tag + length);
+        if (closer != Units::npos) {
+            tag = PGDollarTag(FBuffer.data(), FBuffer.size(), closer + length, length);
+            if (tag == Units::npos)
+                return true;
+            continue;
+        }
+        // Otherwise the string runs on to its closing tag, which ends the token.
+        for (;;) {
+            if (FCurrentChar < 0)
+                throw EDatabaseError(SUnexpectedEndOfToken);
+            if (FCurrentChar == CR)
+                NewLineInside();
+            AppendAndRead();
+            if (FBuffer.size() >= tag + 2 * length &&
+                FBuffer.compare(FBuffer.size() - length, length, opener) == 0)
+                return true;
+        }
     }
 }
 
@@ -749,7 +866,9 @@ inline int TSQLLexer::ClassifyWord()
     const int kind = WordKind(FWord);
     if (kind != tkDelimiter && FCurrentChar == '\'') {
         const bool escapes =
-            FEscapeStrings && FWord.size() == 1 && (FWord.front() == u'E' || FWord.front() == u'e');
+            FEscapeStrings &&
+            PGEndsWithEscapeMark(reinterpret_cast<const char16_t *>(FWord.constData()),
+                                 size_t(FWord.size()), 0);
         if (escapes || FLiteralPrefixes.contains(FWord, Qt::CaseInsensitive)) {
             ReadQuoted('\'', true, escapes);
             return tkString;
@@ -768,12 +887,12 @@ inline int TSQLLexer::WordKind(const QString &Word) const
 }
 
 // The current character is a "." after a word or a quoted name.
-void TSQLLexer::ReadDottedParts()
+int TSQLLexer::ReadDottedParts()
 {
     while (FCurrentChar == '.') {
         AppendAndRead();
         if (EndsDottedName(FCurrentChar))
-            return;
+            return tkName;
         switch (FCurrentChar) {
         case '"':
         case '`':
@@ -782,10 +901,21 @@ void TSQLLexer::ReadDottedParts()
         case '[':
             ReadQuoted(']', false);
             break;
-        default:
+        default: {
+            const size_t part = FBuffer.size();
             ReadWordPart(true);
+            // The part may open a string, as after any "." of PostgreSQL's.
+            if (FDollarQuoting && ReadDollarQuoted(part))
+                return tkString;
+            if (FCurrentChar == '\'' && FEscapeStrings &&
+                PGEndsWithEscapeMark(FBuffer.data(), FBuffer.size(), part)) {
+                ReadQuoted('\'', true, true);
+                return tkString;
+            }
+        }
         }
     }
+    return tkName;
 }
 
 // --- Statements ---------------------------------------------------------------
@@ -867,23 +997,39 @@ bool TSQLLexer::ReadSetTermLine()
             return false;
         }
     }
-    // The new terminator as written, up to a blank or the line's end, or to
-    // the present delimiter that ends the line ("SET TERM ^;"); the rest of
-    // the line is passed over as written.
+    // The new terminator as written, up to a blank, or up to the present
+    // delimiter when that follows it at once ("SET TERM ^;").
     const auto isLineBlank = [](int Unit) { return IsBlank(Unit) && Unit != CR && Unit != LF; };
     while (isLineBlank(FCurrentChar))
         ReadChar();
     FBuffer.clear();
-    while (FCurrentChar >= 0 && !IsBlank(FCurrentChar))
+    const Units present = ToUnits(FDelimiter);
+    bool ended = false;
+    while (FCurrentChar >= 0 && !IsBlank(FCurrentChar) && !ended) {
         AppendAndRead();
-    QString terminator = FromUnits(FBuffer.data(), qsizetype(FBuffer.size()));
-    if (terminator.size() > FDelimiter.size() && terminator.endsWith(FDelimiter))
-        terminator.chop(FDelimiter.size());
-    while (FCurrentChar >= 0 && FCurrentChar != CR)
-        ReadChar();
-    // The tokens after the line are read with the new delimiter.
-    const QString previous = FDelimiter;
+        ended = !present.empty() && FBuffer.size() > present.size() &&
+                FBuffer.compare(FBuffer.size() - present.size(), present.size(), present) == 0;
+    }
+    if (ended)
+        FBuffer.resize(FBuffer.size() - present.size());
+    const QString terminator = FromUnits(FBuffer.data(), qsizetype(FBuffer.size()));
     const bool usable = !terminator.isEmpty() && ReadsAsDelimiter(terminator);
+    // As isql reads it, the statement runs on to the present delimiter, over
+    // line ends and comments; what else stands before it is not read. A
+    // statement without a usable terminator ends with its line, and so does
+    // one that names the present delimiter again (as a script does whose
+    // directive comment named it already): it changes nothing.
+    const bool lineOnly = !usable || terminator == FDelimiter;
+    qint64 otherStart = -1;
+    while (!lineOnly && !ended && NextToken() != tkEnd && FTokenKind != tkDelimiter) {
+        if (FTokenKind != tkComment && FTokenKind != tkEndOfLine && otherStart < 0)
+            otherStart = FTokenStart;
+    }
+    const QString other = otherStart < 0 ? QString() : Trim(GetText(otherStart, FTokenStart));
+    while (lineOnly && FCurrentChar >= 0 && FCurrentChar != CR)
+        ReadChar();
+    // The tokens after the statement are read with the new delimiter.
+    const QString previous = FDelimiter;
     if (usable)
         SetDelimiter(terminator);
     if (NextToken() == tkEndOfLine)
@@ -893,6 +1039,8 @@ bool TSQLLexer::ReadSetTermLine()
         throw EDatabaseError(SSetTermWithoutTerminator.arg(phrase, previous));
     if (!usable)
         throw EDatabaseError(SSetTermUnreadableTerminator.arg(phrase, terminator, previous));
+    if (!other.isEmpty())
+        throw EDatabaseError(SSetTermOtherText.arg(phrase, terminator, other, previous));
     return true;
 }
 
@@ -950,6 +1098,7 @@ bool TSQLLexer::NextStatement(QString &Text)
         if (FTokenKind == tkDelimiter)
             NextToken();
     }
+    FStatementStart = start;
     Text = Trim(GetText(start, end));
     return FTokenKind != tkEnd || !Text.isEmpty();
 }

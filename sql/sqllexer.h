@@ -25,6 +25,9 @@ inline const QString SSetTermWithoutTerminator =
 inline const QString SSetTermUnreadableTerminator =
     QStringLiteral("%1 %2: a script reads %2 as a quoted text or a comment, never as the end of "
                    "a statement; statements still end with \"%3\"");
+inline const QString SSetTermOtherText =
+    QStringLiteral("%1 %2 followed by \"%3\" before \"%4\": that text is not run; statements now "
+                   "end with \"%2\"");
 inline const QString SInvalidCharacterSize =
     QStringLiteral("Invalid character size %1: a script is read as 1 or 2 byte characters");
 
@@ -80,6 +83,10 @@ public:
     static std::unique_ptr<TSQLLexer> CreateFromString(const QString &Text,
                                                        const QString &CommentChars = {},
                                                        const QString &Delimiter = {});
+    // Reads the UTF-8 text Utf8 from its start in place of what a lexer made
+    // by CreateFromString read, with the settings it has now: one lexer
+    // serves many texts read alike. Positions count its bytes.
+    void ReadString(const QByteArray &Utf8);
 
     // Markers: a ";" list of openers and "opener,closer" pairs; an opener
     // without closer starts a comment that ends with the line.
@@ -95,14 +102,15 @@ public:
     // delimiter, as "SET TERM" in "SET TERM ^ ;". Empty: none.
     void SetSetTermPhrase(const QString &Value);
     const QString &SetTermPhrase() const { return FSetTermPhrase; }
-    // Whether a word that begins with a dollar tag ("$$" or "$name$") starts a
-    // string that runs to the same tag, as PostgreSQL quotes function bodies.
-    // Off by default.
-    void SetDollarQuoting(bool Value) { FDollarQuoting = Value; }
+    // Whether a dollar tag ("$$" or "$name$") where PostgreSQL's scanner
+    // begins a token (not inside a name such as x$$) starts a string that runs
+    // to the same tag, as PostgreSQL quotes function bodies. Off by default.
+    void SetDollarQuoting(bool Value);
     bool DollarQuoting() const { return FDollarQuoting; }
-    // Whether the word E (either case) right before a quote makes a string
-    // in which a backslash takes the character after it (E'it\'s'), as
-    // PostgreSQL writes strings with escapes. Off by default.
+    // Whether the word E (either case) right before a quote, where
+    // PostgreSQL's scanner begins a token (after a "." too, not inside a
+    // name), makes a string in which a backslash takes the character after it
+    // (E'it\'s'), as PostgreSQL writes strings with escapes. Off by default.
     void SetEscapeStrings(bool Value) { FEscapeStrings = Value; }
     bool EscapeStrings() const { return FEscapeStrings; }
     // Whether a comment marker's opener inside such a comment opens one more
@@ -128,16 +136,23 @@ public:
     // BEGIN runs to the first ";" after an END that follows a ";", as the
     // SQLite shell reads trigger bodies.
     bool NextStatement(QString &Text);
+    // The character position where the statement that NextStatement read
+    // last begins.
+    qint64 StatementStart() const { return FStatementStart; }
     // At the start of a statement whose current token begins the
     // set-terminator phrase, followed by the rest of the phrase: reads that
-    // line, whose next text up to a blank (or up to the present delimiter
-    // that ends it, as in "SET TERM ^;") becomes the delimiter, passes over
-    // the rest of the line as written and reads the next token. False, with
-    // nothing read, where the phrase does not stand. A line that names no
-    // terminator, or one that the lexer would read as something else (a
-    // quote, a comment), raises a clear error (EDatabaseError) once the line
-    // is passed over, the delimiter unchanged. NextStatement reads these
-    // lines itself.
+    // statement as isql does. Its next text up to a blank (or up to the
+    // present delimiter that follows it at once, as in "SET TERM ^;")
+    // becomes the delimiter; the statement runs on to the present delimiter,
+    // over line ends and comments, and the token after it is read, so that a
+    // statement on the same line ("SET TERM ^ ; SELECT 1^") is read with the
+    // new one. False, with nothing read, where the phrase does not stand. A
+    // statement that names no terminator, or one that the lexer would read as
+    // something else (a quote, a comment), raises a clear error
+    // (EDatabaseError) once it is passed over, the delimiter unchanged; other
+    // text before the present delimiter (which isql passes over) raises one
+    // with the new delimiter in force. NextStatement reads these statements
+    // itself.
     bool ReadSetTermLine();
     // Handles a directive list "name: value; ...": "comments", "delimiter"
     // and "setterm" set the lexer; any other name goes to OnDirective.
@@ -182,6 +197,8 @@ private:
         return unsigned(Unit) < FCharFlags.size() && (FCharFlags[size_t(Unit)] & cfPlainWord) != 0;
     }
     void UpdateCharFlags();
+    // Begins to read the stream from its present position.
+    void Start();
     int ReadUnit();
     void ReadChar();
     void ReadCharSlowly();
@@ -217,14 +234,16 @@ private:
     // The text of Count ASCII bytes; texts recur (keywords, types, names), and
     // a short one seen lately is shared instead of made again.
     QString SharedText(const uchar *Data, qint64 Count);
-    // The buffer holds a word; when it begins with a dollar tag, reads on to
-    // the closing tag and returns true.
-    bool ReadDollarQuoted();
+    // The buffer holds a word; when its part from From holds a dollar tag
+    // where a token begins, reads on to the closing tag and returns true.
+    bool ReadDollarQuoted(size_t From);
     int ClassifyWord();
     // The kind of a word read whole, unless a literal prefix makes it a
     // string: the delimiter, a string when it begins with "#", or a word.
     int WordKind(const QString &Word) const;
-    void ReadDottedParts();
+    // Reads the parts of a dotted name; the kind of the token: a name, or a
+    // string when a part opens one.
+    int ReadDottedParts();
 
     bool IsCommentStart(int Char) const;
     bool MatchPhraseWord(qsizetype &PhrasePos) const;
@@ -254,6 +273,7 @@ private:
     int FTokenKind = tkNone;
     QString FTokenText;
     qint64 FTokenStart = 0;
+    qint64 FStatementStart = 0;
     Units FBuffer;
     // The text of the word that ClassifyWord looked at, and the length of
     // the buffer then (npos: none; the word is made from the buffer).
@@ -283,7 +303,8 @@ private:
     QStringList FLiteralPrefixes;
     // What each unit below 256 is to the lexer: cfPlainWord for the ASCII
     // characters that go on any word part (word characters that start no
-    // comment and are neither "." nor the delimiter character), cfCommentStart
+    // comment and are neither "." nor the delimiter character, nor "$" where
+    // it may open a dollar quote), cfCommentStart
     // for the first units of comment openers, cfLineBlank for the blanks
     // that end no line, cfQuote for the characters that open a quoted token
     // and cfSingleChar for those that stand as tokens of their own.

@@ -19,6 +19,7 @@
 #include "schema/model/objects/tabledefinition.h"
 #include "schema/model/objects/triggerdefinition.h"
 #include "schema/model/objects/viewdefinition.h"
+#include "sql/sqllexer.h"
 
 namespace {
 
@@ -192,6 +193,8 @@ void TDBSchemaTester::BuildKeywordList()
     };
     FRoutineForm = form("RoutineForm");
     FTriggerForm = form("TriggerForm");
+    FDefinitionReader = TSQLLexer::CreateFromString({}, FProfile->CommentChars());
+    FProfile->SetLexerReading(*FDefinitionReader, true);
 }
 
 void TDBSchemaTester::DoStatusMessage(const QString &Text)

@@ -17,6 +17,7 @@
 #include <memory>
 
 class TSchemaCollectionItem;
+class TSQLLexer;
 class TStringList;
 class TEnumeration;
 class TTableDefinition;
@@ -167,10 +168,13 @@ private:
     TStringList *FDisabledCodes;
     std::unique_ptr<TStringList> FKeywordList;
     // The profile's ReservedWords, RoutineForm and TriggerForm of the last
-    // run, the forms compiled once for all its routines and triggers.
+    // run, the forms compiled once for all its routines and triggers, and
+    // the lexer that reads their definitions as the engine reads comments
+    // and strings, made once for all of them.
     TTextSet FReservedWords;
     QRegularExpression FRoutineForm;
     QRegularExpression FTriggerForm;
+    std::unique_ptr<TSQLLexer> FDefinitionReader;
     TEngineProfilePtr FProfile;
     int FErrorCount = 0;
 };

@@ -58,7 +58,7 @@ void TDBSchemaTester::CheckDefinitionForm(TSchemaCollectionItem *Item,
     // engine gave up on (its limits reached) is no answer: the check is
     // passed over rather than read as "no match".
     const QRegularExpressionMatch match =
-        pattern.match(SQLWithoutComments(Definition, FProfile->CommentChars()));
+        pattern.match(SQLWithoutComments(*FDefinitionReader, Definition));
     if (match.isValid() && !match.hasMatch())
         AddMessage(smcDefinitionOfOtherEngine, ObjectType, smsWarning, Item,
                    FProfile->GetEngineName());

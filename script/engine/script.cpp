@@ -42,9 +42,15 @@ void TDovScript::Terminate()
 {
     if (!FPaused)
         return;
+    Stop(STerminated);
+    FPaused = false;
+}
+
+void TDovScript::Stop(const QString &Message)
+{
     FTerminated = true;
     FStepChecks = true;
-    FPaused = false;
+    FStopMessage = Message;
 }
 
 // ---------------------------------------------------------------------------
@@ -75,12 +81,22 @@ void TDovScript::PlanChecks()
 
 bool TDovScript::WithinLimits()
 {
-    if (FStepLimit > 0 && FSteps > FStepLimit)
+    if (FStepLimit > 0 && FSteps > FStepLimit) {
+        Stop(Format(SStepLimitReached, {FStepLimit}));
         return false;
-    if (FTimeLimit > 0 && FRunTime.isValid() && FRunTime.hasExpired(FTimeLimit))
+    }
+    if (!WithinTime())
         return false;
     PlanChecks();
     return true;
+}
+
+bool TDovScript::WithinTime()
+{
+    if (FTimeLimit <= 0 || !FRunTime.isValid() || !FRunTime.hasExpired(FTimeLimit))
+        return true;
+    Stop(Format(STimeLimitReached, {FTimeLimit}));
+    return false;
 }
 
 void TDovScript::ChargeException()
@@ -230,7 +246,7 @@ void TDovScript::ExecuteWithParams(TDovScriptCode *Code, const TVariant &Params,
     }
     LeaveCode();
     if (FTerminated)
-        RaiseScriptError(STerminated);
+        RaiseScriptError(FStopMessage);
     Value = Result;
 }
 

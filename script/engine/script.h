@@ -101,7 +101,7 @@ public:
     QPointer<QObject> GlobalObject;
 
     // At most this many instructions per outermost execution (0: no limit);
-    // a run that reaches it ends with "Process terminated by user".
+    // a run that reaches it ends with "Process stopped for taking too long".
     qint64 GetStepLimit() const { return FStepLimit; }
     void SetStepLimit(qint64 Value)
     {
@@ -223,7 +223,7 @@ private:
     // nothing to run.
     bool EnterCall(TDovScriptCode *Code, QObject *ScopeObject, int CallEnd);
     // Back from a called method into its caller, with the arguments taken
-    // off; raises "Process terminated by user" there when terminated.
+    // off; raises the stop message there when stopped.
     void ReturnFromCall();
     // Leaves a called method on an error that it does not handle.
     void UnwindCall();
@@ -294,8 +294,12 @@ private:
     // them when they do.
     bool TakeSteps(int N);
     // Whether the limits of steps and time allow the run to go on; plans
-    // the next look at them.
+    // the next look at them. A run past a limit is stopped.
     bool WithinLimits();
+    // Whether the run is within its time; one past it is stopped.
+    bool WithinTime();
+    // Stops the run, which then ends with Message.
+    void Stop(const QString &Message);
     // The step at which the instruction loop next looks at the limits, and
     // whether it looks at all.
     void PlanChecks();
@@ -321,6 +325,9 @@ private:
     TDovDebugOptions FDebugOptions = 0;
     bool FPaused = false;
     bool FTerminated = false;
+    // The message the stopped run ends with: terminated by the debugging
+    // front end, or past a limit of steps or time.
+    QString FStopMessage;
     qint64 FStepLimit = 0;
     qint64 FSteps = 0;
     // The step after which the limits are looked at next.

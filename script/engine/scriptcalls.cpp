@@ -28,10 +28,7 @@ bool TDovScript::InvokeNative(TDovIntrospector *Introspector, QObject *Object, q
     }
     // A call may take long (a function of a long text): the clock is read
     // after each, not only every so many steps.
-    if (FTimeLimit > 0 && FRunTime.isValid() && FRunTime.hasExpired(FTimeLimit)) {
-        FTerminated = true;
-        FStepChecks = true;
-    }
+    WithinTime();
     return found;
 }
 

@@ -24,8 +24,8 @@ EDovScriptCompileError::EDovScriptCompileError(int AErrorCode, const QString &Er
                  {AScriptName,
                   AErrorInfo.isEmpty() ? ErrorText : ErrorText + QStringLiteral(": ") + AErrorInfo,
                   ALine, APosition})),
-      ErrorCode(AErrorCode), Line(ALine), Position(APosition), ErrorInfo(AErrorInfo),
-      ScriptName(AScriptName)
+      ErrorCode(AErrorCode), Line(ALine), Position(APosition), ErrorText(ErrorText),
+      ErrorInfo(AErrorInfo), ScriptName(AScriptName)
 {}
 
 EDovScriptCompileError::~EDovScriptCompileError() = default;

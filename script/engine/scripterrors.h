@@ -34,6 +34,7 @@ public:
     int ErrorCode;
     int Line;
     int Position;
+    QString ErrorText;
     QString ErrorInfo;
     QString ScriptName;
 };
@@ -67,6 +68,10 @@ inline const QString SCannotInvoke =
 inline const QString SParentNotFound = QStringLiteral("Parent process not found");
 inline const QString STooManyArguments = QStringLiteral("Too many arguments");
 inline const QString STerminated = QStringLiteral("Process terminated by user");
+inline const QString STimeLimitReached =
+    QStringLiteral("Process stopped for taking too long: it ran longer than %d ms");
+inline const QString SStepLimitReached =
+    QStringLiteral("Process stopped for taking too long: it ran more than %d steps");
 inline const QString SInvalidVarRef = QStringLiteral("Invalid variable reference");
 inline const QString SCompilerNotFound = QStringLiteral("Compiler not found for %s");
 inline const QString SCompileErrorMessage =

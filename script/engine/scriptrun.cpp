@@ -352,7 +352,7 @@ void TDovScript::ReturnFromCall()
     try {
         LeaveCode(callEnd);
         if (FTerminated)
-            RaiseScriptError(STerminated);
+            RaiseScriptError(FStopMessage);
     } catch (...) {
         RestoreStack(std::min(callEnd, FState->SP));
         throw;
@@ -610,10 +610,8 @@ TVariant &TDovScript::SlotRef(int Slot)
         if (FStepChecks) {
             if (FTerminated)
                 return;
-            if (++FSteps > FNextCheck && !WithinLimits()) {
-                FTerminated = true;
+            if (++FSteps > FNextCheck && !WithinLimits())
                 return;
-            }
         }
         FState->PC = pc;
         const TDovPreparedStep &step = steps[pc];

@@ -96,6 +96,11 @@ QStringList ExpandMacroLines(TDovScript *Script, QStringList &Lines)
     std::unique_ptr<TDovUnit> definitions;
     TScanState state = TScanState::Normal;
     QString definition;
+    // The line of the text before the first line of the definition read.
+    qsizetype definitionLine = 0;
+    // The first error of the definitions, which the insertions after it
+    // report.
+    QString definitionError;
     QString expression;
     qsizetype regionStart = 0;
     // The characters that insertions have added so far.
@@ -107,6 +112,7 @@ QStringList ExpandMacroLines(TDovScript *Script, QStringList &Lines)
             if (line.contains(DefineMarker)) {
                 state = TScanState::Definition;
                 definition.clear();
+                definitionLine = i;
             } else if (line.contains(InsertMarker)) {
                 state = TScanState::Insertion;
                 regionStart = i + 1;
@@ -130,12 +136,23 @@ QStringList ExpandMacroLines(TDovScript *Script, QStringList &Lines)
                 definitions = std::make_unique<TDovUnit>();
             {
                 // The method takes the name of its header; a header with
-                // errors leaves it nameless, so nothing can call it.
+                // errors leaves it nameless, so nothing can call it. It is
+                // compiled whole here, so that an error in its body is
+                // reported as the compiler gives it.
                 TDovScriptCode *method = definitions->AddMethod(QString());
                 method->SetCode(definition);
                 try {
-                    method->CheckSyntax();
-                } catch (const Exception &) {
+                    method->Compile();
+                } catch (const EDovScriptCompileError &E) {
+                    // The code's first line is the marker's.
+                    if (definitionError.isEmpty())
+                        definitionError = EDovScriptCompileError(
+                                              E.ErrorCode, E.ErrorText, E.ErrorInfo, E.ScriptName,
+                                              int(E.Line + definitionLine), E.Position)
+                                              .Message();
+                } catch (const Exception &E) {
+                    if (definitionError.isEmpty())
+                        definitionError = E.Message();
                 }
             }
             state = TScanState::Normal;
@@ -145,6 +162,8 @@ QStringList ExpandMacroLines(TDovScript *Script, QStringList &Lines)
                 break;
             QStringList inserted;
             try {
+                if (!definitionError.isEmpty())
+                    RaiseScriptError(definitionError);
                 inserted = InsertedLines(Script, expression, definitions.get(), insertedLength);
             } catch (const Exception &E) {
                 inserted = {QStringLiteral("Error: ") + E.Message()};

@@ -34,7 +34,7 @@ class ORVANE_SCRIPT_SCRIPTING_EXPORT TdmScripting : public TComponent
     Q_OBJECT
 public:
     // Instructions one macro insertion may run before it is ended with
-    // "Process terminated by user".
+    // "Process stopped for taking too long".
     static constexpr qint64 MacroStepLimit = 10000000;
     // Milliseconds one insertion may run before it is ended so.
     static constexpr int MacroTimeLimit = 1000;

@@ -54,13 +54,16 @@ TEST_P(IBScriptForms, RunsEveryStatementInOrder)
 
 INSTANTIATE_TEST_SUITE_P(
     IB, IBScriptForms,
-    ::testing::Values(QStringLiteral("-- ## TargetDB: Firebird; Delimiter: \"^\";\n") + ScriptBody,
-                      QStringLiteral("SET TERM ^ ;\n") + ScriptBody +
-                          QStringLiteral("SET TERM ; ^\nCOMMIT;\n"),
-                      // Firebird has no dollar quotes: "$$" is a terminator like any other.
-                      QStringLiteral("SET TERM $$ ;\n") +
-                          QString(ScriptBody).replace(u'^', QStringLiteral("$$")) +
-                          QStringLiteral("SET TERM ; $$\nCOMMIT;\n")));
+    ::testing::Values(
+        QStringLiteral("-- ## TargetDB: Firebird; Delimiter: \"^\";\n") + ScriptBody,
+        QStringLiteral("SET TERM ^ ;\n") + ScriptBody + QStringLiteral("SET TERM ; ^\nCOMMIT;\n"),
+        // Firebird has no dollar quotes: "$$" is a terminator like any other.
+        QStringLiteral("SET TERM $$ ;\n") +
+            QString(ScriptBody).replace(u'^', QStringLiteral("$$")) +
+            QStringLiteral("SET TERM ; $$\nCOMMIT;\n"),
+        // As isql reads it: a statement on the line of SET TERM, after the
+        // present terminator, runs with the new one.
+        QStringLiteral("SET TERM ^ ; ") + ScriptBody + QStringLiteral("SET TERM ; ^ COMMIT;\n")));
 
 TEST_F(IBScript, StopsAtTheFirstFailingStatementAndNamesIt)
 {

@@ -201,17 +201,19 @@ TEST_F(TUnitFixture, LimitsEndRunawayScripts)
                 "procedure Indexes; var s, i; begin s := 'abc'; i := 2; while true do s[i] := "
                 "s[i] end;"});
     Script.SetStepLimit(20000);
-    EXPECT_EQ(CallError("Forever"), QStringLiteral("Process terminated by user"));
+    const QString stopped =
+        QStringLiteral("Process stopped for taking too long: it ran more than 20000 steps");
+    EXPECT_EQ(CallError("Forever"), stopped);
     // Recursion ends with "Stack overflow": by depth without locals, by the
     // stack with them.
     EXPECT_EQ(CallError("Deep"), QStringLiteral("Stack overflow"));
     EXPECT_EQ(CallError("StartWide"), QStringLiteral("Stack overflow"));
     // A script that catches the errors still ends at the limit.
-    EXPECT_EQ(CallError("Caught"), QStringLiteral("Process terminated by user"));
-    EXPECT_EQ(CallError("Appends"), QStringLiteral("Process terminated by user"));
-    EXPECT_EQ(CallError("Indexes"), QStringLiteral("Process terminated by user"));
+    EXPECT_EQ(CallError("Caught"), stopped);
+    EXPECT_EQ(CallError("Appends"), stopped);
+    EXPECT_EQ(CallError("Indexes"), stopped);
     // The same script runs again afterwards.
-    EXPECT_EQ(CallError("Forever"), QStringLiteral("Process terminated by user"));
+    EXPECT_EQ(CallError("Forever"), stopped);
 }
 
 TEST_F(TUnitFixture, Exceptions)
@@ -486,7 +488,8 @@ TEST_F(TUnitFixture, RaisedExceptionsCountAgainstTheStepLimit)
                 "procedure Plain; var i, n; begin for i := 1 to 100 do n := i end;"});
     Script.SetStepLimit(2000);
     EXPECT_EQ(CallError("Plain"), QString());
-    EXPECT_EQ(CallError("Raises"), QStringLiteral("Process terminated by user"));
+    EXPECT_EQ(CallError("Raises"),
+              QStringLiteral("Process stopped for taking too long: it ran more than 2000 steps"));
 }
 
 TEST_F(TUnitFixture, ATimeLimitEndsAScriptWithoutAStepLimit)
@@ -494,7 +497,8 @@ TEST_F(TUnitFixture, ATimeLimitEndsAScriptWithoutAStepLimit)
     AddMethods({"procedure Forever; begin while true do try raise 'x' except end end;"});
     Script.SetStepLimit(0);
     Script.SetTimeLimit(50);
-    EXPECT_EQ(CallError("Forever"), QStringLiteral("Process terminated by user"));
+    EXPECT_EQ(CallError("Forever"),
+              QStringLiteral("Process stopped for taking too long: it ran longer than 50 ms"));
 }
 
 TEST(Interpreter, MemoryRunningOutInAHostMemberEndsTheScript)

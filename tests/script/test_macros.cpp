@@ -85,12 +85,32 @@ TEST_F(MacroTest, ExpansionCases)
         EXPECT_EQ(Expand(c.Lines), c.Expected) << c.Name;
 }
 
+// A runaway macro is ended by the limit of its time or steps, and says so.
 TEST_F(MacroTest, ARunawayMacroIsEnded)
 {
-    EXPECT_EQ(Expand({"-- $$DEFINE_MACRO", "-- function Loop; begin while true do ; end;",
-                      "-- $$DEFINE_MACRO_END", "-- $$INSERT_MACRO Loop", "-- $$INSERT_MACRO_END"})
-                  .at(4),
-              QStringLiteral("Error: Process terminated by user"));
+    const QString line =
+        Expand({"-- $$DEFINE_MACRO", "-- function Loop; begin while true do ; end;",
+                "-- $$DEFINE_MACRO_END", "-- $$INSERT_MACRO Loop", "-- $$INSERT_MACRO_END"})
+            .at(4);
+    EXPECT_TRUE(line.startsWith(QStringLiteral("Error: Process stopped for taking too long: it ran "
+                                               "longer than 1000 ms")) ||
+                line == QStringLiteral("Error: Process stopped for taking too long: it ran more "
+                                       "than 10000000 steps"))
+        << line.toStdString();
+}
+
+// A definition that does not compile is reported, with its line in the text,
+// by the insertions after it.
+TEST_F(MacroTest, ADefinitionThatDoesNotCompileIsReportedWithItsLine)
+{
+    const QStringList lines = Expand(
+        {"select 1;", "-- $$DEFINE_MACRO", "-- function Broken;", "-- begin", "--   result := 1 +;",
+         "-- end;", "-- $$DEFINE_MACRO_END", "-- $$INSERT_MACRO Broken", "-- $$INSERT_MACRO_END"});
+    ASSERT_EQ(FErrors.size(), 1);
+    EXPECT_TRUE(FErrors.at(0).contains(QStringLiteral(" at line 5, pos ")))
+        << FErrors.at(0).toStdString();
+    EXPECT_FALSE(FErrors.at(0).contains(QStringLiteral("Method not found")));
+    EXPECT_EQ(lines.at(8), QStringLiteral("Error: ") + FErrors.at(0));
 }
 
 TEST_F(MacroTest, AMacroShowingAReferenceToItselfGivesAText)
@@ -310,7 +330,9 @@ TEST(MacroFile, ItsMacrosStayWithinTheBudget)
     scripting.DataModuleCreate();
     QStringList lines = {"-- $$INSERT_MACRO Loop", "-- $$INSERT_MACRO_END"};
     scripting.ExpandMacros(lines);
-    EXPECT_EQ(lines.at(1), QStringLiteral("Error: Process terminated by user"));
+    EXPECT_TRUE(
+        lines.at(1).startsWith(QStringLiteral("Error: Process stopped for taking too long")))
+        << lines.at(1).toStdString();
 }
 
 TEST(MacroFile, AnUnreadableFileRaisesAndLeavesTheModuleUsable)

@@ -2,6 +2,8 @@
 // breaks or one blank, while quoted texts keep what looks like a comment.
 #include "sql/sqlcomments.h"
 
+#include "sql/sqllexer.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -11,6 +13,9 @@ struct TWithoutCommentsCase
     const char *Name;
     QString Text;
     QString Expected;
+    // Read as PostgreSQL reads its texts: nested block comments, E'' strings
+    // and dollar quotes.
+    bool PostgreSQL = false;
     friend void PrintTo(const TWithoutCommentsCase &Case, std::ostream *Out) { *Out << Case.Name; }
 };
 
@@ -20,7 +25,14 @@ class SQLWithoutCommentsTest : public ::testing::TestWithParam<TWithoutCommentsC
 
 TEST_P(SQLWithoutCommentsTest, LeavesOutCommentsOnly)
 {
-    EXPECT_EQ(SQLWithoutComments(GetParam().Text).toStdString(), GetParam().Expected.toStdString());
+    const TWithoutCommentsCase &c = GetParam();
+    const std::unique_ptr<TSQLLexer> lexer = TSQLLexer::CreateFromString({});
+    lexer->SetDollarQuoting(c.PostgreSQL);
+    lexer->SetEscapeStrings(c.PostgreSQL);
+    lexer->SetNestedComments(c.PostgreSQL);
+    EXPECT_EQ(SQLWithoutComments(*lexer, c.Text).toStdString(), c.Expected.toStdString());
+    // The same lexer reads the next text from its start.
+    EXPECT_EQ(SQLWithoutComments(*lexer, c.Text).toStdString(), c.Expected.toStdString());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -33,10 +45,19 @@ INSTANTIATE_TEST_SUITE_P(
                       TWithoutCommentsCase{"QuotedTexts", "SELECT '-- a', \"/* b */\" -- c",
                                            "SELECT '-- a', \"/* b */\"  "},
                       TWithoutCommentsCase{"DollarQuoted", "AS $$ -- kept $$ -- gone",
-                                           "AS $$ -- kept $$  "},
+                                           "AS $$ -- kept $$  ", true},
                       TWithoutCommentsCase{"UnclosedQuote", "A -- x\n'B -- y", "A \n'B -- y"},
                       TWithoutCommentsCase{"UnclosedAfterComment", "A -- x\n'B", "A \n'B"},
-                      TWithoutCommentsCase{"NonAscii", "Zähler -- Grüße\nEND", "Zähler \nEND"}),
+                      TWithoutCommentsCase{"NonAscii", "Zähler -- Grüße\nEND", "Zähler \nEND"},
+                      // PostgreSQL's comments nest, and its E'' strings take a backslash.
+                      TWithoutCommentsCase{"NestedComment", "A /* a /* b */ ' */ LANGUAGE sql",
+                                           "A  LANGUAGE sql", true},
+                      TWithoutCommentsCase{"EscapeString",
+                                           "AS E'\\'/* no comment\\'' LANGUAGE sql -- c",
+                                           "AS E'\\'/* no comment\\'' LANGUAGE sql  ", true},
+                      // Other engines nest no comments, escape nothing and have no dollar quotes.
+                      TWithoutCommentsCase{"PlainComments", "A /* a /* b */ c */ B", "A  c */ B"},
+                      TWithoutCommentsCase{"PlainDollars", "A $$ -- x $$ B", "A $$  "}),
     [](const ::testing::TestParamInfo<TWithoutCommentsCase> &Info) { return Info.param.Name; });
 
 } // namespace

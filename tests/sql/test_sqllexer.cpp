@@ -460,10 +460,20 @@ TEST(SQLLexerStatements, SetTermPhraseMatchesWholeWordsOnly)
         {"SET x; y;", {"SET x", "y"}, ";"},
         // Not at the start of a statement.
         {"SELECT SET TERM ^ ; x;", {"SELECT SET TERM ^", "x"}, ";"},
-        // The rest of the line is passed over, also a comment ending it.
-        {"SET TERM !! ; ignored words\nx!!", {"x"}, "!!"},
+        // The statement ends at the present delimiter, as isql reads it: a
+        // statement after it on the same line is read with the new one.
+        {"SET TERM ^ ; SELECT 1 FROM RDB$DATABASE^", {"SELECT 1 FROM RDB$DATABASE"}, "^"},
+        {"SET TERM !! ; more words\nx!!", {"more words\nx"}, "!!"},
+        {"SET TERM ^;SELECT 1 FROM RDB$DATABASE^ SET TERM ;^ SELECT 2;",
+         {"SELECT 1 FROM RDB$DATABASE", "SELECT 2"},
+         ";"},
+        // Line ends and comments before the present delimiter, and after it.
+        {"SET TERM ^\n;\nx^", {"x"}, "^"},
+        {"SET TERM ^ /* ; */ -- ;\n ; x^", {"x"}, "^"},
         {"SET  TERM ^ ; -- switch\nx^", {"x"}, "^"},
         {"/* c */ SET TERM ^ ;\nx^", {"x"}, "^"},
+        // A directive named the terminator already: the line changes nothing.
+        {"-- ## delimiter: ^;\nSET TERM ^ ;\nx;y^\nSET TERM ; ^\nz;", {"x;y", "z"}, ";"},
         // Phrase at the end of the input.
         {"SET TERM ^", {}, "^"},
         // The present delimiter right after the new one ends the line.
@@ -477,6 +487,25 @@ TEST(SQLLexerStatements, SetTermPhraseMatchesWholeWordsOnly)
         EXPECT_EQ(ReadStatements(*lexer), c.Expected) << c.Script;
         EXPECT_EQ(lexer->Delimiter(), c.Delimiter) << c.Script;
     }
+}
+
+// Text between the new terminator and the present delimiter, which isql
+// passes over without a word, raises a clear error; the new delimiter holds.
+TEST(SQLLexerStatements, SetTermStatementsWithOtherTextRaise)
+{
+    auto lexer = TSQLLexer::CreateFromString(
+        "SET TERM ^\nSELECT 1 FROM RDB$DATABASE;\nSELECT 2 FROM RDB$DATABASE^");
+    lexer->SetSetTermPhrase("SET TERM");
+    QString text;
+    try {
+        lexer->NextStatement(text);
+        ADD_FAILURE() << "no error";
+    } catch (const EDatabaseError &error) {
+        EXPECT_EQ(error.Message(), "SET TERM ^ followed by \"SELECT 1 FROM RDB$DATABASE\" before "
+                                   "\";\": that text is not run; statements now end with \"^\"");
+    }
+    EXPECT_EQ(ReadStatements(*lexer), QStringList({"SELECT 2 FROM RDB$DATABASE"}));
+    EXPECT_EQ(lexer->Delimiter(), "^");
 }
 
 // A set-terminator line that names no terminator, or one that the lexer

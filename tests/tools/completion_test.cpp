@@ -35,8 +35,9 @@ TEST(CompletionQualifierTest, TheQualifierEndsWithTheDotAtTheCaret)
         {QStringLiteral("SELECT CUSTOMER."), 16, QStringLiteral("CUSTOMER.")},
         {QStringLiteral("SELECT C.ID,CUSTOMER."), 21, QStringLiteral("CUSTOMER.")},
         {QStringLiteral("x=(SALES.\"Order\"."), 17, QStringLiteral("SALES.\"Order\".")},
-        // A "." in the middle of a line, before other text: no qualifier.
-        {QStringLiteral("SELECT CUSTOMER.ID"), 16, QString()},
+        // A "." in the middle of a line, right before the caret.
+        {QStringLiteral("SELECT CUSTOMER.ID"), 16, QStringLiteral("CUSTOMER.")},
+        {QStringLiteral("SELECT CUSTOMER.ID"), 17, QString()},
         {QStringLiteral("SELECT"), 6, QString()},
         {QString(), 0, QString()},
     };
@@ -117,7 +118,7 @@ TEST_F(CompletionTest, TypingATableAndADotOpensItsFieldsAfterTheDelay)
     EXPECT_FALSE(popup->isVisible());
     EXPECT_TRUE(FEditor->Completion()->Timer()->isActive());
     EXPECT_EQ(FEditor->Completion()->Timer()->interval(), 500);
-    QTRY_VERIFY_WITH_TIMEOUT(popup->isVisible(), 2000);
+    ASSERT_TRUE(QTest::qWaitFor([popup] { return popup->isVisible(); }, 2000));
     EXPECT_EQ(ListItems(), (QStringList{QStringLiteral("*"), QStringLiteral("ID"),
                                         QStringLiteral("Name"), QStringLiteral("ORDER")}));
     EXPECT_FALSE(popup->model()->index(1, 0).data(Qt::DecorationRole).isNull());
@@ -142,25 +143,31 @@ TEST_F(CompletionTest, NamesGoInWithoutQuotesWhenTheSchemaSaysSo)
     // "*" is inserted as it stands; an end-of-token character completes.
     QTest::keyClick(popup, Qt::Key_Space);
     EXPECT_EQ(FEditor->toPlainText(), QStringLiteral("SELECT CUSTOMER.* "));
-    QTest::keyClicks(FEditor, QStringLiteral("FROM CUSTOMER C WHERE C."));
-    // "C" names no table: nothing to choose, and Tab is a tab.
+    QTest::keyClicks(FEditor, QStringLiteral("FROM CUSTOMER C WHERE X."));
+    // "X" names no table and no alias: nothing to choose, and Tab is a tab.
     FEditor->Completion()->Open();
     EXPECT_FALSE(popup->isVisible());
     QTest::keyClick(FEditor, Qt::Key_Tab);
     EXPECT_EQ(FEditor->document()->lastBlock().text(),
-              QStringLiteral("SELECT CUSTOMER.* FROM CUSTOMER C WHERE C.\t"));
+              QStringLiteral("SELECT CUSTOMER.* FROM CUSTOMER C WHERE X.\t"));
 }
 
-TEST_F(CompletionTest, ADotInTheMiddleOfALineOffersTheTablesAndProcedures)
+// A "." typed in the middle of a line after a table offers its fields; a
+// bare "." offers nothing.
+TEST_F(CompletionTest, ADotInTheMiddleOfALineOffersTheFieldsOfTheTableBeforeIt)
 {
     FEditor->setPlainText(QStringLiteral("SELECT CUSTOMERID FROM X"));
     SetEditorCaretXY(FEditor, QPoint(16, 1));
     QTest::keyClick(FEditor, Qt::Key_Period);
     FEditor->Completion()->Open();
-    EXPECT_EQ(ListItems(),
-              (QStringList{QStringLiteral("CUSTOMER"), QStringLiteral("ORDERS"),
-                           QStringLiteral("BIG_CUSTOMERS"), QStringLiteral("ADD_ORDER")}));
+    EXPECT_EQ(ListItems(), (QStringList{QStringLiteral("*"), QStringLiteral("ID"),
+                                        QStringLiteral("Name"), QStringLiteral("ORDER")}));
     QTest::keyClick(FEditor->Completion()->Completer()->popup(), Qt::Key_Return);
-    EXPECT_EQ(FEditor->toPlainText(), QStringLiteral("SELECT CUSTOMER.\"CUSTOMER\"ID FROM X"));
+    EXPECT_EQ(FEditor->toPlainText(), QStringLiteral("SELECT CUSTOMER.*ID FROM X"));
+    FEditor->setPlainText(QStringLiteral("SELECT * FROM "));
+    FEditor->moveCursor(QTextCursor::End);
+    QTest::keyClick(FEditor, Qt::Key_Period);
+    FEditor->Completion()->Open();
+    EXPECT_FALSE(FEditor->Completion()->Completer()->popup()->isVisible());
 }
 } // namespace

@@ -244,8 +244,13 @@ TEST_P(Console, ScriptWithAFailingTwoLineStatement)
     EXPECT_EQ(FStatus, QStringLiteral("Executed in 0.012 sec."));
     const QString log = LogText();
     EXPECT_EQ(log.count(QStringLiteral("Execute: ")), 1);
+    // The error stands where the engine places it in the script (Firebird
+    // names the unknown table's column), else where the statement begins.
+    const QString place = FEngine == QStringLiteral("Firebird") ? QStringLiteral("row:2, col:13")
+                                                                : QStringLiteral("row:2, col:1");
     EXPECT_TRUE(log.contains(QStringLiteral("Execute: \r\n>INSERT INTO NO_SUCH\r\n>VALUES (2)\r\n"
-                                            "Error at row:3, col:")))
+                                            "Error at ") +
+                             place + u':'))
         << log.toStdString();
     ASSERT_TRUE(FResult);
     EXPECT_EQ(FResult->Fields(0)->AsInteger(), 1);
@@ -450,22 +455,46 @@ TEST(ConsoleLexer, TakesTheEngineDelimiterAndComments)
 
 // The console reads a PostgreSQL script's strings and comments as the server
 // does: dollar-quoted bodies and E'' strings hold their ";", block comments
-// nest and a "--" comment ends at a lone CR.
+// nest and a "--" comment ends at a lone CR. A dollar quote or an E string
+// begins where the server's scanner begins a token: after an operator or a
+// "$" that opens no tag, after a "." and in a tag of non-ASCII letters, not
+// inside a name (x$$). Each case splits as psql 15 splits it for the server.
 TEST(ConsoleLexer, PostgreSQLStatementsEndWhereTheServerEndsThem)
 {
     LoadEngineProfiles(nullptr, TestPaths::Dbdefs());
-    std::unique_ptr<TSQLLexer> lexer;
-    PrepareSQLLexer(lexer, QStringLiteral("PostgreSQL"),
-                    QStringLiteral("CREATE FUNCTION f() RETURNS int LANGUAGE sql AS $$ SELECT 1; "
-                                   "$$;\nSELECT E'it\\'s; x';\n/* a /* b */ ; */ SELECT 2 -- c\r;"
-                                   "SELECT 3;"));
-    QStringList statements;
-    QString statement;
-    while (lexer->NextStatement(statement))
-        statements.append(statement);
-    EXPECT_EQ(statements,
-              QStringList({"CREATE FUNCTION f() RETURNS int LANGUAGE sql AS $$ SELECT 1; $$",
-                           "SELECT E'it\\'s; x'", "SELECT 2 -- c", "SELECT 3"}));
+    struct Case
+    {
+        QString Script;
+        QStringList Expected;
+    };
+    const Case cases[] = {
+        {QStringLiteral("CREATE FUNCTION f() RETURNS int LANGUAGE sql AS $$ SELECT 1; $$;\n"
+                        "SELECT E'it\\'s; x';\n/* a /* b */ ; */ SELECT 2 -- c\r;SELECT 3;"),
+         {"CREATE FUNCTION f() RETURNS int LANGUAGE sql AS $$ SELECT 1; $$", "SELECT E'it\\'s; x'",
+          "SELECT 2 -- c", "SELECT 3"}},
+        {QStringLiteral("SELECT $€$ ; $€$ AS a; SELECT 2;"), {"SELECT $€$ ; $€$ AS a", "SELECT 2"}},
+        {QStringLiteral("SELECT 1 ?$$;$$; SELECT 2;"), {"SELECT 1 ?$$;$$", "SELECT 2"}},
+        {QStringLiteral("SELECT 1 AS x$$;SELECT $$a$$;"), {"SELECT 1 AS x$$", "SELECT $$a$$"}},
+        {QStringLiteral("SELECT $a*$a1$; S$a$a1$; SELECT 2;"),
+         {"SELECT $a*$a1$; S$a$a1$", "SELECT 2"}},
+        {QStringLiteral("SELECT t.E'\\'' ; SELECT 2 '; SELECT 3;';"),
+         {"SELECT t.E'\\''", "SELECT 2 '; SELECT 3;'"}},
+        // A string right after the one a word holds, and a name after it.
+        {QStringLiteral("SELECT -$$;$$, $€$a$€$x$$;SELECT x.$$;$$;"),
+         {"SELECT -$$;$$, $€$a$€$x$$", "SELECT x.$$;$$"}},
+        // A number or parameter runs on into the letters after it.
+        {QStringLiteral("SELECT 1a$$;SELECT $1a$$;SELECT 1$$;$$;"),
+         {"SELECT 1a$$", "SELECT $1a$$", "SELECT 1$$;$$"}},
+    };
+    for (const Case &c : cases) {
+        std::unique_ptr<TSQLLexer> lexer;
+        PrepareSQLLexer(lexer, QStringLiteral("PostgreSQL"), c.Script);
+        QStringList statements;
+        QString statement;
+        while (lexer->NextStatement(statement))
+            statements.append(statement);
+        EXPECT_EQ(statements, c.Expected) << c.Script.toStdString();
+    }
 }
 
 } // namespace

@@ -7,11 +7,13 @@
 #include "highlightertests.h"
 #include "tests/support/answermodal.h"
 #include "tests/support/popupmenu.h"
+#include "tests/support/schemabuilder.h"
 #include "tests/support/testpaths.h"
 #include "tools/console/dataexportdialog.h"
 #include "tools/console/sqlconsole.h"
 #include "tools/console/sqlutils.h"
 #include "tools/sqleditor/codecompletion.h"
+#include "tools/sqleditor/editorinstall.h"
 #include "tools/sqleditor/syntaxeditor.h"
 #include "tools/sqleditor/syntaxhighlighter.h"
 
@@ -23,14 +25,17 @@
 #include "rtl/text/exceptions.h"
 #include "schema/engine/engineprofile.h"
 #include "schema/engine/engineprofileregistry.h"
+#include "schema/model/core/databaseschema.h"
 
 #include <QAbstractItemModel>
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -114,6 +119,14 @@ protected:
                 .arg(Count));
         FConsole->ExecuteScript();
     }
+    // Shows the console as the active window, as a user has it.
+    bool ShowActive()
+    {
+        FConsole->resize(640, 480);
+        FConsole->show();
+        FConsole->activateWindow();
+        return QTest::qWaitForWindowActive(FConsole.get());
+    }
     int ShownRows() const { return FConsole->ResultView()->model()->rowCount(); }
     QString Cell(int Row, int Column) const
     {
@@ -161,10 +174,7 @@ TEST_F(ConsoleWindow, PreviousAndNextWalkTheRunsOfThisConsole)
 // focus: a command, a script, then back and forth through the runs.
 TEST_F(ConsoleWindow, TheMenusKeysWorkInTheEditor)
 {
-    FConsole->resize(640, 480);
-    FConsole->show();
-    FConsole->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(FConsole.get()));
+    ASSERT_TRUE(ShowActive());
     QPlainTextEdit *editor = FConsole->Editor();
     editor->setFocus();
     const auto typeAndPress = [editor](const QString &SQL, Qt::Key Key) {
@@ -211,10 +221,7 @@ TEST_F(ConsoleWindow, TheEditorsHighlightTheWordsOfTheConnectionsEngine)
             break;
         }
     ASSERT_FALSE(engineWord.isEmpty());
-    FConsole->resize(640, 480);
-    FConsole->show();
-    FConsole->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(FConsole.get()));
+    ASSERT_TRUE(ShowActive());
     auto *editor = qobject_cast<TSyntaxEditor *>(FConsole->Editor());
     ASSERT_TRUE(editor);
     EXPECT_TRUE(editor->Completion());
@@ -268,6 +275,105 @@ TEST_F(ConsoleWindow, EscapeOnTheScriptErrorQuestionStopsTheRun)
     EXPECT_TRUE(question.contains(QStringLiteral("NO_SUCH"))) << question.toStdString();
     Command(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = 'W'"));
     EXPECT_EQ(Cell(0, 0), QStringLiteral("0"));
+}
+
+// A script that the user stops at its error question ends with the status
+// of a stopped run, not the last run's, and the log places the error at the
+// bad token, in the line and column of the script where it stands.
+TEST_F(ConsoleWindow, AStoppedScriptSaysSoAndPlacesTheErrorAtTheBadToken)
+{
+    ASSERT_TRUE(ShowActive());
+    QPlainTextEdit *editor = FConsole->Editor();
+    editor->setFocus();
+    QTest::keyClicks(editor, QStringLiteral("SELECT 1"));
+    QTest::keyClick(editor, Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(FConsole->StatusText().startsWith(QStringLiteral("Executed in ")))
+        << FConsole->StatusText().toStdString();
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    for (const QString &line : {QStringLiteral("SELECT 1;"), QStringLiteral("  SELECT * FRM t;")}) {
+        QTest::keyClicks(editor, line);
+        QTest::keyClick(editor, Qt::Key_Return);
+    }
+    QTest::keyClicks(editor, QStringLiteral("SELECT 2;"));
+    FConsole->OnAskContinue = nullptr;
+    QObject owner;
+    AnswerModal<QMessageBox>(&owner, [](QMessageBox *Box) {
+        QTest::keyClick(Box, Qt::Key_Escape);
+        QTimer::singleShot(1000, Box, [Box] { Box->done(QMessageBox::YesToAll); });
+    });
+    QTest::keyClick(editor, Qt::Key_E, Qt::ControlModifier);
+    EXPECT_EQ(FConsole->StatusText(), QStringLiteral("Error"));
+    const QString log = FConsole->LogView()->toPlainText();
+    EXPECT_TRUE(log.contains(QStringLiteral("Error at row:2, col:12:"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("near \"FRM\""))) << log.toStdString();
+}
+
+// The completion of the console's editor, driven by keys: a blank after FROM
+// offers the tables, a "." after an alias the columns of its table, also
+// where the alias is made later in the statement; a bare "." offers nothing.
+TEST_F(ConsoleWindow, CompletionOffersTablesWhereATableStandsAndTheColumnsOfAnAlias)
+{
+    TDatabaseSchema schema;
+    AddTable(schema, QStringLiteral("products"), {QStringLiteral("id"), QStringLiteral("name")});
+    AddTable(schema, QStringLiteral("orders"),
+             {QStringLiteral("id"), QStringLiteral("customer_id"), QStringLiteral("status")});
+    const TEngineProfilePtr profile = FindEngineProfile(QStringLiteral("SQLite"));
+    ASSERT_TRUE(profile);
+    TSyntaxEditorEnvironment environment;
+    environment.Source = {[&schema] { return &schema; }, [profile] { return profile; }, nullptr};
+    FConsole->SetEditorEnvironment(environment);
+    ASSERT_TRUE(ShowActive());
+    auto *editor = qobject_cast<TSyntaxEditor *>(FConsole->Editor());
+    ASSERT_TRUE(editor && editor->Completion());
+    editor->setFocus();
+    QAbstractItemView *popup = editor->Completion()->Completer()->popup();
+    const auto items = [editor] {
+        QStringList result;
+        QAbstractItemModel *model = editor->Completion()->Completer()->completionModel();
+        for (int i = 0; i < model->rowCount(); ++i)
+            result << model->index(i, 0).data().toString();
+        return result;
+    };
+    const auto quoted = [&](const char *Name) {
+        return profile->QuoteIdentifier(QLatin1String(Name),
+                                        schema.GetEncloseIdentifiersInQuotes());
+    };
+    QTest::keyClicks(editor, QStringLiteral("select * from "));
+    ASSERT_TRUE(QTest::qWaitFor([popup] { return popup->isVisible(); }, 2000));
+    EXPECT_EQ(items(), QStringList({"products", "orders"}));
+    QTest::keyClicks(popup, QStringLiteral("pr"));
+    QTest::keyClick(popup, Qt::Key_Return);
+    EXPECT_EQ(editor->toPlainText(), QStringLiteral("select * from ") + quoted("products"));
+
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, QStringLiteral("select * from orders o where o."));
+    ASSERT_TRUE(QTest::qWaitFor([popup] { return popup->isVisible(); }, 2000));
+    EXPECT_EQ(items(), QStringList({"*", "id", "customer_id", "status"}));
+    QTest::keyClicks(popup, QStringLiteral("st"));
+    QTest::keyClick(popup, Qt::Key_Return);
+    EXPECT_EQ(editor->toPlainText(),
+              QStringLiteral("select * from orders o where o.") + quoted("status"));
+
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, QStringLiteral("select  from orders AS o"));
+    QTest::keyClick(editor, Qt::Key_Home);
+    for (int i = 0; i < 7; ++i)
+        QTest::keyClick(editor, Qt::Key_Right);
+    QTest::keyClicks(editor, QStringLiteral("o."));
+    ASSERT_TRUE(QTest::qWaitFor([popup] { return popup->isVisible(); }, 2000));
+    QTest::keyClick(popup, Qt::Key_Down);
+    QTest::keyClick(popup, Qt::Key_Return);
+    EXPECT_EQ(editor->toPlainText(),
+              QStringLiteral("select o.") + quoted("id") + QStringLiteral(" from orders AS o"));
+    FConsole->grab().save(QDir::temp().filePath(QStringLiteral("orvane-console-completion.png")));
+
+    // A bare "." names nothing.
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, QStringLiteral("select * from ."));
+    QTest::qWait(CompletionDelay + 300);
+    EXPECT_FALSE(popup->isVisible());
+    EXPECT_EQ(editor->toPlainText(), QStringLiteral("select * from ."));
+    FConsole->SetEditorEnvironment({});
 }
 
 TEST_F(ConsoleWindow, RunsAreRecordedWithTheirResult)

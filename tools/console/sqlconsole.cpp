@@ -419,8 +419,10 @@ void TfrmSQLConsole::Run(const QString &SQL,
             failed = true;
         }
     }
+    FRunStatus = status;
     if (aborted) {
-        // Stopped by the user: the history keeps its old result text.
+        // Stopped by the user: the status bar says how the run ended, the
+        // history keeps its old result text.
         UpdateStatus();
         return;
     }
@@ -428,7 +430,6 @@ void TfrmSQLConsole::Run(const QString &SQL,
         // The log holds the error; the console stays as it is.
         ShowPane(FLogView);
     }
-    FRunStatus = status;
     if (setResult)
         setResult(status);
     ShowResult();

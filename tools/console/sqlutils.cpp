@@ -142,6 +142,64 @@ QString QuotedStatement(const QString &Statement)
     return SExecuteStatement + QStringLiteral("\r\n>") + text;
 }
 
+// A place in a text: 1-based line and column.
+struct TTextPlace
+{
+    int Line = 1;
+    int Column = 1;
+};
+
+// The place of the character at Index of Text; a CR LF pair, a CR or an LF
+// ends a line.
+TTextPlace PlaceOf(const QString &Text, qsizetype Index)
+{
+    TTextPlace place;
+    for (qsizetype i = 0; i < Index && i < Text.size(); ++i) {
+        const QChar c = Text.at(i);
+        if (c == u'\r' && i + 1 < Index && Text.at(i + 1) == u'\n')
+            continue;
+        if (c == u'\r' || c == u'\n') {
+            ++place.Line;
+            place.Column = 1;
+        } else {
+            ++place.Column;
+        }
+    }
+    return place;
+}
+
+// The place in Statement that the engine's error Message names, when it
+// names one: Firebird's "line L, column C", SQLite's near "token" (its first
+// place in the statement); else the statement's start.
+TTextPlace ErrorPlaceInStatement(const QString &Message, const QString &Statement)
+{
+    static const QRegularExpression lineColumn(QStringLiteral("line (\\d+), column (\\d+)"));
+    static const QRegularExpression near(
+        QStringLiteral("near \"((?:[^\"]|\"\")+)\": syntax error"));
+    if (const QRegularExpressionMatch match = lineColumn.match(Message); match.hasMatch())
+        return {match.captured(1).toInt(), match.captured(2).toInt()};
+    if (const QRegularExpressionMatch match = near.match(Message); match.hasMatch()) {
+        const qsizetype index = Statement.indexOf(
+            match.captured(1).replace(QStringLiteral("\"\""), QStringLiteral("\"")));
+        if (index >= 0)
+            return PlaceOf(Statement, index);
+    }
+    return {};
+}
+
+// The place in the script of the error of the statement that Lexer read
+// last: the place in the statement that the message names, from where the
+// statement begins in the script.
+TTextPlace ErrorPlace(TSQLLexer &Lexer, const QString &Statement, const QString &Message)
+{
+    const QString before = Lexer.GetText(0, Lexer.StatementStart());
+    const TTextPlace start = PlaceOf(before, before.size());
+    const TTextPlace inStatement = ErrorPlaceInStatement(Message, Statement);
+    if (inStatement.Line > 1)
+        return {start.Line + inStatement.Line - 1, inStatement.Column};
+    return {start.Line, start.Column + inStatement.Column - 1};
+}
+
 } // namespace
 
 void PrepareSQLLexer(std::unique_ptr<TSQLLexer> &Lexer, const QString &TargetDB,
@@ -232,12 +290,16 @@ void ExecuteSQLStatements(TDovDatabaseDescription *Database, const QString &Scri
         QString statement;
         for (;;) {
             const qint64 start = lexer->GetPosition();
+            // Whether the statement read went to the engine; else the lexer
+            // failed where it stands.
+            bool sent = false;
             try {
                 if (!lexer->NextStatement(statement))
                     break;
                 if (statement.length() <= 1)
                     continue;
                 ResultSet.reset();
+                sent = true;
                 SendSQL(Database, Enclosed ? EnclosedStatement(statement) : statement, ResultSet);
                 FollowTransaction(statement, transactionOpen);
             } catch (EAbort &) {
@@ -246,8 +308,13 @@ void ExecuteSQLStatements(TDovDatabaseDescription *Database, const QString &Scri
                 ResultSet.reset();
                 ++errors;
                 if (Log) {
+                    // The statement sent enclosed stands elsewhere in what the
+                    // engine read: its start is the place.
+                    const TTextPlace place =
+                        sent ? ErrorPlace(*lexer, statement, Enclosed ? QString() : e.Message())
+                             : TTextPlace{lexer->Line(), lexer->Column()};
                     Log->AddMessage(QuotedStatement(statement), TDovLog::lkError, true);
-                    Log->AddMessage(Format(SErrorAtRow, {lexer->Line(), lexer->Column()}),
+                    Log->AddMessage(Format(SErrorAtRow, {place.Line, place.Column}),
                                     TDovLog::lkError, false);
                     Log->AddMessage(e.Message(), TDovLog::lkError, false);
                 }

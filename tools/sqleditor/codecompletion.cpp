@@ -1,5 +1,6 @@
 #include "tools/sqleditor/codecompletion.h"
 
+#include "tools/sqleditor/completionstatement.h"
 #include "tools/sqleditor/syntaxeditor.h"
 
 #include "schema/engine/engineprofile.h"
@@ -39,10 +40,8 @@ bool IsEndOfToken(const QString &Text)
 
 QString CompletionQualifier(const QString &Line, int Column)
 {
-    if (Line.isEmpty())
-        return {};
-    const int at = std::min(Column, int(Line.size()) - 1);
-    if (Line.at(at) != QLatin1Char('.'))
+    const int at = std::min(Column, int(Line.size())) - 1;
+    if (at < 0 || Line.at(at) != QLatin1Char('.'))
         return {};
     int start = at;
     while (start > 0 && !IsSeparator(Line.at(start - 1)))
@@ -135,13 +134,33 @@ QString TCodeCompletion::CurrentWord() const
     return text.mid(start, end - start);
 }
 
+TCompletionStatement TCodeCompletion::Statement() const
+{
+    const TEngineProfilePtr profile = FSource.Profile ? FSource.Profile() : nullptr;
+    const int position = FEditor->textCursor().position() - int(CurrentWord().size());
+    return TCompletionStatement(FEditor->toPlainText(), position, profile.get());
+}
+
 void TCodeCompletion::Open()
 {
     FTimer->stop();
     const QTextCursor cursor = FEditor->textCursor();
-    const QString qualifier = CompletionQualifier(cursor.block().text(), cursor.positionInBlock());
+    TDatabaseSchema *schema = FSource.Schema ? FSource.Schema() : nullptr;
     TStringList items;
-    GetCompletionItems(qualifier, FSource.Schema ? FSource.Schema() : nullptr, &items);
+    const QString qualifier = CompletionQualifier(cursor.block().text(), cursor.positionInBlock());
+    QString owner;
+    QString name;
+    SplitQualifiedName(qualifier, owner, name);
+    if (!owner.isEmpty()) {
+        // An alias of the statement stands for its table, unless a table
+        // has that name.
+        const QString table = schema && !schema->GetTableDefs()->Find(ExtractName(owner))
+                                  ? Statement().AliasedTable(owner)
+                                  : QString();
+        GetCompletionItems(table.isEmpty() ? qualifier : table + u'.', schema, &items);
+    } else if (qualifier.isEmpty() && Statement().TableStandsAtPosition()) {
+        GetCompletionItems(QString(), schema, &items);
+    }
     FModel->clear();
     for (int i = 0; i < items.Count(); ++i) {
         auto *item = new QStandardItem(items.Get(i));
@@ -193,7 +212,8 @@ bool TCodeCompletion::HandleKey(QKeyEvent *Event)
 
 void TCodeCompletion::TextTyped(const QString &Text)
 {
-    if (Text == QLatin1String(".")) {
+    if (Text == QLatin1String(".") ||
+        (Text == QLatin1String(" ") && Statement().TableStandsAtPosition())) {
         FCompleter->popup()->hide();
         FTimer->start();
     } else if (IsOpen()) {

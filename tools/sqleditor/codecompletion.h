@@ -1,8 +1,9 @@
-// The code completion list of an SQL editor: typing "." opens, after half a
-// second, a list of the open schema's names that fit the qualifier before
-// the caret (a table's "*" and fields, else every table and stored
-// procedure), narrowed as the user types; the chosen name is inserted in the
-// engine's quotes.
+// The code completion list of an SQL editor: typing "." after a table or an
+// alias of the statement, or a blank where a table name may stand (after
+// FROM, JOIN, ...), opens, after half a second, a list of the open schema's
+// names (the table's "*" and fields, or every table and stored procedure),
+// narrowed as the user types; the chosen name is inserted in the engine's
+// quotes.
 #pragma once
 
 #include "tools/sqleditor/export.h"
@@ -17,6 +18,7 @@ class QCompleter;
 class QKeyEvent;
 class QStandardItemModel;
 class QTimer;
+class TCompletionStatement;
 class TDatabaseSchema;
 class TDovImageList;
 class TStrings;
@@ -35,9 +37,9 @@ struct TSchemaSource
 constexpr int CompletionDelay = 500;
 
 // The qualifier before the caret at column Column (0-based) of Line: when
-// the character there (the column limited to the line's length) is ".", the
-// text from the last separator before it up to and including the "."; else
-// empty.
+// the character before the caret (the column limited to the line's length)
+// is ".", the text from the last separator before it up to and including
+// the "."; else empty.
 ORVANE_TOOLS_SQLEDITOR_EXPORT QString CompletionQualifier(const QString &Line, int Column);
 // The items for a qualifier: with an owner part, "*" and the fields of the
 // table that it names (none for no such table); without one, every table
@@ -57,20 +59,25 @@ public:
     QCompleter *Completer() const { return FCompleter; }
     QTimer *Timer() const { return FTimer; }
     bool IsOpen() const;
-    // Opens the list now for the text at the caret.
+    // Opens the list now for the text at the caret: after a qualifier with
+    // an owner, the fields of the table that it or the alias names; where a
+    // table name may stand, every table and procedure; nothing elsewhere
+    // (a bare "." included).
     void Open();
     // The editor's key before the editor handles it: true when the list took
     // it (Enter, Tab and Escape while open); an end-of-token character
     // completes first and is typed after.
     bool HandleKey(QKeyEvent *Event);
-    // After the editor handled a key: "." starts the timer, other text
-    // narrows an open list.
+    // After the editor handled a key: "." starts the timer, and so does a
+    // blank where a table name may stand; other text narrows an open list.
     void TextTyped(const QString &Text);
     // Inserts the item of the list in place of the word before the caret.
     void Complete(const QString &Name);
 
 private:
     QString CurrentWord() const;
+    // The statement at the caret, before the word being typed.
+    TCompletionStatement Statement() const;
     void Narrow();
 
     TSyntaxEditor *FEditor;

@@ -888,13 +888,17 @@ TEST_F(SchemaTesterTest, RoutinesAndTriggersOfAnotherEngineAreNamed)
 
 // Words in comments say nothing of a definition's form: a header comment
 // that ends with "as" and a rule of dashes before the body leaves the
-// engine's own form as it is.
+// engine's own form as it is, and a comment that shows the form does not
+// make another engine's text the engine's own. Comments and strings are read
+// as the engine reads them.
 struct TDefinitionFormCase
 {
     const char *Name;
     const char *Engine;
     bool Trigger;
     QString Text;
+    // The text is written for another engine: warned of.
+    bool OtherEngine = false;
     friend void PrintTo(const TDefinitionFormCase &Case, std::ostream *Out) { *Out << Case.Name; }
 };
 
@@ -920,9 +924,10 @@ TEST_P(DefinitionFormTest, CommentsDoNotHideTheEnginesOwnForm)
             ->SetText(c.Text);
     TDBSchemaTester tester;
     tester.TestSchema(&schema);
+    int warnings = 0;
     for (int i = 0; i < tester.GetTestResults()->Count(); ++i)
-        EXPECT_FALSE(tester.GetTestResults()->GetItem(i)->GetDisplayName().contains(u" 087 "))
-            << qPrintable(tester.GetTestResults()->GetItem(i)->GetDisplayName());
+        warnings += tester.GetTestResults()->GetItem(i)->GetDisplayName().contains(u" 087 ");
+    EXPECT_EQ(warnings, c.OtherEngine ? 1 : 0);
     FreeEngineProfiles(&owner);
 }
 
@@ -944,7 +949,16 @@ INSTANTIATE_TEST_SUITE_P(
         TDefinitionFormCase{"SQLiteTrigger", "SQLite", true,
                             "CREATE TRIGGER T_ORDERS AFTER INSERT ON ORDERS\n-- runs as\n" +
                                 SDashRule +
-                                "\nBEGIN\n  UPDATE ORDERS SET ID = NEW.ID WHERE ID = 0;\nEND"}),
+                                "\nBEGIN\n  UPDATE ORDERS SET ID = NEW.ID WHERE ID = 0;\nEND"},
+        // PostgreSQL's comments nest, and a backslash in its E'' strings
+        // escapes the quote: neither hides the language that follows.
+        TDefinitionFormCase{"PostgreSQLNestedComment", "PostgreSQL", false,
+                            "CREATE PROCEDURE P_TOTAL AS BEGIN EXIT; END\n"
+                            "/* written for /* another */ engine, not in LANGUAGE sql */",
+                            true},
+        TDefinitionFormCase{"PostgreSQLEscapeString", "PostgreSQL", false,
+                            "CREATE FUNCTION note() RETURNS text AS E'SELECT \\'/* no comment\\''\n"
+                            "LANGUAGE sql"}),
     [](const ::testing::TestParamInfo<TDefinitionFormCase> &Info) { return Info.param.Name; });
 
 // A pattern that the pattern engine gives up on (its match limit reached)
