@@ -3,7 +3,8 @@
 // compare window's rows: the comparison, the property rows of the altered
 // tables, every row expanded and the text of every cell read. And the same as
 // the compare window does it against a PostgreSQL database, at 5,000 and
-// 20,000 tables with a view to every ten: the designed side's fields, keys,
+// 20,000 tables with a view to every ten, in its three steps (the comparison,
+// the rows, the update script): the designed side's fields, keys,
 // relationships and views carry the engine's own properties at the defaults
 // the designer gives new objects, which the catalog's side leaves out.
 #include "largeschema.h"
@@ -20,7 +21,12 @@
 #include "schema/model/objects/tabledefinition.h"
 #include "tests/support/schemabuilder.h"
 
+#include <QRegularExpression>
+
 #include <benchmark/benchmark.h>
+
+#include <array>
+#include <memory>
 
 namespace {
 
@@ -56,26 +62,21 @@ struct TTwoVersions
 // schema class); the answer is how many values it gave.
 int GiveEngineDefaults(TDatabaseSchema &Schema, const TDBEngineProfile &Profile)
 {
+    static const QRegularExpression definition(
+        QStringLiteral(R"(^(\w+)\.(\w+)=\w+\((?:.*;)?Default:([^;)]*))"));
     int given = 0;
-    QList<std::pair<QString, QString>> definitions; // kind, property
+    QList<std::array<QString, 3>> defaults; // kind, property, value
     const TStrings *lines = Profile.GetPropDefs();
-    for (int i = 0; i < lines->Count(); ++i) {
-        const QString line = lines->Get(i);
-        const qsizetype dot = line.indexOf(u'.');
-        const qsizetype equals = line.indexOf(u'=');
-        if (dot > 0 && equals > dot)
-            definitions.append({line.left(dot), line.mid(dot + 1, equals - dot - 1)});
-    }
+    for (int i = 0; i < lines->Count(); ++i)
+        if (const QRegularExpressionMatch match = definition.match(lines->Get(i)); match.hasMatch())
+            defaults.append({match.captured(1), match.captured(2), match.captured(3)});
     Schema.ForEachItem(&TSchemaCollectionItem::staticMetaObject, false, nullptr,
                        [&](TDatabaseSchema *, TSchemaCollectionItem *Item, void *, bool &) {
                            const QString kind = qobject_cast<TIndexDefinition *>(Item)
                                                     ? QStringLiteral("Index")
                                                     : Item->GetSchemaClassName();
-                           for (const auto &[defined, name] : definitions) {
-                               if (defined.compare(kind, Qt::CaseInsensitive) != 0)
-                                   continue;
-                               const QString value = Profile.PropValueAsRead(Item, name, {});
-                               if (!value.isEmpty()) {
+                           for (const auto &[defined, name, value] : defaults) {
+                               if (defined.compare(kind, Qt::CaseInsensitive) == 0) {
                                    Item->SetPropValue(name, value);
                                    ++given;
                                }
@@ -85,14 +86,16 @@ int GiveEngineDefaults(TDatabaseSchema &Schema, const TDBEngineProfile &Profile)
 }
 
 // The two versions above with a view over every tenth table, the designed
-// one (New) with the engine's defaults given, and PostgreSQL's profile.
+// one (New) with the engine's defaults given or not, and PostgreSQL's
+// profile: Old stands for the database's catalog, as the compare window
+// reads it.
 struct TDesignedAndCatalog : TTwoVersions
 {
     TComponent Owner;
     TEngineProfilePtr Profile;
     int EngineValues = 0;
 
-    explicit TDesignedAndCatalog(int TableCount) : TTwoVersions(TableCount)
+    TDesignedAndCatalog(int TableCount, bool EngineDefaults) : TTwoVersions(TableCount)
     {
         LoadEngineProfiles(&Owner);
         Profile = GetEngineProfile(QStringLiteral("PostgreSQL"));
@@ -103,33 +106,82 @@ struct TDesignedAndCatalog : TTwoVersions
                         QStringLiteral("CREATE VIEW VIEW_%1 AS SELECT ID, FIELD_1 FROM TABLE_%1")
                             .arg(t));
         }
-        EngineValues = GiveEngineDefaults(New, *Profile);
+        if (EngineDefaults)
+            EngineValues = GiveEngineDefaults(New, *Profile);
+    }
+
+    // The comparison of the catalog against the design, as the compare
+    // window makes it for the engine.
+    std::unique_ptr<TCompareSchema> Compare()
+    {
+        return std::make_unique<TCompareSchema>(&Old, TCompareFilter(), 0, &New,
+                                                Profile->ValuesAlike());
     }
 };
 
-void BM_CompareEnginePropertiesWithCatalog(benchmark::State &state)
+// The compare window's rows of a comparison: the nodes that differ in no
+// more than values the engine reads alike are pruned, every row is
+// expanded and the text of every cell read. The answer is the row count.
+int FillRows(TCompareSchema &Root, const TDBEngineProfile &Profile)
 {
-    TDesignedAndCatalog versions(int(state.range(0)));
-    const TDBEngineProfile *profile = versions.Profile.get();
-    qint64 rows = 0;
-    for (auto _ : state) {
-        TCompareSchema root(&versions.Old, TCompareFilter(), 0, &versions.New,
-                            profile->ValuesAlike());
-        PruneCompareNode(
-            &root, [](const QString &A, const QString &B) { return A == B; }, profile);
-        TCompareRows grid;
-        grid.Reset(&root);
-        grid.FullExpand();
-        rows = grid.RowCount();
+    PruneCompareNode(
+        &Root, [](const QString &A, const QString &B) { return A == B; }, &Profile);
+    TCompareRows grid;
+    grid.Reset(&Root);
+    grid.FullExpand();
+    for (int r = 1; r <= grid.RowCount(); ++r) {
+        benchmark::DoNotOptimize(CompareCellText(grid.Entry(r).Node->Source()));
+        benchmark::DoNotOptimize(CompareCellText(grid.Entry(r).Node->Dest()));
     }
-    // The 50 changed tables, their rows and nothing else.
-    state.counters["rows"] = double(rows);
+    return grid.RowCount();
+}
+
+// 5,000 and 20,000 tables, the design without and with the engine's
+// defaults.
+void CatalogSizes(benchmark::internal::Benchmark *Bench)
+{
+    Bench->ArgNames({"tables", "defaults"})->Unit(benchmark::kMillisecond);
+    for (const int defaults : {0, 1})
+        for (const int tables : {5000, 20000})
+            Bench->Args({tables, defaults});
+}
+
+// The comparison against the catalog alone.
+void BM_CompareWithCatalog(benchmark::State &state)
+{
+    TDesignedAndCatalog versions(int(state.range(0)), state.range(1) != 0);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(versions.Compare()->ItemCount());
     state.counters["engine_values"] = double(versions.EngineValues);
 }
-BENCHMARK(BM_CompareEnginePropertiesWithCatalog)
-    ->Arg(5000)
-    ->Arg(20000)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CompareWithCatalog)->Apply(CatalogSizes);
+
+// The comparison and the compare window's rows of it, as the window shows
+// them after a Full Comparison.
+void BM_CompareRowsWithCatalog(benchmark::State &state)
+{
+    TDesignedAndCatalog versions(int(state.range(0)), state.range(1) != 0);
+    int rows = 0;
+    for (auto _ : state)
+        rows = FillRows(*versions.Compare(), *versions.Profile);
+    // The 50 changed tables, their rows and nothing else.
+    state.counters["rows"] = double(rows);
+}
+BENCHMARK(BM_CompareRowsWithCatalog)->Apply(CatalogSizes);
+
+// The update script of the SQL Difference page: what turns the catalog into
+// the design.
+void BM_UpdateScriptWithCatalog(benchmark::State &state)
+{
+    TDesignedAndCatalog versions(int(state.range(0)), state.range(1) != 0);
+    qsizetype length = 0;
+    for (auto _ : state) {
+        length = versions.Profile->GetUpdateSchemaSQL(&versions.Old, &versions.New).size();
+        benchmark::DoNotOptimize(length);
+    }
+    state.counters["chars"] = double(length);
+}
+BENCHMARK(BM_UpdateScriptWithCatalog)->Apply(CatalogSizes);
 
 void BM_CompareAndFillGrid(benchmark::State &state)
 {

@@ -318,6 +318,9 @@ bool IsSQLTextProp(const QString &PropName)
 
 bool SameSQLText(const QString &PropName, const QString &A, const QString &B)
 {
+    // Whatever the keys are made of, one text gives one key.
+    if (A == B)
+        return true;
     if (PropName.compare(SPartitionBoundProp, Qt::CaseInsensitive) == 0)
         return PartitionBoundKey(A) == PartitionBoundKey(B);
     static const QRegularExpression nullDefault(QStringLiteral("^NULL(::.*)?$"));
@@ -422,18 +425,21 @@ bool CompareItemProps(TSchemaCollectionItem *A, TSchemaCollectionItem *B,
         const QString &name = Info.Name;
         if (Skipped.contains(name, Qt::CaseInsensitive))
             return true;
+        if (name == QLatin1String("Props"))
+            return SameItemCustomProps(Node, A, B);
+        const QString a = A->GetPropValue(name, &Info);
+        const QString b = B->GetPropValue(name, sameClass ? &Info : GetPropInfo(B, name));
+        // Most values are alike character for character, whatever they are.
+        if (a == b)
+            return true;
+        // SQL texts are the same when the engine reads them alike.
+        if (IsSQLTextProp(name))
+            return SameSQLText(name, a, b);
         // SQL type names are the same in any case ("integer" is INTEGER).
         const Qt::CaseSensitivity sensitivity =
             name.compare(QLatin1String("SQLFieldType"), Qt::CaseInsensitive) == 0
                 ? Qt::CaseInsensitive
                 : Qt::CaseSensitive;
-        if (name == QLatin1String("Props"))
-            return SameItemCustomProps(Node, A, B);
-        const QString a = A->GetPropValue(name, &Info);
-        const QString b = B->GetPropValue(name, sameClass ? &Info : GetPropInfo(B, name));
-        // SQL texts are the same when the engine reads them alike.
-        if (IsSQLTextProp(name))
-            return SameSQLText(name, a, b);
         return a.compare(b, sensitivity) == 0 || SamePropText(Node, A, a, B, b, name);
     });
 }

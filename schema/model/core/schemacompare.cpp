@@ -35,45 +35,39 @@ namespace {
 
 // The items of a collection by kind and name, or by kind and ItemID, as
 // FindMatchingItem matches them (the first of equal keys wins), so that
-// matching two large collections takes linear time. A small collection (a
-// table's fields or indexes) is searched in a list, which costs less to make
-// than a hash.
+// matching two large collections takes linear time. Each item's key is made
+// once and kept in the item's place. A small collection (a table's fields or
+// indexes) is searched in its list of keys, which costs less to make than a
+// hash.
 class TMatchIndex
 {
 public:
     TMatchIndex(const TSchemaItemsCollection *Collection, bool MatchByName)
-        : FByName(MatchByName), FHashed(Collection->Count() > SmallCollection)
+        : FCollection(Collection), FHashed(Collection->Count() > SmallCollection)
     {
+        FKeys.reserve(Collection->Count());
         if (FHashed)
-            FItems.reserve(Collection->Count());
-        else
-            FList.reserve(Collection->Count());
+            FPlaces.reserve(Collection->Count());
         for (int i = 0; i < Collection->Count(); ++i) {
-            TSchemaCollectionItem *item = Collection->GetItem(i);
-            QString key = TSchemaItemsCollection::MatchKey(item, MatchByName);
-            if (!FHashed)
-                FList.append({std::move(key), item});
-            else if (!FItems.contains(key))
-                FItems.insert(key, item);
+            FKeys.append(TSchemaItemsCollection::MatchKey(Collection->GetItem(i), MatchByName));
+            if (FHashed && !FPlaces.contains(FKeys.back()))
+                FPlaces.insert(FKeys.back(), i);
         }
     }
-    TSchemaCollectionItem *Find(TSchemaCollectionItem *Other) const
+    // The key of the item at Index.
+    const QString &Key(int Index) const { return FKeys.at(Index); }
+    TSchemaCollectionItem *Find(const QString &Key) const
     {
-        const QString key = TSchemaItemsCollection::MatchKey(Other, FByName);
-        if (FHashed)
-            return FItems.value(key);
-        for (const auto &[itemKey, item] : FList)
-            if (itemKey == key)
-                return item;
-        return nullptr;
+        const int place = FHashed ? FPlaces.value(Key, -1) : int(FKeys.indexOf(Key));
+        return place < 0 ? nullptr : FCollection->GetItem(place);
     }
 
 private:
     static constexpr int SmallCollection = 16;
-    bool FByName;
+    const TSchemaItemsCollection *FCollection;
     bool FHashed;
-    QHash<QString, TSchemaCollectionItem *> FItems;
-    QList<std::pair<QString, TSchemaCollectionItem *>> FList;
+    QList<QString> FKeys;
+    QHash<QString, int> FPlaces;
 };
 
 } // namespace
@@ -81,14 +75,17 @@ private:
 void TSchemaItemsCollection::Compare(TSchemaItemsCollection *Other, QList<TCompareItem *> &List,
                                      bool MatchByName, TCompareItem *Parent)
 {
-    const std::optional<TMatchIndex> others =
-        Other ? std::optional<TMatchIndex>(std::in_place, Other, MatchByName) : std::nullopt;
-    // Against nothing, every item is made or dropped: each gets a node.
-    if (!Other)
+    std::optional<TMatchIndex> own, others;
+    if (Other) {
+        own.emplace(this, MatchByName);
+        others.emplace(Other, MatchByName);
+    } else {
+        // Against nothing, every item is made or dropped: each gets a node.
         List.reserve(List.size() + Count());
+    }
     for (int i = 0; i < Count(); ++i) {
         TSchemaCollectionItem *item = GetItem(i);
-        TSchemaCollectionItem *match = others ? others->Find(item) : nullptr;
+        TSchemaCollectionItem *match = others ? others->Find(own->Key(i)) : nullptr;
         if (!CompareFilterAccepts(Parent, item, match))
             continue;
         auto node = std::make_unique<TCompareSchemaItem>(item, match, Parent);
@@ -97,10 +94,9 @@ void TSchemaItemsCollection::Compare(TSchemaItemsCollection *Other, QList<TCompa
     }
     if (!Other)
         return;
-    const TMatchIndex own(this, MatchByName);
     for (int i = 0; i < Other->Count(); ++i) {
         TSchemaCollectionItem *item = Other->GetItem(i);
-        if (!own.Find(item) && CompareFilterAccepts(Parent, item, nullptr))
+        if (!own->Find(others->Key(i)) && CompareFilterAccepts(Parent, item, nullptr))
             List.append(new TCompareSchemaItem(nullptr, item, Parent));
     }
 }

@@ -419,10 +419,12 @@ namespace {
 // Whether the text property of both relationships is the same, as
 // SameRelationshipKeys compares it.
 bool SameRelationshipText(const TRelationship *A, const TRelationship *B, const TCompareItem *Node,
-                          const QString &PropName, const QString &ValueA, const QString &ValueB)
+                          const char *PropName, const QString &ValueA, const QString &ValueB)
 {
-    return ValueA == ValueB || PassedOverAgainstDatabase(A, B, PropName) ||
-           SamePropText(Node, A, ValueA, B, ValueB, PropName);
+    if (ValueA == ValueB)
+        return true;
+    const QString name = QString::fromLatin1(PropName);
+    return PassedOverAgainstDatabase(A, B, name) || SamePropText(Node, A, ValueA, B, ValueB, name);
 }
 
 } // namespace
@@ -430,8 +432,7 @@ bool SameRelationshipText(const TRelationship *A, const TRelationship *B, const 
 bool SameRelationshipKeys(const TRelationship *A, const TRelationship *B, const TCompareItem *Node)
 {
     const auto same = [&](const char *PropName, auto Getter) {
-        return SameRelationshipText(A, B, Node, QString::fromLatin1(PropName), (A->*Getter)(),
-                                    (B->*Getter)());
+        return SameRelationshipText(A, B, Node, PropName, (A->*Getter)(), (B->*Getter)());
     };
     // The names of a foreign key that the engine names are the schema's own.
     const bool sameNames = (A->IsEngineNamed() && B->IsEngineNamed()) ||

@@ -449,9 +449,23 @@ QString TRelation::GetMatchName()
     const TRelationship *relationship = GetRelationship();
     if (!relationship)
         return TTableCollectionItem::GetMatchName();
-    return relationship->IsEngineNamed()
-               ? QChar(1) + QString::number(GetSide()) + relationship->ContentKey()
-               : QChar(2) + QString::number(GetSide()) + AnsiCaseFolded(relationship->GetName());
+    // Mark, the side (0 or 1) and Text, in one allocation.
+    const int side = GetSide();
+    const auto matchName = [side](char16_t Mark, const QString &Text) {
+        QString name;
+        name.reserve(Text.size() + 2);
+        return name.append(QChar(Mark)).append(QChar(char16_t(u'0' + side))).append(Text);
+    };
+    if (relationship->IsEngineNamed())
+        return matchName(1, relationship->ContentKey());
+    // Made again only when the relationship's name or the end's side changed.
+    const QString &name = relationship->GetName();
+    if (side != FMatchedSide || name != FMatchedName) {
+        FMatchName = matchName(2, AnsiCaseFolded(name));
+        FMatchedName = name;
+        FMatchedSide = side;
+    }
+    return FMatchName;
 }
 
 // --- TRelations ---

@@ -438,6 +438,11 @@ private:
     int GetOtherSide() { return 1 - GetSide(); }
 
     TRelationship *FRelationship = nullptr;
+    // The match name last made by the relationship's name, with the side and
+    // the name it was made of: a comparison asks for it many times.
+    QString FMatchName;
+    QString FMatchedName;
+    int FMatchedSide = -1;
 };
 
 class ORVANE_SCHEMA_MODEL_EXPORT TRelations : public TTableDefItemsCollection

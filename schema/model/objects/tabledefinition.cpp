@@ -429,8 +429,11 @@ bool TTableDefinition::Compare(TCompareItem *Node)
 
 bool TTableDefinition::SameDefinition(const TTableDefinition *Other) const
 {
-    if (FDefinition && Other->FDefinition)
-        return DefinitionKey(FDefinition->Text()) == DefinitionKey(Other->FDefinition->Text());
+    if (FDefinition && Other->FDefinition) {
+        const QString mine = FDefinition->Text();
+        const QString theirs = Other->FDefinition->Text();
+        return mine == theirs || DefinitionKey(mine) == DefinitionKey(theirs);
+    }
     const TStringList *made = FDefinition ? FDefinition : Other->FDefinition;
     return !made || made->Count() == 0;
 }
