@@ -192,6 +192,7 @@ void TDBSchemaTester::BuildKeywordList()
     };
     FRoutineForm = form("RoutineForm");
     FTriggerForm = form("TriggerForm");
+    FDefaultForm = form("DefaultForm");
 }
 
 void TDBSchemaTester::DoStatusMessage(const QString &Text)
