@@ -229,6 +229,9 @@ public:
     // Deletes the object a page edits (a table part stands for its table)
     // when it is the new object never applied; whether it did.
     bool DiscardNewObject(QObject *Edited);
+    // The new object, never applied, that Edited edits (itself or one of
+    // its parts); null for any other.
+    TSchemaCollectionItem *NewObjectOf(QObject *Edited) const;
     // Default property values, default name and the engine's starting definition.
     void InitNewObject(TSchemaCollectionItem *Item);
     // The default name of the object from its naming template; Apply renames it.

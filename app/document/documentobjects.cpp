@@ -76,10 +76,16 @@ void TdmSchema::AddNewObject(TSchemaCollectionItem *Item, bool Edit)
         EditObject(target, true);
 }
 
-bool TdmSchema::DiscardNewObject(QObject *Edited)
+TSchemaCollectionItem *TdmSchema::NewObjectOf(QObject *Edited) const
 {
     TSchemaCollectionItem *item = EditedSchemaObject(Edited);
-    if (!item || item != FNewObject)
+    return item && item == FNewObject ? item : nullptr;
+}
+
+bool TdmSchema::DiscardNewObject(QObject *Edited)
+{
+    TSchemaCollectionItem *item = NewObjectOf(Edited);
+    if (!item)
         return false;
     FNewObject = nullptr;
     return DeleteObject(item, false, true, true, true);

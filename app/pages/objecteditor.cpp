@@ -4,6 +4,7 @@
 #include "app/common/editorcommon.h"
 #include "app/common/fillers.h"
 #include "app/common/helpfile.h"
+#include "app/common/objectkinds.h"
 #include "app/document/document.h"
 #include "app/pages/pagecommon.h"
 #include "app/pages/pagemessages.h"
@@ -492,11 +493,20 @@ void TfrmObjectEditor::Apply()
 
 void TfrmObjectEditor::CancelEdits()
 {
-    // A new object never applied goes again; another one takes back its edits.
-    if (FPageEditor &&
-        dmSchema()->Ask(QMessageBox::Question, SCancelEditing,
-                        QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes &&
-        !dmSchema()->DiscardNewObject(FPageEditor->GetObj()))
+    // A new object never applied goes again, and its page with it; another
+    // one takes back its edits.
+    if (!FPageEditor)
+        return;
+    const TSchemaCollectionItem *added = dmSchema()->NewObjectOf(FPageEditor->GetObj());
+    const QString question =
+        added ? SCancelNewObject.arg(GetObjectKindName(added), added->GetDisplayName())
+              : SCancelEditing;
+    if (dmSchema()->Ask(QMessageBox::Question, question, QMessageBox::Yes | QMessageBox::No) !=
+        QMessageBox::Yes)
+        return;
+    if (dmSchema()->DiscardNewObject(FPageEditor->GetObj()))
+        CloseEditor();
+    else
         FPageEditor->Cancel();
 }
 

@@ -92,8 +92,9 @@ void SetGridOptions(TDovCollectionView *Grid, TDovListViewShowOptions Options)
 {
     if (AppOptions()->FTabKeyInGrid)
         Options |= soTabs;
-    // A cell reached by the keyboard opens with its text selected, so that
-    // typing replaces it; a click or F2 puts the caret into it instead.
+    // A cell reached by the keyboard or a click opens with its text
+    // selected, so that typing replaces it; F2, or a click on the cell in
+    // hand, puts the caret into it instead.
     Grid->SetShowOptions(Options | soTextAutoSelect);
 }
 

@@ -5,6 +5,8 @@
 
 inline const QString SObjectProperties = QStringLiteral("Object Properties");
 inline const QString SCancelEditing = QStringLiteral("Cancel editing ?");
+inline const QString SCancelNewObject =
+    QStringLiteral("Cancel editing ?\r\n%1 \"%2\" has never been applied and will be removed.");
 inline const QString SUnaccessableObject = QStringLiteral("Unaccesable object");
 
 // The table part tabs of the host.
@@ -22,6 +24,14 @@ inline const QString SEnterTableName = QStringLiteral("Please enter a valid tabl
 inline const QString SDeleteSelectedField = QStringLiteral("Delete selected field?");
 inline const QString STableCaption = QStringLiteral("Table: %1");
 inline const QString SFieldsCaption = QStringLiteral("Fields");
+inline const QString SIdentityCleared =
+    QStringLiteral("Field \"%1\" of type %2 cannot be an identity column: Identity is cleared.");
+inline const QString SIdentityOfDomain =
+    QStringLiteral("Field \"%1\" cannot be an identity column: %2 makes no identity column of a "
+                   "domain (%3).");
+inline const QString SIdentityInCompoundKey =
+    QStringLiteral("Field \"%1\" cannot be an identity column: %2 makes no identity column in a "
+                   "primary key of several fields.");
 
 // The pages of objects defined by an SQL statement.
 inline const QString SSelectValidConnection =

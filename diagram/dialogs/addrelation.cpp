@@ -4,7 +4,6 @@
 #include "rtl/text/exceptions.h"
 #include "schema/model/core/databaseschema.h"
 #include "schema/model/objects/fielddefinition.h"
-#include "schema/model/objects/relationnames.h"
 #include "schema/model/objects/relationship.h"
 #include "schema/model/objects/tabledefinition.h"
 #include "ui/grids/collectionview.h"
@@ -17,8 +16,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-#include <algorithm>
 
 namespace {
 
@@ -40,25 +37,6 @@ void AddPairColumn(TDovCollectionView *Grid, const QString &Name, const QString 
     column->SetEditType(etValueList);
     column->SetValueList(FieldNames(Table));
     column->SetWidth(160);
-}
-
-// The child field proposed for each parent key field: one named after the
-// parent table (CUSTOMER_ID, CUSTOMERID, CUSTOMER_<key>), else the key's name.
-QString ProposedChildFields(const TTableDefinition *Parent, const TTableDefinition *Child,
-                            const QString &Keys)
-{
-    const QStringList childFields = FieldNames(Child);
-    QStringList proposed;
-    for (const QString &key : Keys.split(QLatin1Char(';'))) {
-        const QStringList names = RelationCandidates(Parent->GetName(), key);
-        const auto named =
-            std::find_if(childFields.cbegin(), childFields.cend(), [&](const QString &field) {
-                const QString upper = field.toUpper();
-                return upper != key.toUpper() && names.contains(upper);
-            });
-        proposed.append(named != childFields.cend() ? *named : key);
-    }
-    return proposed.join(QLatin1Char(';'));
 }
 
 QPushButton *ActionButton(QAction *Action, QWidget *Parent)
@@ -115,7 +93,8 @@ TdlgAddRelation::TdlgAddRelation(TTableDefinition *ParentTable, TTableDefinition
     FFields->SetTables(ParentTable, ChildTable);
     if (ParentTable->FindPrimaryIndex()) {
         const QString keys = ParentTable->GetPrimaryKeyFields();
-        FFields->SetKeyFields(keys, ProposedChildFields(ParentTable, ChildTable, keys));
+        FFields->SetKeyFields(keys, QString());
+        FFields->ProposeChildKeyFields(true);
     }
     AddPairColumn(edtRelFields, QStringLiteral("ChildKeyField"),
                   QStringLiteral("Child Fields [%1]"), ChildTable);

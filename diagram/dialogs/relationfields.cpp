@@ -2,6 +2,8 @@
 
 #include "rtl/text/exceptions.h"
 #include "schema/model/objects/fielddefinition.h"
+#include "schema/model/objects/indexdefinition.h"
+#include "schema/model/objects/relationnames.h"
 #include "schema/model/objects/relationship.h"
 #include "schema/model/objects/tabledefinition.h"
 
@@ -50,6 +52,35 @@ void TRelationFieldCollection::SetKeyFields(const QString &ParentFields, const Q
         auto *pair = static_cast<TRelationField *>(Add());
         pair->SetParentKeyField(parents.value(i).trimmed());
         pair->SetChildKeyField(children.value(i).trimmed());
+    }
+}
+
+void TRelationFieldCollection::ProposeChildKeyFields(bool Missing)
+{
+    const TIndexDefinition *primary = FChildTable ? FChildTable->FindPrimaryIndex() : nullptr;
+    const auto ownKey = [primary](const QString &Name) {
+        return primary && primary->GetIndexFields()->Count() == 1 &&
+               primary->GetIndexFields()->Find(Name);
+    };
+    for (int i = 0; i < Count(); ++i) {
+        TRelationField *pair = GetItem(i);
+        const QString key = pair->GetParentKeyField();
+        const QStringList names =
+            FParentTable ? RelationCandidates(FParentTable->GetName(), key) : QStringList();
+        QString proposed;
+        const TFieldDefinitions *fields = FChildTable ? FChildTable->GetFieldDefs() : nullptr;
+        for (int f = 0; fields && f < fields->Count() && proposed.isEmpty(); ++f) {
+            const QString name = fields->GetItem(f)->GetName();
+            if (name.compare(key, Qt::CaseInsensitive) != 0 && names.contains(name.toUpper()) &&
+                !ownKey(name))
+                proposed = name;
+        }
+        if (proposed.isEmpty()) {
+            const TFieldDefinition *same = fields ? fields->Find(key) : nullptr;
+            if (same ? !ownKey(same->GetName()) : Missing)
+                proposed = same ? same->GetName() : key;
+        }
+        pair->SetChildKeyField(proposed);
     }
 }
 

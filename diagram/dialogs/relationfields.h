@@ -56,6 +56,13 @@ public:
     void SetTables(TTableDefinition *ParentTable, TTableDefinition *ChildTable);
     // Pairs the n-th names of the two ";" lists (empty where one is shorter).
     void SetKeyFields(const QString &ParentFields, const QString &ChildFields);
+    // Proposes each pair's child field, one that can refer to its parent key
+    // field: a field of the child named after the parent table (CUSTOMER_ID,
+    // CUSTOMERID, CUSTOMER_<key>), else one named as the key; never the
+    // child's own primary key. With Missing, a key name the child has no
+    // field of is proposed too (a field to make); else such a pair proposes
+    // none.
+    void ProposeChildKeyFields(bool Missing);
     // The child (or parent) names of all pairs joined with Separator.
     QString GetKeyFieldList(bool Child, const QString &Separator) const;
     // Many: no existing child field is a primary-key or unique field;

@@ -209,18 +209,6 @@ void TDiagramObject::CopyFrom(TDiagramObject *Source)
     BoundsChanged();
 }
 
-void TDiagramObject::NotifyRenamed(const QString &OldName)
-{
-    TDiagram *diagram = GetDiagram();
-    if (!diagram)
-        return;
-    for (int p = 0; p < diagram->PageCount(); ++p) {
-        TDiagramPage *page = diagram->Pages(p);
-        for (int i = 0; i < page->GetObjectCount(); ++i)
-            page->GetObject(i)->ObjectRenamed(this, OldName);
-    }
-}
-
 bool TDiagramObject::UpdateLayout(TDiagramObject *)
 {
     TDiagram *diagram = GetDiagram();

@@ -13,6 +13,7 @@
 #include "rtl/objects/component.h"
 
 #include <QAccessible>
+#include <QHash>
 #include <QPointer>
 #include <cstddef>
 #include <vector>
@@ -134,7 +135,9 @@ public:
     // whose key changes tells its page (TDiagramPage::ObjectKeyChanged).
     virtual bool HasPageKey() const { return false; }
     virtual QString GetPageKey() const { return QString(); }
-    virtual void ObjectRenamed(TDiagramObject *, const QString &) {}
+    // Follows shapes that took new names all at once (the copies of a page):
+    // a shape named by a key (in upper case) now goes by its value.
+    virtual void ObjectsRenamed(const QHash<QString, QString> &) {}
     // Copies bounds, colours and font, the name when this shape has none,
     // and the page (joining it when this shape has an owner).
     virtual void CopyFrom(TDiagramObject *Source);
@@ -153,8 +156,6 @@ public:
     // The rectangles of the shape's map areas in page units: the bounds
     // inflated by 1.
     virtual void GetMapAreas(std::vector<TRect> &Areas) const;
-    // Tells every shape of the document that this shape had that name.
-    virtual void NotifyRenamed(const QString &OldName);
     // Answers whether the document is updating; subclasses recompute their
     // geometry unless it is.
     virtual bool UpdateLayout(TDiagramObject *View);

@@ -459,20 +459,31 @@ void TDiagramPage::Assign(TPersistent *Source)
     TDiagram *diagram = GetDiagram();
     if (!diagram)
         return;
-    QList<std::pair<TDiagramObject *, QString>> copies;
+    QList<TDiagramObject *> copies;
+    // The copies that name other shapes (lines, their boxes) name them by
+    // the names of the source page: they learn all the new names at once,
+    // as a copy may take the name another source shape had.
+    QHash<QString, QString> renamed;
     // A copy joins the source page before it comes here: walk a snapshot.
+    // Shapes of another document's page know their schema objects by name
+    // only: the item ids there are another schema's.
+    const bool sameDocument = source->GetDiagram() == diagram;
     const QList<TDiagramObject *> sources = source->FObjects;
     for (TDiagramObject *object : sources) {
         const QString className = object->ClassName();
         FindClass(className);
         auto *copy = qobject_cast<TDiagramObject *>(CreateComponent(className, diagram));
         copy->SetName(diagram->GetUniqueName(QStringLiteral("obj")));
-        copy->CopyFrom(object);
+        if (sameDocument)
+            copy->CopyFrom(object);
+        else
+            copy->Assign(object);
         copy->SetPage(this);
-        copies.append({copy, object->GetName()});
+        copies.append(copy);
+        renamed.insert(object->GetName().toUpper(), copy->GetName());
     }
-    for (const auto &[copy, sourceName] : std::as_const(copies))
-        copy->NotifyRenamed(sourceName);
+    for (TDiagramObject *copy : std::as_const(copies))
+        copy->ObjectsRenamed(renamed);
 }
 
 void TDiagramPage::ClampBorders()

@@ -419,12 +419,10 @@ void TDiagramRelation::MoveResize(const TRect &SelRect, QPoint Offset, int Part,
     Invalidate();
 }
 
-void TDiagramRelation::ObjectRenamed(TDiagramObject *Object, const QString &OldName)
+void TDiagramRelation::ObjectsRenamed(const QHash<QString, QString> &NewNames)
 {
-    if (SameText(OldName, FSrcViewName))
-        FSrcViewName = Object->GetName();
-    if (SameText(OldName, FDestViewName))
-        FDestViewName = Object->GetName();
+    for (QString *name : {&FSrcViewName, &FDestViewName})
+        *name = NewNames.value(name->toUpper(), *name);
 }
 
 void TDiagramRelation::Loaded()

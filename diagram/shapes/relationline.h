@@ -84,7 +84,7 @@ public:
     void Paint(QPainter *Canvas, bool Printing) override;
     void PaintOutline(QPainter *Canvas) override;
     void MoveResize(const TRect &SelRect, QPoint Offset, int Part, int Stage) override;
-    void ObjectRenamed(TDiagramObject *Object, const QString &OldName) override;
+    void ObjectsRenamed(const QHash<QString, QString> &NewNames) override;
     void Loaded() override;
     void GetHintText(QPoint P, QString &Text) const override;
     void InvalidateLinked() override;

@@ -127,6 +127,8 @@ const std::array<QString, SchemaMessageCodeCount> MessageTexts = {
                    "reads it as written only in quotes"),
     QStringLiteral("Definition of \"<%ContextName%>\" is not written in the language of the "
                    "database engine"),
+    QStringLiteral("Default value of \"<%ContextName%>\" is not written in a form the database "
+                   "engine reads"),
 };
 
 const std::array<QString, 3> SeverityTexts = {QStringLiteral("Hint"), QStringLiteral("Warning"),

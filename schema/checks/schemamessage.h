@@ -106,7 +106,8 @@ enum TDBSchemaMessageCode {
     // Codes added later follow, so that the numbers above stay.
     smcUnquotedNameCaseMismatch,
     smcNameNeedsQuotes,
-    smcDefinitionOfOtherEngine
+    smcDefinitionOfOtherEngine,
+    smcDefaultOfOtherEngine
 };
 Q_ENUM_NS(TDBSchemaMessageCode)
 
@@ -142,7 +143,7 @@ using SchemaTestTypes::TDBSchemaMessageCode;
 using SchemaTestTypes::TDBSchemaMessageObject;
 using SchemaTestTypes::TDBSchemaMessageSeverity;
 
-inline constexpr int SchemaMessageCodeCount = smcDefinitionOfOtherEngine + 1;
+inline constexpr int SchemaMessageCodeCount = smcDefaultOfOtherEngine + 1;
 inline constexpr int SchemaMessageObjectCount = smoUnknown + 1;
 
 // The catalogue text of a code (empty for codes without one) and the display

@@ -195,6 +195,7 @@ void TDBSchemaTester::BuildKeywordList()
     FTriggerForm = form("TriggerForm");
     FDefinitionReader = TSQLLexer::CreateFromString({}, FProfile->CommentChars());
     FProfile->SetLexerReading(*FDefinitionReader, true);
+    FDefaultForm = form("DefaultForm");
 }
 
 void TDBSchemaTester::DoStatusMessage(const QString &Text)

@@ -135,6 +135,9 @@ private:
     // A routine or trigger whose definition is not in the form the engine's
     // own take (the profile's RoutineForm and TriggerForm): a script for the
     // engine could not make it.
+    // A field's default that the engine cannot read as written (the
+    // profile's DefaultForm, matched against the whole default) is a warning.
+    void CheckDefaultForm(TFieldDefinition *Item);
     void CheckDefinitionForm(TSchemaCollectionItem *Item, TDBSchemaMessageObject ObjectType,
                              const QString &Definition);
     bool IsNameAllowed(const QString &Name) const;
@@ -175,6 +178,7 @@ private:
     QRegularExpression FRoutineForm;
     QRegularExpression FTriggerForm;
     std::unique_ptr<TSQLLexer> FDefinitionReader;
+    QRegularExpression FDefaultForm;
     TEngineProfilePtr FProfile;
     int FErrorCount = 0;
 };

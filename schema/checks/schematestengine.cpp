@@ -4,12 +4,15 @@
 // written for another engine (RoutineForm and TriggerForm of the profile: the
 // form the engine's own definitions take, as a regular expression matched
 // against the definition without its comments; an engine without routines
-// gives one that nothing matches).
+// gives one that nothing matches), and defaults of columns the engine cannot
+// read as written (DefaultForm: SQLite reads a function call only in
+// parentheses).
 #include "schema/checks/schematest.h"
 
 #include "rtl/text/sysutils.h"
 #include "schema/engine/engineprofile.h"
 #include "schema/model/core/schemaroutines.h"
+#include "schema/model/objects/fielddefinition.h"
 #include "sql/sqlcomments.h"
 #include "sql/sqltext.h"
 
@@ -24,8 +27,7 @@ namespace {
 bool IsPlainIdentifier(const QString &Name)
 {
     return !Name.isEmpty() && (Name.front().isLetter() || Name.front() == u'_') &&
-           std::all_of(Name.begin(), Name.end(),
-                       IsSQLWordChar);
+           std::all_of(Name.begin(), Name.end(), IsSQLWordChar);
 }
 
 } // namespace
@@ -62,4 +64,14 @@ void TDBSchemaTester::CheckDefinitionForm(TSchemaCollectionItem *Item,
     if (match.isValid() && !match.hasMatch())
         AddMessage(smcDefinitionOfOtherEngine, ObjectType, smsWarning, Item,
                    FProfile->GetEngineName());
+}
+
+void TDBSchemaTester::CheckDefaultForm(TFieldDefinition *Item)
+{
+    const QString value = Trim(Item->GetDefaultExpression());
+    if (!FProfile || value.isEmpty() || FDefaultForm.pattern().isEmpty() || !FDefaultForm.isValid())
+        return;
+    const QRegularExpressionMatch match = FDefaultForm.match(value);
+    if (match.isValid() && !match.hasMatch())
+        AddMessage(smcDefaultOfOtherEngine, smoField, smsWarning, Item, value);
 }

@@ -181,6 +181,7 @@ void TDBSchemaTester::TestField(TFieldDefinition *Item)
                    Item->GetSQLFieldType());
     if (IsSizedType(Item->GetDataType()) && Item->GetSize() < 1)
         AddMessage(smcFieldInvalidSize, smoField, smsError, Item, QString::number(Item->GetSize()));
+    CheckDefaultForm(Item);
     if (Item->GetAggregateType() == aNone)
         return;
     if (Item->GetAggregateType() == aSum && Trim(Item->GetAggregateExpression()).isEmpty())

@@ -398,15 +398,18 @@ void ApplyNotNullKeys(TSchemaCollectionItem *Object, TItemClass Class, const TDD
 // or constraint a column makes without a name is left unnamed where the
 // engine names it.
 void ApplyValue(TDDLBuildState &State, TSchemaCollectionItem *Object, TItemClass Class,
-                const TDDLVariable &Variable, const QString &Value)
+                const TDDLVariable &Variable, const QString &Written)
 {
-    if (ApplyRoutingValue(State, Object, Class, Variable, Value))
+    // A number the script wrote with an offset reads without it.
+    const QString value =
+        Variable.Template.Offset ? Variable.Template.OffsetValue(Written, false) : Written;
+    if (ApplyRoutingValue(State, Object, Class, Variable, value))
         return;
     static const QString keyScope = QStringLiteral("Key.");
     if (Class == TItemClass::Field &&
         Variable.Template.Name.startsWith(keyScope, Qt::CaseInsensitive)) {
         if (State.ColumnKey)
-            State.ColumnKey->SetPropValue(Variable.Template.Name.mid(keyScope.size()), Value);
+            State.ColumnKey->SetPropValue(Variable.Template.Name.mid(keyScope.size()), value);
         return;
     }
     // Only a key or UNIQUE asks for the column's table.
@@ -417,8 +420,8 @@ void ApplyValue(TDDLBuildState &State, TSchemaCollectionItem *Object, TItemClass
                       : nullptr;
     TTableDefinition *table = field ? field->GetTableDef() : nullptr;
     if (!table) {
-        SetVariableProperty(Object, Class, Variable.Property, Variable.Template, Value, &Variable);
-        ApplyNotNullKeys(Object, Class, Variable, Value);
+        SetVariableProperty(Object, Class, Variable.Property, Variable.Template, value, &Variable);
+        ApplyNotNullKeys(Object, Class, Variable, value);
         return;
     }
     const bool required = field->GetRequired();
@@ -428,7 +431,7 @@ void ApplyValue(TDDLBuildState &State, TSchemaCollectionItem *Object, TItemClass
     TIndexDefinitions *indexes = table->GetIndexDefs();
     const int indexCount = indexes->Count();
     State.ColumnKey = nullptr;
-    SetVariableProperty(Object, Class, Variable.Property, Variable.Template, Value, &Variable);
+    SetVariableProperty(Object, Class, Variable.Property, Variable.Template, value, &Variable);
     if (primaryKey && !State.Profile->PrimaryKeyNotNull())
         field->SetRequired(required);
     if (indexes->Count() <= indexCount)

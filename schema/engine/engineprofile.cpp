@@ -260,6 +260,8 @@ void TDBEngineProfile::ReadSettings()
     FRenamesKeyColumns = !SameText(value("RenamesKeyColumns"), QStringLiteral("no"));
     FRenamesReferencedTables = yes("RenamesReferencedTables");
     FTriggersFollowRenamedTables = yes("TriggersFollowRenamedTables");
+    FIdentityOfDomains = !SameText(value("IdentityOfDomains"), QStringLiteral("no"));
+    FIdentityInCompoundKeys = !SameText(value("IdentityInCompoundKeys"), QStringLiteral("no"));
     FRoutinesOverload = yes("RoutineOverloads");
     FNamesCaseSensitive = yes("NamesCaseSensitive");
     const QString identifierCase = value("IdentifierCase");

@@ -152,6 +152,12 @@ public:
     // changes in nothing else stays as it is (PostgreSQL's do:
     // "TriggersFollowRenamedTables=yes").
     bool TriggersFollowRenamedTables() const { return FTriggersFollowRenamedTables; }
+    // Whether a column whose type is a domain may be an identity column
+    // (PostgreSQL's may not: "IdentityOfDomains=no").
+    bool IdentityOfDomains() const { return FIdentityOfDomains; }
+    // Whether an identity column may be one of several columns of a primary
+    // key (SQLite's AUTOINCREMENT may not: "IdentityInCompoundKeys=no").
+    bool IdentityInCompoundKeys() const { return FIdentityInCompoundKeys; }
     // Whether routines of one name with other parameter types are routines
     // of their own, overloads (PostgreSQL's are: "RoutineOverloads=yes"); where
     // they are not, two routines of one name are duplicates.
@@ -393,6 +399,8 @@ private:
     bool FRenamesKeyColumns = true;
     bool FRenamesReferencedTables = false;
     bool FTriggersFollowRenamedTables = false;
+    bool FIdentityOfDomains = true;
+    bool FIdentityInCompoundKeys = true;
     bool FRoutinesOverload = false;
     bool FNamesCaseSensitive = false;
     TIdentifierCase FIdentifierCase = TIdentifierCase::None;

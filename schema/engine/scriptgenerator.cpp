@@ -721,7 +721,9 @@ void TScriptGenerator::PropertyWord(TCompareItem *Node, const TTemplateVariable 
                       Variable.SourceOnly || !Node->Dest() ? nullptr : &value, destProp);
     // Most properties a template asks for are not set: a null value, as it
     // stands, adds nothing.
-    if (Variable.NameAsString) {
+    if (Variable.Offset) {
+        AppendText(Out, Variable.OffsetValue(value, true));
+    } else if (Variable.NameAsString) {
         QString name;
         FProfile.AppendQuotedIdentifier(name, value, FQuoteIdentifiers);
         FProfile.AppendQuotedString(Out, name);

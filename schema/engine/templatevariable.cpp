@@ -95,7 +95,33 @@ void SplitListSpec(QStringView Spec, TTemplateVariable &Variable)
     }
 }
 
+// Reads a number that ends a property's name ("IdentityStart-1") into the
+// variable's Offset and passes over it.
+void ReadOffset(QStringView &Body, TTemplateVariable &Variable)
+{
+    qsizetype sign = Body.size();
+    while (sign > 0 && Body.at(sign - 1).isDigit())
+        --sign;
+    if (sign == Body.size() || sign < 2 || (Body.at(sign - 1) != u'-' && Body.at(sign - 1) != u'+'))
+        return;
+    bool valid = false;
+    const int offset = Body.mid(sign).toInt(&valid);
+    if (!valid)
+        return;
+    Variable.Offset = Body.at(sign - 1) == u'-' ? -offset : offset;
+    Body = Body.left(sign - 1);
+}
+
 } // namespace
+
+QString TTemplateVariable::OffsetValue(const QString &Value, bool Written) const
+{
+    bool number = false;
+    const qlonglong value = Value.trimmed().toLongLong(&number);
+    if (!Offset || !number)
+        return Value;
+    return QString::number(Written ? value + Offset : value - Offset);
+}
 
 TTemplateVariable::TTemplateVariable(const QString &Text) : Text(Text)
 {
@@ -134,6 +160,7 @@ TTemplateVariable::TTemplateVariable(const QString &Text) : Text(Text)
             ToLineEnd = true;
             body.chop(1);
         }
+        ReadOffset(body, *this);
         Word = WordOfName(body);
         break;
     }

@@ -11,7 +11,9 @@
 // separator" the children of a node (kinds joined by "+" are written
 // together, in the order of the node's children). A trailing "/" reads the rest of the
 // line. "name=value" is a condition for the generator and an assignment for
-// the parser; "name!=value" is the negated condition.
+// the parser; "name!=value" is the negated condition. A number after the
+// name ("name-1", "name+1") is added to a whole-number value the generator
+// writes and taken away from one the parser reads.
 #pragma once
 
 #include "schema/engine/export.h"
@@ -133,6 +135,12 @@ struct ORVANE_SCHEMA_ENGINE_EXPORT TTemplateVariable
 
     // The name is "KeyFields" or "ForeignKeyFields": a list of fields.
     bool KeyFieldList = false;
+    // The number after the name: the script writes the property's value
+    // plus this (Firebird 3 gives the value after START WITH first).
+    int Offset = 0;
+    // Value plus Offset as the script writes it (Written), or the value a
+    // script wrote minus Offset; a value that is no whole number stays.
+    QString OffsetValue(const QString &Value, bool Written) const;
 
     bool HasCondition = false;
     bool Negated = false;

@@ -11,6 +11,7 @@
 #include "app/common/helpfile.h"
 #include "app/connections/databasesform.h"
 #include "app/connections/editdatabase.h"
+#include "app/document/diagrameditor.h"
 #include "app/document/document.h"
 #include "app/options/options.h"
 #include "app/shell/mainwindow.h"
@@ -20,6 +21,7 @@
 #include "data/connections/databases.h"
 #include "diagram/document/diagram.h"
 #include "diagram/document/diagrampage.h"
+#include "diagram/shapes/relationline.h"
 #include "diagram/shapes/tableview.h"
 #include "rtl/objects/component.h"
 #include "rtl/objects/scopeexit.h"
@@ -27,6 +29,7 @@
 #include "schema/engine/engineprofileregistry.h"
 #include "schema/model/core/databaseschema.h"
 #include "schema/model/core/schemaroutines.h"
+#include "schema/model/core/schemaobjects.h"
 #include "tests/support/schemabuilder.h"
 #include "tools/import/importsourcedialog.h"
 #include "tools/import/importwindow.h"
@@ -36,6 +39,7 @@
 #include "ui/controls/tabcontrol.h"
 #include "ui/editors/editor.h"
 #include "ui/editors/editorform.h"
+#include "ui/editors/editorformclass.h"
 #include "ui/editors/editorlist.h"
 #include "ui/grids/objectview.h"
 
@@ -191,6 +195,63 @@ protected:
             if ((*It)->parent() && (*It)->text(0) == Name)
                 return *It;
         return nullptr;
+    }
+
+    // File > New on Engine importing the schema file Source, as a user goes
+    // through the "Create New Schema" dialog and the schema file dialog; the
+    // import window it leaves open.
+    TfrmImport *NewSchemaImporting(const QString &Source, const QString &Engine)
+    {
+        CloseStartPage(FModule.get());
+        const bool Wizard = std::exchange(AppOptions()->FUseNewSchemaWizard, true);
+        const TScopeExit RestoreWizard([Wizard] { AppOptions()->FUseNewSchemaWizard = Wizard; });
+        AnswerModal<TdlgNewSchema>(FWindow.get(), [this, Source, Engine](TdlgNewSchema *Dialog) {
+            auto *Engines = Dialog->findChild<QComboBox *>(QStringLiteral("cbxTargetDB"));
+            Engines->setFocus();
+            QTest::keyClicks(Engines, Engine);
+            QTest::mouseClick(Dialog->findChild<QRadioButton *>(QStringLiteral("rbSchema")),
+                              Qt::LeftButton);
+            AnswerModal<TdlgImportSchema>(FWindow.get(), [Source](TdlgImportSchema *Sources) {
+                // The box shows the file chosen last: typed over.
+                QTest::keySequence(Sources->FileBox(), QKeySequence::SelectAll);
+                QTest::keyClicks(Sources->FileBox(), Source);
+                QTest::keyClick(Sources->FileBox(), Qt::Key_Return);
+            });
+            QTest::mouseClick(Dialog->findChild<QPushButton *>(QStringLiteral("btnOK")),
+                              Qt::LeftButton);
+        });
+        ChooseMenuCommand(FWindow.get(), QStringLiteral("File"), QStringLiteral("actFileNew"));
+        return ImportWindow();
+    }
+    // File > Save As under that name.
+    void SaveAs(const QString &Saved)
+    {
+        AnswerModal<QFileDialog>(FWindow.get(), [Saved](QFileDialog *Files) {
+            auto *Name = Files->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            Files->setDirectory(QFileInfo(Saved).path());
+            Name->setFocus();
+            QTest::keyClicks(Name, QFileInfo(Saved).fileName());
+            QTest::keyClick(Name, Qt::Key_Return);
+        });
+        ChooseMenuCommand(FWindow.get(), QStringLiteral("File"), QStringLiteral("actSaveAs"));
+    }
+    // The shapes of a page in their order: a box by its table's name, a line
+    // as "detail>master".
+    static QStringList PageShapes(TDiagramPage *Page)
+    {
+        QStringList Shapes;
+        for (int I = 0; I < Page->GetObjectCount(); ++I) {
+            TDiagramObject *Shape = Page->GetObject(I);
+            if (auto *Box = qobject_cast<TDiagramTableView *>(Shape))
+                Shapes << Box->GetTableName();
+            else if (auto *Line = qobject_cast<TDiagramRelation *>(Shape))
+                Shapes << (Line->GetSrcTableView() ? Line->GetSrcTableView()->GetTableName()
+                                                   : QStringLiteral("?")) +
+                              u'>' +
+                              (Line->GetDestTableView() ? Line->GetDestTableView()->GetTableName()
+                                                        : QStringLiteral("?"));
+        }
+        return Shapes;
     }
 
     static inline TComponent ProfileOwner{nullptr};
@@ -506,24 +567,7 @@ TEST_F(ImportWindowInProgram, ANewSchemaImportedWithItsDiagramSavesUnderANewName
     Page->SetPageName(QStringLiteral("Sales"));
     Box->SetPage(Page);
     FModule->SaveToFile(Source, false);
-    CloseStartPage(FModule.get());
-    const bool Wizard = std::exchange(AppOptions()->FUseNewSchemaWizard, true);
-    const TScopeExit RestoreWizard([Wizard] { AppOptions()->FUseNewSchemaWizard = Wizard; });
-    AnswerModal<TdlgNewSchema>(FWindow.get(), [this, Source](TdlgNewSchema *Dialog) {
-        auto *Engine = Dialog->findChild<QComboBox *>(QStringLiteral("cbxTargetDB"));
-        Engine->setFocus();
-        QTest::keyClicks(Engine, QStringLiteral("SQLite"));
-        QTest::mouseClick(Dialog->findChild<QRadioButton *>(QStringLiteral("rbSchema")),
-                          Qt::LeftButton);
-        AnswerModal<TdlgImportSchema>(FWindow.get(), [Source](TdlgImportSchema *Sources) {
-            QTest::keyClicks(Sources->FileBox(), Source);
-            QTest::keyClick(Sources->FileBox(), Qt::Key_Return);
-        });
-        QTest::mouseClick(Dialog->findChild<QPushButton *>(QStringLiteral("btnOK")),
-                          Qt::LeftButton);
-    });
-    ChooseMenuCommand(FWindow.get(), QStringLiteral("File"), QStringLiteral("actFileNew"));
-    TfrmImport *Import = ImportWindow();
+    TfrmImport *Import = NewSchemaImporting(Source, QStringLiteral("SQLite"));
     ASSERT_NE(Import, nullptr);
     ASSERT_NE(Node(Import->Tree(), QStringLiteral("customers")), nullptr);
     ClickLink(Import, "actImportSelObjects");
@@ -538,14 +582,7 @@ TEST_F(ImportWindowInProgram, ANewSchemaImportedWithItsDiagramSavesUnderANewName
         }
 
     const QString Saved = FTest.Path(QStringLiteral("imported.dsd"));
-    AnswerModal<QFileDialog>(FWindow.get(), [Saved](QFileDialog *Files) {
-        auto *Name = Files->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-        Files->setDirectory(QFileInfo(Saved).path());
-        Name->setFocus();
-        QTest::keyClicks(Name, QFileInfo(Saved).fileName());
-        QTest::keyClick(Name, Qt::Key_Return);
-    });
-    ChooseMenuCommand(FWindow.get(), QStringLiteral("File"), QStringLiteral("actSaveAs"));
+    SaveAs(Saved);
     ASSERT_TRUE(QFileInfo::exists(Saved));
     FModule->OpenSchema(Saved);
     ASSERT_EQ(Diagram->PageCount(), 1);
@@ -595,4 +632,66 @@ TEST_F(ImportWindowInProgram, ReverseEngineeringWithVersionControlMarksTheDataba
     EXPECT_EQ(VersionMajor(Version), 1);
     EXPECT_EQ(Entry->ReadSchemaVersion(), Version);
     EXPECT_EQ(Entry->Version, Version);
+}
+
+// File > New importing a schema file whose page holds three boxes and the
+// lines between them, a box stored after a line, on each engine: the tree
+// names the page by its name and lists no version update, no question asks
+// about a nameless object, and the saved document's page holds every box
+// and line.
+TEST_F(ImportWindowInProgram, ANewSchemaKeepsEveryBoxAndLineOfTheImportedPage)
+{
+    TDatabaseSchema &Schema = *FModule->DatabaseSchema();
+    AddTable(Schema, QStringLiteral("customers"), {QStringLiteral("id")}, QStringLiteral("id"));
+    AddTable(Schema, QStringLiteral("orders"),
+             {QStringLiteral("id"), QStringLiteral("customer_id")}, QStringLiteral("id"));
+    AddTable(Schema, QStringLiteral("items"), {QStringLiteral("id"), QStringLiteral("order_id")},
+             QStringLiteral("id"));
+    AddForeignKey(Schema, QStringLiteral("fk_orders"), QStringLiteral("orders"),
+                  QStringLiteral("customers"), QStringLiteral("customer_id"));
+    AddForeignKey(Schema, QStringLiteral("fk_items"), QStringLiteral("items"),
+                  QStringLiteral("orders"), QStringLiteral("order_id"));
+    Schema.GetUpdates()->Add()->SetVersion(1);
+    CloseStartPage(FModule.get());
+    auto *Form = qobject_cast<TfrmDiagram *>(
+        FModule->DocumentEditors()->FindForm(EditorFormClass<TfrmDiagram>()));
+    ASSERT_NE(Form, nullptr);
+    Form->GetPage()->SetPageName(QStringLiteral("Sales"));
+    bool Existed = false;
+    Form->AddTableView(Schema.FindTable(QStringLiteral("customers")), QPoint(20, 20), false, false,
+                       Existed);
+    Form->AddTableView(Schema.FindTable(QStringLiteral("orders")), QPoint(220, 20), false, false,
+                       Existed);
+    Form->AddRelationLine(Schema.GetRelationships()->Find(QStringLiteral("fk_orders")), Existed);
+    Form->AddTableView(Schema.FindTable(QStringLiteral("items")), QPoint(420, 20), false, false,
+                       Existed);
+    Form->AddRelationLine(Schema.GetRelationships()->Find(QStringLiteral("fk_items")), Existed);
+    ASSERT_EQ(PageShapes(FModule->Diagram()->Pages(0)).size(), 5);
+    const QString Source = FTest.Path(QStringLiteral("source.dsd"));
+    FModule->SaveToFile(Source, false);
+
+    for (const QString &Engine : {QStringLiteral("SQLite"), QStringLiteral("PostgreSQL")}) {
+        SCOPED_TRACE(Engine.toStdString());
+        FAsked.clear();
+        TfrmImport *Import = NewSchemaImporting(Source, Engine);
+        ASSERT_NE(Import, nullptr);
+        QStringList Groups;
+        for (int I = 0; I < Import->Tree()->topLevelItemCount(); ++I)
+            if (!Import->Tree()->topLevelItem(I)->isHidden())
+                Groups << Import->Tree()->topLevelItem(I)->text(0);
+        EXPECT_FALSE(Groups.contains(QStringLiteral("Unknown"))) << Groups.join(u'|').toStdString();
+        EXPECT_NE(Node(Import->Tree(), QStringLiteral("Sales")), nullptr);
+        ClickLink(Import, "actImportSelObjects");
+        for (const QString &Asked : std::as_const(FAsked))
+            EXPECT_FALSE(Asked.startsWith(QLatin1Char(' '))) << Asked.toStdString();
+        const QString Saved = FTest.Path(Engine + QStringLiteral(".dsd"));
+        SaveAs(Saved);
+        FModule->OpenSchema(Saved);
+        TDiagram *Diagram = FModule->Diagram();
+        ASSERT_EQ(Diagram->PageCount(), 1);
+        EXPECT_EQ(Diagram->Pages(0)->GetPageName(), QStringLiteral("Sales"));
+        EXPECT_EQ(
+            PageShapes(Diagram->Pages(0)),
+            (QStringList{"customers", "orders", "orders>customers", "items", "items>orders"}));
+    }
 }

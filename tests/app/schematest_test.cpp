@@ -336,3 +336,31 @@ TEST_F(TSchemaTestWindow, AnSqlExportOfASchemaWithErrorsAsksBeforeWriting)
     EXPECT_EQ(Asked, QStringList{SExportWithErrors.arg(errors)});
     EXPECT_TRUE(QFile::exists(file));
 }
+
+// A PostgreSQL schema whose target becomes SQLite: a default SQLite cannot
+// read (now()) is a warning of F9, one it reads (a literal, or a call in
+// parentheses) none.
+TEST_F(TSchemaTestWindow, ADefaultTheTargetCannotReadIsAWarning)
+{
+    ASSERT_TRUE(FModule->SetTargetDB(QStringLiteral("PostgreSQL")));
+    TTableDefinition *orders = AddKeyedTable(*Schema(), QStringLiteral("orders"));
+    AddField(orders, QStringLiteral("placed"), ftDateTime)
+        ->SetDefaultExpression(QStringLiteral("now()"));
+    AddField(orders, QStringLiteral("noted"), ftDateTime)
+        ->SetDefaultExpression(QStringLiteral("(datetime('now'))"));
+    AddField(orders, QStringLiteral("qty"))->SetDefaultExpression(QStringLiteral("-1"));
+    AddField(orders, QStringLiteral("note"), ftString)
+        ->SetDefaultExpression(QStringLiteral("'it''s'"));
+    ASSERT_TRUE(FModule->SetTargetDB(QStringLiteral("SQLite")));
+    TfrmSchemaTest *form = OpenFromMenu();
+    ASSERT_TRUE(form);
+    QStringList warned;
+    for (const auto &message : form->Shown())
+        if (message->GetCode() == smcDefaultOfOtherEngine) {
+            EXPECT_EQ(message->GetSeverity(), smsWarning);
+            warned << message->GetMessageText();
+        }
+    EXPECT_EQ(warned,
+              QStringList{QStringLiteral("Default value of \"orders.placed\" is not written in a "
+                                         "form the database engine reads ('now()')")});
+}

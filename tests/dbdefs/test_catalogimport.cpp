@@ -690,7 +690,8 @@ TEST_F(CatalogImport, PostgreSQLObjectsWithoutAPlaceInTheSchemaAreNamedAndAggreg
                        "CREATE AGGREGATE mysum(int) (sfunc = int4pl, stype = int);\n"
                        "CREATE INDEX t_v_hash ON t USING hash (v);\n"
                        "CREATE INDEX t_v_part ON t (v) WHERE id > 0;\n"
-                       "CREATE INDEX t_v_lower ON t (lower(v));\n"));
+                       "CREATE INDEX t_v_lower ON t (lower(v));\n"
+                       "CREATE INDEX t_v_pattern ON t (v text_pattern_ops, id);\n"));
     EXPECT_EQ(Import(QStringLiteral("PostgreSQL"), *First, Imported), 1);
     EXPECT_EQ(Errors, QStringList({"Importing Objects hase error:",
                                    "Empty schema empty left out: the schema has no such "
@@ -734,6 +735,12 @@ TEST_F(CatalogImport, PostgreSQLObjectsWithoutAPlaceInTheSchemaAreNamedAndAggreg
         Imported.GetTableDefs()->GetItem(0)->GetIndexDefs()->Find(QStringLiteral("t_v_lower"));
     ASSERT_NE(lower, nullptr);
     EXPECT_EQ(lower->GetIndexExpression(), QStringLiteral("lower(v)"));
+    // So has an index with an operator class of its own, as the script
+    // reader keeps it.
+    const TIndexDefinition *pattern =
+        Imported.GetTableDefs()->GetItem(0)->GetIndexDefs()->Find(QStringLiteral("t_v_pattern"));
+    ASSERT_NE(pattern, nullptr);
+    EXPECT_EQ(pattern->GetIndexExpression(), QStringLiteral("v text_pattern_ops, id"));
     // An index of another method than btree says so, a partial index gives
     // its condition.
     const TIndexDefinitions *indexes = Imported.GetTableDefs()->GetItem(0)->GetIndexDefs();

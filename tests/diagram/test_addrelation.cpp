@@ -88,7 +88,8 @@ TEST_F(AddRelationTest, PrefillsThePrimaryKeyAndNamesTheColumns)
 }
 
 // The child field proposed for the parent's key is one named after the
-// parent when the child has one, else a field of the key's own name.
+// parent when the child has one, else a field of the key's own name (made
+// when the child has none), never the child's own primary key.
 TEST_F(AddRelationTest, ProposesTheChildFieldNamedAfterTheParent)
 {
     struct TCase
@@ -96,28 +97,33 @@ TEST_F(AddRelationTest, ProposesTheChildFieldNamedAfterTheParent)
         const char *Parent;
         const char *Key;
         QStringList ChildFields;
+        const char *ChildKey;
         const char *Proposed;
     };
     const TCase cases[] = {
-        {"customer", "id", {"id", "total", "customer_id"}, "customer_id"},
-        {"customer", "id", {"id", "customerid"}, "customerid"},
-        {"CUSTOMERS", "CODE", {"CODE", "CUSTOMER_CODE"}, "CUSTOMER_CODE"},
-        {"customer", "id", {"id", "note"}, "id"},
+        {"customer", "id", {"id", "total", "customer_id"}, "id", "customer_id"},
+        {"customer", "id", {"id", "customerid"}, "", "customerid"},
+        {"CUSTOMERS", "CODE", {"CODE", "CUSTOMER_CODE"}, "", "CUSTOMER_CODE"},
+        {"customer", "id", {"id", "note"}, "", "id"},
+        {"customer", "id", {"id", "note"}, "id", ""},
+        {"customer", "id", {"code", "note"}, "code", "id"},
     };
     for (const TCase &c : cases) {
         TDatabaseSchema schema;
         TTableDefinition *parent =
             AddTable(schema, QString::fromLatin1(c.Parent), {QString::fromLatin1(c.Key)},
                      QString::fromLatin1(c.Key));
-        TTableDefinition *child = AddTable(schema, QStringLiteral("orders"), c.ChildFields);
+        TTableDefinition *child = AddTable(schema, QStringLiteral("orders"), c.ChildFields,
+                                           QString::fromLatin1(c.ChildKey));
         TdlgAddRelation dialog(parent, child, FServices);
         dialog.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
-        Keep(&dialog, QStringLiteral("addrelation-%1.png").arg(QString::fromLatin1(c.Proposed)));
+        Keep(&dialog, QStringLiteral("addrelation-%1%2.png")
+                          .arg(QString::fromLatin1(c.Proposed), QString::fromLatin1(c.ChildKey)));
         QString childText, parentText;
         dialog.edtRelFields->GetCellText(0, 0, childText);
         dialog.edtRelFields->GetCellText(1, 0, parentText);
-        EXPECT_EQ(childText, QString::fromLatin1(c.Proposed)) << c.Parent;
+        EXPECT_EQ(childText, QString::fromLatin1(c.Proposed)) << c.Parent << " " << c.ChildKey;
         EXPECT_EQ(parentText, QString::fromLatin1(c.Key)) << c.Parent;
     }
 }

@@ -243,9 +243,11 @@ TEST_F(DiagramPageTest, AssignCopiesSettingsAndShapesUnderNewNames)
     EXPECT_NE(copy->GetName(), a->GetName());
     EXPECT_EQ(copy->GetBoundsRect(), a->GetBoundsRect());
     EXPECT_EQ(source->GetObjectCount(), 2);
-    // Every shape heard of both copies' source names.
-    EXPECT_EQ(a->Renames.size(), 2);
-    EXPECT_TRUE(a->Renames.contains(a->GetName() + QLatin1String("->") + copy->GetName()));
+    // The copies, and no other shape, hear of both copies' new names at once.
+    EXPECT_TRUE(a->Renames.isEmpty());
+    EXPECT_EQ(copy->Renames.size(), 2);
+    EXPECT_TRUE(
+        copy->Renames.contains(a->GetName().toUpper() + QLatin1String("->") + copy->GetName()));
     EXPECT_THROW(target->Assign(&FViewed.Diagram), EConvertError);
 }
 

@@ -73,9 +73,10 @@ public:
         if (OnCopyFrom)
             OnCopyFrom(this);
     }
-    void ObjectRenamed(TDiagramObject *Object, const QString &OldName) override
+    void ObjectsRenamed(const QHash<QString, QString> &NewNames) override
     {
-        Renames.append(OldName + QLatin1String("->") + Object->GetName());
+        for (auto it = NewNames.cbegin(); it != NewNames.cend(); ++it)
+            Renames.append(it.key() + QLatin1String("->") + it.value());
     }
     void Paint(QPainter *Canvas, bool) override
     {

@@ -487,9 +487,12 @@ void TfrmImport::RebuildTree()
     const QSignalBlocker Blocker(vTree);
     ShowProperties(nullptr);
     vTree->clear();
-    for (const TSchemaObjectKind &Kind : SchemaObjectKinds()) {
+    // The kinds the schema tree shows, in its order: version updates belong
+    // to the source's own history and are not copied.
+    for (const TSchemaObjectKind *KindOfList : SchemaKindsOfList(sklSchemaTree)) {
+        const TSchemaObjectKind &Kind = *KindOfList;
         TSchemaItemsCollection *Collection = Kind.Collection(FSchema.get());
-        auto *Node = new QTreeWidgetItem(vTree, {Kind.PluralName, QString()});
+        auto *Node = new QTreeWidgetItem(vTree, {Kind.Places[sklSchemaTree].Caption, QString()});
         Node->setData(0, Qt::UserRole, QString::fromLatin1(Kind.PropertyName));
         Node->setFlags(Node->flags() | Qt::ItemIsUserCheckable | Qt::ItemIsAutoTristate);
         for (int I = 0; I < Collection->Count(); ++I) {
@@ -511,7 +514,7 @@ void TfrmImport::RebuildTree()
     Pages->setFlags(Pages->flags() | Qt::ItemIsUserCheckable | Qt::ItemIsAutoTristate);
     for (int I = 0; I < FDiagram->PageCount(); ++I) {
         TDiagramPage *Page = FDiagram->Pages(I);
-        auto *Child = new QTreeWidgetItem(Pages, {Page->GetName(), QStringLiteral("Page")});
+        auto *Child = new QTreeWidgetItem(Pages, {Page->GetPageName(), QStringLiteral("Page")});
         Child->setData(0, PageRole, QVariant::fromValue<void *>(Page));
         Child->setFlags(Child->flags() | Qt::ItemIsUserCheckable);
         Child->setCheckState(0, Qt::Checked);

@@ -19,7 +19,7 @@ TDovCollectionView::TDovCollectionView(QWidget *Parent) : TDovGridView(Parent)
     FColumns = new TDovColumns(this);
     FColumns->setParent(this);
     SetShowOptions(TDovListViewShowOptions(soVerticalGrid | soHorizontalGrid | soAlwaysShowEditor |
-                                           soColSizing));
+                                           soTextAutoSelect | soColSizing));
     SetRepaintRowOnApply(true);
     SetMarkerWidth(16);
 }

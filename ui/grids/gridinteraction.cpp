@@ -375,6 +375,7 @@ void TDovGridView::UpdateCursor()
 
 void TDovGridView::MouseDown(Qt::MouseButton Button, int X, int Y, bool DoubleClick)
 {
+    const bool editing = FEditorMode && FEditor->isVisible();
     if (!FEditor->hasFocus() && focusPolicy() != Qt::NoFocus && !DoubleClick)
         setFocus(Qt::MouseFocusReason);
     const THitInfo hit = HitTest(X, Y);
@@ -403,11 +404,17 @@ void TDovGridView::MouseDown(Qt::MouseButton Button, int X, int Y, bool DoubleCl
         return;
     const int last = VisibleRowCount() + FTopRow;
     QPoint cell = MouseToCell(X, Y);
+    // A click on the cell being edited puts the caret where it points; one
+    // that selects a cell (or a row it adds) leaves its text selected, so
+    // that typing replaces it.
+    bool inHand = editing && cell == QPoint(FCurCol, FCurRow);
     if (cell.y() >= last) {
-        if (Button != Qt::LeftButton || FAutoAddRow == arNone)
+        if (Button != Qt::LeftButton || FAutoAddRow == arNone) {
             cell.setY(last - 1);
-        else if (FAutoAddRow == arFirst && last == 0 && cell.y() == 0)
+        } else if (FAutoAddRow == arFirst && last == 0 && cell.y() == 0) {
             DoAutoAddRow();
+            inHand = false;
+        }
     }
     if (hit.Zone == gzMarker) {
         CellAction(-1, cell.y(), 1);
@@ -415,10 +422,8 @@ void TDovGridView::MouseDown(Qt::MouseButton Button, int X, int Y, bool DoubleCl
     }
     const int key = IsCheckBoxHit(cell.x(), cell.y(), X) ? 1 : 113;
     SelectCell(cell, true, key);
-    // The click edits where it points, also with the text selected on showing.
-    if (hit.Zone == gzCells && FEditor->isVisible())
-        FEditor->setCursorPosition(FEditor->cursorPositionAt(
-            FEditor->mapFromGlobal(viewport()->mapToGlobal(QPoint(X, Y)))));
+    if (hit.Zone == gzCells && inHand && FEditor->isVisible())
+        FEditor->ClickAt(FEditor->mapFromGlobal(viewport()->mapToGlobal(QPoint(X, Y))));
 }
 
 void TDovGridView::mousePressEvent(QMouseEvent *Event)

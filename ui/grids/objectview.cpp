@@ -24,8 +24,8 @@ TDovObjectView::TDovObjectView(QWidget *Parent) : TDovGridView(Parent)
     FCategories->setParent(this);
     SetScrollBars(ssVertical);
     SetShowOptions(TDovListViewShowOptions(soVerticalGrid | soHorizontalGrid | soRowSelect |
-                                           soAlwaysShowEditor | soAutoWidth | soNoHideScrollBar |
-                                           soColSizing));
+                                           soAlwaysShowEditor | soTextAutoSelect | soAutoWidth |
+                                           soNoHideScrollBar | soColSizing));
     SetMarkerWidth(16);
 }
 

@@ -12,6 +12,8 @@
 #include <QPainter>
 #include <QStyleOptionButton>
 
+#include <utility>
+
 namespace {
 
 // True when a widget around Editor has an enabled command on the key.
@@ -90,7 +92,8 @@ void TDovValueEditor::ShowEditor(bool Focus)
     FSearchText.clear();
     UpdatePosition();
     FGrid->SetEditorMode(true);
-    if (FGrid->ShowOptions().testFlag(soTextAutoSelect))
+    FUntouched = FGrid->ShowOptions().testFlag(soTextAutoSelect);
+    if (FUntouched)
         selectAll();
     if (focus && isVisible())
         setFocus(Qt::OtherFocusReason);
@@ -388,6 +391,7 @@ bool TDovValueEditor::event(QEvent *Event)
 
 void TDovValueEditor::keyPressEvent(QKeyEvent *Event)
 {
+    FUntouched = false;
     bool taken = false;
     RunGuarded(FGrid, [&] {
         taken = KeyDown(Event->key(), Event->modifiers());
@@ -456,7 +460,19 @@ void TDovValueEditor::mousePressEvent(QMouseEvent *Event)
         RunGuarded(FGrid, [this] { ButtonClick(); });
         return;
     }
+    if (Event->button() == Qt::LeftButton && FUntouched) {
+        FUntouched = false;
+        setFocus(Qt::MouseFocusReason);
+        return;
+    }
     QLineEdit::mousePressEvent(Event);
+}
+
+void TDovValueEditor::ClickAt(QPoint Pos)
+{
+    if (std::exchange(FUntouched, false))
+        return;
+    setCursorPosition(cursorPositionAt(Pos));
 }
 
 void TDovValueEditor::mouseDoubleClickEvent(QMouseEvent *Event)

@@ -51,6 +51,10 @@ public:
     TDovEditType EditType() const { return FEditType; }
     QString SavedText() const { return FSavedText; }
     QString SearchText() const { return FSearchText; }
+    // A click at Pos (the editor's coordinates): the first one into a cell
+    // whose text is selected as shown keeps it selected, a later one puts
+    // the caret there.
+    void ClickAt(QPoint Pos);
     bool DroppedDown() const { return FDroppedDown; }
     bool InDialog() const { return FInDialog; }
     int ButtonWidth() const { return FButtonWidth; }
@@ -105,4 +109,8 @@ private:
     bool FButtonPressed = false;
     bool FInDialog = false;
     bool FHiding = false;
+    // The text is selected as the cell was shown and the user has neither
+    // typed nor clicked into it yet: a click keeps it selected, so that
+    // typing replaces it.
+    bool FUntouched = false;
 };

@@ -7,6 +7,9 @@
 #include "app/pages/pagemessages.h"
 
 #include "rtl/text/exceptions.h"
+#include "rtl/text/sysutils.h"
+#include "schema/engine/engineprofile.h"
+#include "schema/engine/engineprofileregistry.h"
 #include "schema/model/core/databaseschema.h"
 #include "schema/model/core/schemamessages.h"
 #include "schema/model/objects/domain.h"
@@ -20,15 +23,18 @@
 #include "ui/grids/columns.h"
 #include "ui/grids/gridhelpers.h"
 #include "ui/grids/objectview.h"
+#include "ui/grids/propbinding.h"
 #include "ui/grids/propitems.h"
 #include "ui/props/nodecollection.h"
 #include "ui/props/properties.h"
+#include "ui/props/propinfo.h"
 
 #include <QAbstractEventDispatcher>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPainter>
 #include <QSet>
 #include <QSplitter>
@@ -41,6 +47,7 @@ const QString SDomainProps = QStringLiteral("DovDomainProps");
 const QString SRequired = QStringLiteral("Required");
 const QString SDomain = QStringLiteral("Domain");
 const QString SSQLFieldType = QStringLiteral("SqlFieldType");
+const QString SIdentity = QStringLiteral("Identity");
 const QString SFieldColumns = QStringLiteral("NAME;SQLFIELDTYPE;DOMAIN;SIZE;REQUIRED;DESCRIPTION;");
 
 // The grid's columns: property, caption and width (0: the remaining width).
@@ -90,10 +97,14 @@ TfrmFieldProps::TfrmFieldProps(QWidget *Parent)
         FGrid->Columns()->Add()->SetName(QString::fromLatin1(layout.Name));
     FGrid->OnNewCollectionItem = [this](QObject *Item) { NewRow(Item); };
     FGrid->OnChanged = [this](TDovGridView *, int ACol, int ARow) {
-        if (ACol >= 0 && ACol < FGrid->GetColCount() &&
-            FGrid->Columns()->GetVisibleColumn(ACol)->Name().compare(SDomain,
-                                                                     Qt::CaseInsensitive) == 0)
+        if (ACol < 0 || ACol >= FGrid->GetColCount())
+            return;
+        const QString column = FGrid->Columns()->GetVisibleColumn(ACol)->Name();
+        if (column.compare(SDomain, Qt::CaseInsensitive) == 0)
             DomainChosen(ARow);
+        if (column.compare(SDomain, Qt::CaseInsensitive) == 0 ||
+            column.compare(SSQLFieldType, Qt::CaseInsensitive) == 0)
+            TypeChanged(ARow);
     };
     FGrid->OnDrawMarker = [this](TDovCollectionView *, QPainter &Canvas, int ARow,
                                  const QRect &Rect) {
@@ -240,7 +251,64 @@ void TfrmFieldProps::Validate()
         if (names.contains(name.toUpper()))
             throw EDatabaseError(SDuplicateName.arg(kind, name));
         names.insert(name.toUpper());
+        CheckIdentity(row);
     }
+}
+
+void TfrmFieldProps::CheckIdentity(const TANodeCollectionItem *Row) const
+{
+    const TDatabaseSchema *schema = FTable->GetSchema();
+    const TEngineProfilePtr profile = schema ? FindEngineProfile(schema->GetTargetDB()) : nullptr;
+    const TANode &node = Row->GetNode();
+    if (!profile || !SameText(node.GetValue(SIdentity), QStringLiteral("True")))
+        return;
+    const QString name = node.GetValue(SPropName).trimmed();
+    const QString type = node.GetValue(SSQLFieldType).trimmed();
+    QString domain = node.GetValue(SDomain).trimmed();
+    if (domain.isEmpty() && schema->GetDomains()->Find(type))
+        domain = type;
+    if (!domain.isEmpty() && !profile->IdentityOfDomains())
+        throw EDatabaseError(SIdentityOfDomain.arg(name, profile->GetDisplayName(), domain));
+    const TIndexDefinition *primary = FTable->FindPrimaryIndex();
+    if (!profile->IdentityInCompoundKeys() && IsKeyField(Row) &&
+        primary->GetIndexFields()->Count() > 1)
+        throw EDatabaseError(SIdentityInCompoundKey.arg(name, profile->GetDisplayName()));
+}
+
+void TfrmFieldProps::RefuseIdentityInCompoundKey(const TIndexDefinition *Primary,
+                                                 const TFieldDefinition *Field) const
+{
+    const TDatabaseSchema *schema = FTable->GetSchema();
+    const TEngineProfilePtr profile = schema ? FindEngineProfile(schema->GetTargetDB()) : nullptr;
+    if (!Primary || Primary->GetIndexFields()->Count() == 0 || !profile ||
+        profile->IdentityInCompoundKeys())
+        return;
+    const TFieldDefinition *identity = Field->GetIdentity() ? Field : nullptr;
+    for (int i = 0; i < Primary->GetIndexFields()->Count() && !identity; ++i)
+        if (const TFieldDefinition *member =
+                FTable->GetFieldDefs()->Find(Primary->GetIndexFields()->GetItem(i)->GetName());
+            member && member->GetIdentity())
+            identity = member;
+    if (identity)
+        throw EDatabaseError(
+            SIdentityInCompoundKey.arg(identity->GetName(), profile->GetDisplayName()));
+}
+
+void TfrmFieldProps::TypeChanged(int ARow)
+{
+    auto *row = qobject_cast<TANodeCollectionItem *>(FGrid->GetItem(ARow));
+    const TDovPropInfo *identity = PageProps(SFieldProps)->FindProp(SIdentity);
+    if (!row || !identity || !SameText(row->GetNode().GetValue(SIdentity), QStringLiteral("True")))
+        return;
+    const QString condition = identity->GetEnabled();
+    if (EnabledByValue(condition, row->GetNode().GetValue(ConditionProperty(condition))))
+        return;
+    row->GetNode().SetValue(SIdentity, QStringLiteral("False"));
+    FView->RefreshProps(true, true);
+    dmSchema()->Ask(QMessageBox::Information,
+                    SIdentityCleared.arg(row->GetNode().GetValue(SPropName).trimmed(),
+                                         row->GetNode().GetValue(SSQLFieldType).trimmed()),
+                    QMessageBox::Ok);
 }
 
 bool TfrmFieldProps::SaveToObject()
@@ -387,6 +455,7 @@ void TfrmFieldProps::TogglePrimaryKey()
         if (primary->GetIndexFields()->Count() == 0)
             delete primary;
     } else {
+        RefuseIdentityInCompoundKey(primary, field);
         if (!primary) {
             primary = FTable->GetIndexDefs()->Add();
             dmSchema()->InitNewObject(primary);

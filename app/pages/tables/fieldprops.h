@@ -19,6 +19,7 @@ class TDovCollectionView;
 class TDovObjectView;
 class TFieldDefinition;
 class TFieldDefinitions;
+class TIndexDefinition;
 class TTableDefinition;
 
 class ORVANE_APP_PAGES_EXPORT TfrmFieldProps : public TDovEditorForm
@@ -66,6 +67,15 @@ private:
     // anything of the table changes.
     void Validate();
     void DomainChosen(int ARow);
+    // A type that cannot be an identity column clears the row's Identity,
+    // and says so.
+    void TypeChanged(int ARow);
+    // Raises when the engine refuses the row as the identity column it is.
+    void CheckIdentity(const TANodeCollectionItem *Row) const;
+    // Raises when Field would join Primary beside an identity column (or as
+    // one) on an engine that refuses identity columns in compound keys.
+    void RefuseIdentityInCompoundKey(const TIndexDefinition *Primary,
+                                     const TFieldDefinition *Field) const;
     void NewRow(QObject *Item);
     bool IsKeyField(const TANodeCollectionItem *Row) const;
     void UpdateActions();

@@ -10,6 +10,7 @@
 #include "schema/engine/engineprofile.h"
 #include "schema/engine/engineprofileregistry.h"
 #include "schema/model/core/databaseschema.h"
+#include "schema/model/objects/fielddefinition.h"
 #include "schema/model/objects/tabledefinition.h"
 #include "tools/sqleditor/editorinstall.h"
 #include "tools/sqleditor/syntaxhighlighter.h"
@@ -329,6 +330,10 @@ void TfrmIndex::Store()
     FGrid->ReloadRows();
     if (!FExpressionMode && FBuffer->Count() == 0)
         throw Exception(SIndexNeedsField);
+    for (int i = 0; !FExpressionMode && FTable && i < FBuffer->Count(); ++i)
+        if (const QString name = FBuffer->GetItem(i)->GetNode().GetValue(SPropName).trimmed();
+            !FTable->GetFieldDefs()->Find(name))
+            throw Exception(SIndexFieldNotInTable.arg(name, FTable->GetName()));
     TANode &node = FIndexItem->GetNode();
     const bool primary = FPrimaryKey->isChecked();
     node.SetValue(SPropName, FName->text());

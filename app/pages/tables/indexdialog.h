@@ -24,6 +24,8 @@ class TTableDefinition;
 
 inline const QString SIndexNeedsField =
     QStringLiteral("Index must have at least one field defined");
+inline const QString SIndexFieldNotInTable =
+    QStringLiteral("Field \"%1\" does not exist in table \"%2\"");
 
 class ORVANE_APP_PAGES_EXPORT TfrmIndex : public QDialog
 {

@@ -275,16 +275,12 @@ void TfrmRelationProps::ParentTableChanged(bool FromUser)
                                                           : QStringLiteral("ForeignKey"),
                                        detailName, FMasterTable->GetName()));
     if (FromUser) {
-        // Every pair starts with the child's field named like the parent's key
-        // field, or none where the child has no such field.
+        // Every pair starts with a field of the child that can refer to the
+        // parent's key field, or none.
         const QString keys = FMasterTable ? FMasterTable->GetPrimaryKeyFields() : QString();
         FPairs->SetParentTable(FMasterTable);
-        FPairs->SetKeyFields(keys, keys);
-        const TTableDefinition *child = FPairs->GetChildTable();
-        for (int i = 0; i < FPairs->Count(); ++i)
-            if (TRelationField *pair = FPairs->GetItem(i);
-                !child || !child->GetFieldDefs()->Find(pair->GetChildKeyField()))
-                pair->SetChildKeyField(QString());
+        FPairs->SetKeyFields(keys, QString());
+        FPairs->ProposeChildKeyFields(false);
         FGrid->ReloadRows();
         GridColumn(FGrid, SParentKeyField)->SetValueList(TableFieldNames(FMasterTable));
         FGrid->SetModified(true);

@@ -138,31 +138,46 @@ TEST_F(TIndexPages, AnIndexIsAddedInTheDialogAppliedAndShownEverywhere)
     EXPECT_EQ(FTable->GetIndexDefs()->Count(), 2);
 }
 
+// A field index without fields, or with a column the table does not have,
+// is refused with a message: the dialog stays open and nothing changes.
 TEST_F(TIndexPages, AFieldIndexWithoutFieldsIsRefusedAndNothingChanges)
 {
     OpenIndexesTab();
-    QString shown;
-    bool stayedOpen = false;
-    AnswerModal([&](QWidget *Modal) {
-        auto *dialog = qobject_cast<TfrmIndex *>(Modal);
-        ASSERT_NE(dialog, nullptr);
-        QTimer::singleShot(0, [&shown] {
-            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-                shown = box->text();
-                box->accept();
+    const struct
+    {
+        const char *Typed;
+        QString Message;
+    } cases[] = {{"", SIndexNeedsField},
+                 {"RATING", QStringLiteral("Field \"RATING\" does not exist in table \"ORDERS\"")}};
+    for (const auto &c : cases) {
+        QString shown;
+        bool stayedOpen = false;
+        AnswerModal([&](QWidget *Modal) {
+            auto *dialog = qobject_cast<TfrmIndex *>(Modal);
+            ASSERT_NE(dialog, nullptr);
+            QTimer::singleShot(0, [&shown] {
+                if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                    shown = box->text();
+                    box->accept();
+                }
+            });
+            if (*c.Typed) {
+                dialog->AddField();
+                ClickCell(dialog->Grid(), 0, 0);
+                QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(c.Typed));
             }
+            QTest::mouseClick(dialog->UniqueConstraintBox(), Qt::LeftButton);
+            QTest::mouseClick(dialog->OkButton(), Qt::LeftButton);
+            stayedOpen = dialog->isVisible();
+            dialog->reject();
         });
-        QTest::mouseClick(dialog->UniqueConstraintBox(), Qt::LeftButton);
-        QTest::mouseClick(dialog->OkButton(), Qt::LeftButton);
-        stayedOpen = dialog->isVisible();
-        dialog->reject();
-    });
-    Indexes()->Action(QStringLiteral("actAddIndex"))->trigger();
-    EXPECT_EQ(shown, SIndexNeedsField);
-    EXPECT_TRUE(stayedOpen);
-    // The new row went with the cancelled dialog; the table is as it was.
-    EXPECT_EQ(Indexes()->Grid()->GetRowCount(), 1);
-    EXPECT_EQ(FTable->GetIndexDefs()->Count(), 1);
+        Indexes()->Action(QStringLiteral("actAddIndex"))->trigger();
+        EXPECT_EQ(shown, c.Message);
+        EXPECT_TRUE(stayedOpen) << c.Typed;
+        // The new row went with the cancelled dialog; the table is as it was.
+        EXPECT_EQ(Indexes()->Grid()->GetRowCount(), 1);
+        EXPECT_EQ(FTable->GetIndexDefs()->Count(), 1);
+    }
 }
 
 TEST_F(TIndexPages, TheDialogStoresKindsAndKeepsOnePrimaryKey)

@@ -276,7 +276,9 @@ TEST_F(TRelationPages, OneClickOnTheKeyCellAfterAutoIsUncheckedEditsIt)
                                        ? QApplication::focusWidget()->metaObject()->className()
                                        : "no focus");
     EXPECT_EQ(QPoint(grid->CurCol(), grid->CurRow()), QPoint(0, 0));
-    ReplaceText(QStringLiteral("ID"));
+    // The click selected the cell with its text: typing replaces it.
+    QTest::keyClicks(editor, QStringLiteral("ID"));
+    QTest::keyClick(editor, Qt::Key_Return);
     Apply();
     EXPECT_EQ(Relation()->GetRelationship()->GetDetailKeyFields(), QStringLiteral("ID"));
 }
@@ -306,13 +308,15 @@ TEST_F(TRelationPages, AChosenParentDeletedElsewhereLeavesTheChoice)
 }
 
 // The parent list offers the schema's tables, no views; choosing a parent
-// proposes as child key only a field the child table has, whatever the
-// parent chosen before proposed.
+// proposes as child key only a field the child table has that can refer to
+// the parent, never the child's own primary key, whatever the parent chosen
+// before proposed.
 TEST_F(TRelationPages, TheParentIsATableAndTheChildKeyAFieldOfTheChild)
 {
     AddView(*Schema(), QStringLiteral("V_CUSTOMERS"), QStringLiteral("SELECT * FROM CUSTOMERS"));
     AddTable(*Schema(), QStringLiteral("PRODUCTS"), {QStringLiteral("PRODUCT_ID")},
              QStringLiteral("PRODUCT_ID"));
+    AddTable(*Schema(), QStringLiteral("CLIENTS"), {QStringLiteral("ID")}, QStringLiteral("ID"));
     FModule->EditObject(FOrders->GetFieldDefs(), true);
     Host()->TableTabs()->SetTabIndex(4);
     ASSERT_NE(Page<TfrmRelations>(), nullptr);
@@ -323,7 +327,7 @@ TEST_F(TRelationPages, TheParentIsATableAndTheChildKeyAFieldOfTheChild)
     for (int i = 0; i < parents->count(); ++i)
         offered << parents->itemText(i);
     EXPECT_EQ(offered, (QStringList{QStringLiteral("CUSTOMERS"), QStringLiteral("ORDERS"),
-                                    QStringLiteral("PRODUCTS")}));
+                                    QStringLiteral("PRODUCTS"), QStringLiteral("CLIENTS")}));
 
     const auto choose = [parents](const QString &Name) {
         parents->setFocus();
@@ -336,14 +340,14 @@ TEST_F(TRelationPages, TheParentIsATableAndTheChildKeyAFieldOfTheChild)
         const char *Parent, *ParentKey, *ChildKey;
     } cases[] = {{"CUSTOMERS", "CUSTOMER_ID", "CUSTOMER_ID"},
                  {"PRODUCTS", "PRODUCT_ID", ""},
-                 {"ORDERS", "ID", "ID"},
+                 {"ORDERS", "ID", ""},
+                 {"CLIENTS", "ID", ""},
                  {"PRODUCTS", "PRODUCT_ID", ""}};
     for (const auto &c : cases) {
         choose(QString::fromLatin1(c.Parent));
         ASSERT_EQ(Relation()->MasterTable(), Schema()->FindTable(QString::fromLatin1(c.Parent)));
         ASSERT_EQ(Relation()->Pairs()->Count(), 1) << c.Parent;
-        EXPECT_EQ(Relation()->Pairs()->GetItem(0)->GetParentKeyField(),
-                  QLatin1String(c.ParentKey));
+        EXPECT_EQ(Relation()->Pairs()->GetItem(0)->GetParentKeyField(), QLatin1String(c.ParentKey));
         EXPECT_EQ(Relation()->Pairs()->GetItem(0)->GetChildKeyField(), QLatin1String(c.ChildKey))
             << c.Parent;
     }
