@@ -433,7 +433,7 @@ bool CompareItemProps(TSchemaCollectionItem *A, TSchemaCollectionItem *B,
         const QString b = B->GetPropValue(name, sameClass ? &Info : GetPropInfo(B, name));
         // SQL texts are the same when the engine reads them alike.
         if (IsSQLTextProp(name))
-            return SameSQLText(name, a, b);
+            return SameSQLText(name, a, b) || SamePropText(Node, A, a, B, b, name);
         return a.compare(b, sensitivity) == 0 || SamePropText(Node, A, a, B, b, name);
     });
 }
