@@ -526,12 +526,15 @@ TEST_F(FirebirdDatabase, AnUnquotedUpdateScriptNamesAViewAsItsTextDoes)
     TDatabaseSchema schema;
     schema.SetTargetDB(EngineName);
     schema.SetEncloseIdentifiersInQuotes(false);
-    AddTable(schema, QStringLiteral("orders"), {QStringLiteral("id")});
+    AddTable(schema, QStringLiteral("orders"), {QStringLiteral("id")})
+        ->GetFieldDefs()
+        ->GetItem(0)
+        ->SetSQLFieldType(QStringLiteral("INTEGER"));
     AddView(schema, QStringLiteral("order_totals"),
             QStringLiteral("CREATE VIEW \"order_totals\" AS\nSELECT o.id FROM orders o\n;"));
     TFirebirdToolRun ran =
         RunFirebirdScript(path, Script(Profile().GetCreateSchemaSQL(&schema, false)));
-    ASSERT_EQ(ran.ExitCode, 0) << ran.Output.toStdString();
+    ASSERT_EQ(ran.ExitCode, 0) << ran.Output.toStdString() << ran.Errors.toStdString();
     TDatabaseSchema changed;
     changed.Assign(&schema);
     Table(changed, QStringLiteral("order_totals"))
