@@ -188,8 +188,8 @@ bool TDBEngineProfile::SamePropValue(const TSchemaCollectionItem *ItemA, const Q
                                      const TSchemaCollectionItem *ItemB, const QString &B,
                                      const QString &PropName) const
 {
-    if (IsSQLTextProp(PropName))
-        return SameSQLText(PropName, NamesAsHeld(A), NamesAsHeld(B));
+    if (IsSQLTextProp(PropName) && SameSQLText(PropName, NamesAsHeld(A), NamesAsHeld(B)))
+        return true;
     // A column's data type is the program's reading of its SQL type, which
     // is all the engine keeps: a column made under another engine has the
     // same type when it has the same SQL type.
