@@ -16,11 +16,13 @@
 #include "tools/sqleditor/editorinstall.h"
 #include "ui/editors/editor.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -158,6 +160,7 @@ void TfrmScriptEditor::LoadFromObject()
     }
     FOpenScript->SetTargetControl(FEditor);
     FSaveScript->SetTargetControl(FEditor);
+    FEngine = dmSchema()->DatabaseSchema()->GetTargetDB();
     if (text->Kind() == TObjectText::tkSQL)
         SetEditorEngineProfile(FEditor, *SchemaProfile());
     FEditor->setPlainText(text->Text());
@@ -185,21 +188,50 @@ void TfrmScriptEditor::UpdateActions()
 {
     TObjectText *text = GetText();
     const bool pascal = text && text == DelphiDeclText();
-    const bool script = text && (text == CreateScriptText() || text == DropScriptText());
     FConsoleAction->setVisible(!pascal);
     FOpenBuilder->setVisible(!pascal);
     FRefresh->setVisible(IsGlobalText());
-    FInsertHeader->setVisible(script);
+    FInsertHeader->setVisible(IsEngineScript());
+}
+
+void TfrmScriptEditor::FollowTargetDBLater()
+{
+    QTimer::singleShot(QApplication::activeModalWidget() ? 100 : 0, this, [this] {
+        if (QApplication::activeModalWidget())
+            FollowTargetDBLater();
+        else
+            RunCommand(this, [this] { FollowTargetDB(); });
+    });
+}
+
+bool TfrmScriptEditor::IsEngineScript() const
+{
+    TObjectText *text = GetText();
+    return text && (text == CreateScriptText() || text == DropScriptText());
+}
+
+void TfrmScriptEditor::FollowTargetDB()
+{
+    const QString engine = dmSchema()->DatabaseSchema()->GetTargetDB();
+    if (!IsEngineScript() || FEngine.isEmpty() || engine == FEngine)
+        return;
+    // The file saved last holds the other engine's script.
+    FLastFileName.clear();
+    FEngine = engine;
+    SetEditorEngineProfile(FEditor, *SchemaProfile());
+    if (!FEditor->document()->isModified())
+        Generate();
 }
 
 void TfrmScriptEditor::BeforeFileAction(TDovseFileAction *Action)
 {
+    FollowTargetDB();
     Action->FileName = FLastFileName;
     if (Action == FSaveScript)
         Action->UseLastFileName =
             !QGuiApplication::keyboardModifiers().testFlag(Qt::ControlModifier);
     TObjectText *text = GetText();
-    if (text && (text == CreateScriptText() || text == DropScriptText())) {
+    if (IsEngineScript()) {
         Action->Filter = SSQLFileFilter;
         Action->DefaultExt = QStringLiteral(".sql");
     } else if (text && text == DelphiDeclText()) {
@@ -223,6 +255,12 @@ void TfrmScriptEditor::Refresh()
         QMessageBox::question(this, QStringLiteral("Confirmation"), SScriptChanged,
                               QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
         return;
+    Generate();
+}
+
+void TfrmScriptEditor::Generate()
+{
+    TObjectText *text = GetText();
     if (OnGenerate)
         OnGenerate(text);
     FEditor->setPlainText(text->Text());

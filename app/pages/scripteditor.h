@@ -65,6 +65,13 @@ public:
     // Shows and hides the commands as the shown text allows.
     void UpdateActions();
     void Refresh();
+    // After a switch of the schema's target engine, a create or drop script
+    // is the new engine's, generated again unless it was edited, and the
+    // next save asks for a file rather than write over the old engine's.
+    void FollowTargetDB();
+    // FollowTargetDB once the command running now is done, and the question
+    // it may ask (whether to convert the data types) answered.
+    void FollowTargetDBLater();
     void InsertScriptHeader();
     // Opens the text in the console of a connection (by id; -1 does nothing).
     void OpenConsole(int ConnectionId);
@@ -74,6 +81,10 @@ protected:
 
 private:
     bool IsGlobalText() const;
+    // The create or drop script, which is written for one engine.
+    bool IsEngineScript() const;
+    // Generates the global text again into the editor.
+    void Generate();
     void BeforeFileAction(TDovseFileAction *Action);
     void AfterFileAction(TDovseFileAction *Action);
 
@@ -88,5 +99,7 @@ private:
     QMenu *FConnections;
     TDovQueryTool *FQueryTool;
     QString FLastFileName;
+    // The target engine the shown script was generated for.
+    QString FEngine;
     bool FInstalled = false;
 };

@@ -915,8 +915,10 @@ bool TfrmSchemaEditor::EditorListNotify(QObject *Object, TObjectNotifyKind Kind,
     if (qobject_cast<TDatabaseUpdate *>(Object) || qobject_cast<TDatabaseUpdates *>(Object))
         FModule->DocumentEditors()->BroadcastChange(Object, nkChanged);
     // A renamed schema renames a document not saved yet.
-    if (Object == FModule->DatabaseSchema())
+    if (Object == FModule->DatabaseSchema()) {
         UpdateCaption();
+        ScriptTabsFollowTarget();
+    }
     if (!result || Kind == nkRefresh)
         return FSchemaTree->SchemaTreeNotify(Object, Kind, PropName);
     return result;

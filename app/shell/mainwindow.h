@@ -150,6 +150,9 @@ private:
     void ConnectScriptPage(class TDovEditorForm *Form);
     // Lets a script editor tab open consoles and generate its text again.
     void ConnectScriptEditor(class TDovEditorForm *Form);
+    // The open create and drop script tabs follow a switch of the target
+    // engine once the command that switched it is done.
+    void ScriptTabsFollowTarget();
     void DocumentChanged(QObject *Sender);
     // Rebuilds the tool windows that show the document's objects: the schema
     // tree, the version updates and the project group.

@@ -11,6 +11,7 @@
 #include "app/pages/scriptprops.h"
 #include "schema/model/core/schemaitem.h"
 #include "tools/console/sqlconsole.h"
+#include "ui/editors/editor.h"
 #include "ui/editors/editorlist.h"
 
 #include <QPlainTextEdit>
@@ -53,6 +54,14 @@ void TfrmSchemaEditor::ShowScriptText(TObjectText *Text)
     }
     GenerateScriptText(Text);
     documents->OpenEditor(Text, true);
+}
+
+void TfrmSchemaEditor::ScriptTabsFollowTarget()
+{
+    for (TObjectText *text : {CreateScriptText(), DropScriptText()})
+        if (TDovEditor *open = FModule->DocumentEditors()->FindEditorFor(text))
+            if (auto *tab = qobject_cast<TfrmScriptEditor *>(open->GetForm()))
+                tab->FollowTargetDBLater();
 }
 
 void TfrmSchemaEditor::GenerateScriptText(TObjectText *Text)

@@ -17,9 +17,10 @@ namespace {
 // no more than what the server is asked.
 struct TViewParts
 {
-    QString Name;
     QStringList Columns;
     QString Query;
+    // The text up to and with the AS before the query.
+    QString Head;
 };
 
 // False when Definition is no such text, or holds a character no server
@@ -39,7 +40,7 @@ bool ReadViewParts(const QString &Definition, TViewParts &Parts)
     const QRegularExpressionMatch match = head.match(Definition);
     if (!match.hasMatch() || Definition.contains(QChar(0)))
         return false;
-    Parts.Name = match.captured(1);
+    Parts.Head = Definition.left(match.capturedEnd());
     Parts.Columns.clear();
     for (const QRegularExpressionMatch &column : columnName.globalMatch(match.captured(2)))
         Parts.Columns << ServerHeldName(column.captured());
@@ -112,7 +113,7 @@ TServerViewTexts TakeServerViewTexts(const TDBEngineProfile &Profile, TDatabaseS
                 result.NotRead << view->GetName();
             continue;
         }
-        if (DefinitionKey(text) == DefinitionKey(heldText))
+        if (text == heldText || DefinitionKey(text) == DefinitionKey(heldText))
             continue;
         TAsked next{view, held, {}};
         if (ReadViewParts(text, next.Parts)) {
@@ -135,9 +136,13 @@ TServerViewTexts TakeServerViewTexts(const TDBEngineProfile &Profile, TDatabaseS
             result.NotRead << view.View->GetName();
             continue;
         }
-        const QString server =
-            QStringLiteral("CREATE VIEW ") + view.Parts.Name + QStringLiteral(" AS\n") + text;
-        if (DefinitionKey(server) == DefinitionKey(view.Held->GetDefinition()->Text())) {
+        // The server's text under the catalog's own head, which names the
+        // view as the engine holds it, whatever quotes the schema's text uses.
+        const QString held = view.Held->GetDefinition()->Text();
+        TViewParts heldParts;
+        if (!ReadViewParts(held, heldParts))
+            continue;
+        if (DefinitionKey(heldParts.Head + u'\n' + text) == DefinitionKey(held)) {
             view.Held->GetDefinition()->SetText(view.View->GetDefinition()->Text());
             ++result.Taken;
         }

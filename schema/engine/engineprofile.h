@@ -309,8 +309,16 @@ public:
     // reads as the engine folds it (FoldIdentifier).
     bool SameNames(const TSchemaCollectionItem *ItemA, const QString &A,
                    const TSchemaCollectionItem *ItemB, const QString &B) const;
+    // The SQL text with each name in quotes that the engine holds as the
+    // same name written without them ("orders" where it folds names to lower
+    // case, any plain name where it keeps their case) written without them,
+    // outside strings: what two texts are compared by where the engine reads
+    // them.
+    QString NamesAsHeld(const QString &Text) const;
     // Whether two values of a property of two objects (either may be none)
-    // mean the same to the engine: names as SameNames, character sets and
+    // mean the same to the engine: SQL texts (IsSQLTextProp) by SameSQLText
+    // of their NamesAsHeld, the DataType of two columns of the same SQL type
+    // (SameSQLType) as the same, names as SameNames, character sets and
     // collations as SameCharacterSetValue, the engine's own properties as
     // PropValueAsRead gives them, without regard to case. False for any
     // other property, which the caller compares as it compares values.

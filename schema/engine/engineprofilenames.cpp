@@ -11,6 +11,8 @@
 #include "schema/model/objects/relationship.h"
 #include "schema/model/objects/triggerdefinition.h"
 
+#include <algorithm>
+
 namespace {
 
 // Whether C is in the set that Mask describes from Pos (just after "[") up to
@@ -206,13 +208,57 @@ bool IsNameProp(const QString &PropName)
     return names.contains(PropName, Qt::CaseInsensitive);
 }
 
+QString TDBEngineProfile::NamesAsHeld(const QString &Text) const
+{
+    const auto isWord = [](QChar Char) {
+        return Char.isLetterOrNumber() || Char == u'_' || Char == u'$';
+    };
+    QString result;
+    qsizetype copied = 0;
+    for (qsizetype i = 0; i < Text.size(); ++i) {
+        const QChar c = Text[i];
+        if (c == u'\'') {
+            // A string holds no names.
+            const qsizetype close = Text.indexOf(u'\'', i + 1);
+            i = close < 0 ? Text.size() : close;
+            continue;
+        }
+        if (c != u'"')
+            continue;
+        const qsizetype close = Text.indexOf(u'"', i + 1);
+        if (close < 0)
+            break;
+        const QStringView name = QStringView(Text).sliced(i + 1, close - i - 1);
+        const bool plain = !name.isEmpty() && !name[0].isDigit() && name[0] != u'$' &&
+                           std::all_of(name.begin(), name.end(), isWord);
+        if (plain && FoldIdentifier(name.toString()) == name) {
+            result.append(QStringView(Text).sliced(copied, i - copied));
+            // The name stays a word of its own between its neighbours.
+            if (i > 0 && isWord(Text[i - 1]))
+                result.append(u' ');
+            result.append(name);
+            if (close + 1 < Text.size() && isWord(Text[close + 1]))
+                result.append(u' ');
+            copied = close + 1;
+        }
+        i = close;
+    }
+    if (copied == 0)
+        return Text;
+    result.append(QStringView(Text).sliced(copied));
+    return result;
+}
+
 bool TDBEngineProfile::SameNames(const TSchemaCollectionItem *ItemA, const QString &A,
                                  const TSchemaCollectionItem *ItemB, const QString &B) const
 {
     // A name written without quotes is the name the engine folds it to.
     const auto asKept = [this](const TSchemaCollectionItem *Item, const QString &Value) {
         const TDatabaseSchema *schema = Item ? Item->GetSchema() : nullptr;
-        return schema && !schema->GetEncloseIdentifiersInQuotes() ? FoldIdentifier(Value) : Value;
+        return schema && !schema->GetEncloseIdentifiersInQuotes() &&
+                       !NamedInQuotesByOwnText(Item, Value)
+                   ? FoldIdentifier(Value)
+                   : Value;
     };
     return asKept(ItemA, A) == asKept(ItemB, B);
 }

@@ -9,6 +9,7 @@
 #include "schema/engine/engineprofile.h"
 
 #include "rtl/text/sysutils.h"
+#include "schema/model/core/compareitem.h"
 #include "schema/model/core/schemaitem.h"
 #include "schema/model/objects/fielddefinition.h"
 #include "schema/model/objects/indexdefinition.h"
@@ -187,6 +188,17 @@ bool TDBEngineProfile::SamePropValue(const TSchemaCollectionItem *ItemA, const Q
                                      const TSchemaCollectionItem *ItemB, const QString &B,
                                      const QString &PropName) const
 {
+    if (IsSQLTextProp(PropName) && SameSQLText(PropName, NamesAsHeld(A), NamesAsHeld(B)))
+        return true;
+    // A column's data type is the program's reading of its SQL type, which
+    // is all the engine keeps: a column made under another engine has the
+    // same type when it has the same SQL type.
+    if (PropName == u"DataType") {
+        const auto *a = qobject_cast<const TFieldDefinition *>(ItemA);
+        const auto *b = qobject_cast<const TFieldDefinition *>(ItemB);
+        return a && b && !a->GetSQLFieldType().isEmpty() && !b->GetSQLFieldType().isEmpty() &&
+               SameSQLType(a->GetSQLFieldType(), b->GetSQLFieldType());
+    }
     if (IsNameProp(PropName))
         return SameNames(ItemA, A, ItemB, B);
     if (IsCharacterSetProp(PropName))

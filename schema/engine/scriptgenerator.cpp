@@ -157,6 +157,7 @@ TScriptGenerator::StoredVariableFacts(const TTemplateVariable &Variable, TRecent
     facts.DomainName = SameText(name, QStringLiteral("Domain"));
     facts.ForeignTable = SameText(name, QStringLiteral("ForeignTable"));
     facts.Signature = SameText(name, QStringLiteral("Signature"));
+    facts.OwnName = SameText(name, QStringLiteral("Name"));
     facts.RenamedText = facts.Signature || SameText(name, QStringLiteral("Definition"));
     facts.KeyColumns = SameText(name, QStringLiteral("Fields")) ||
                        SameText(name, QStringLiteral("DescFields")) ||
@@ -732,7 +733,12 @@ void TScriptGenerator::PropertyWord(TCompareItem *Node, const TTemplateVariable 
     } else if (Variable.KeyFieldList) {
         AppendText(Out, FProfile.QuoteFieldList(value, FQuoteIdentifiers));
     } else if (facts.Identifier) {
-        FProfile.AppendQuotedIdentifier(Out, value, FQuoteIdentifiers);
+        FProfile.AppendQuotedIdentifier(
+            Out, value,
+            FQuoteIdentifiers ||
+                (facts.OwnName &&
+                 NamedInQuotesByOwnText(Variable.SourceOnly ? Node->Source() : Node->GetObject(),
+                                        value)));
     } else if (!value.isNull()) {
         AppendText(Out, value);
     }

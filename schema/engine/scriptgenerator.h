@@ -162,6 +162,10 @@ private:
         bool ForeignTable = false;
         // "Signature" of a routine, which a routine renamed in place keeps.
         bool Signature = false;
+        // "Name": the object's own name, which a script that writes names
+        // without quotes quotes where the object's text makes it in quotes
+        // (NamedInQuotes).
+        bool OwnName = false;
         // "Signature", or "Definition" of a trigger: what an object renamed
         // in place keeps under its new name (TextUnderNewName).
         bool RenamedText = false;

@@ -6,7 +6,7 @@
 // window: no row and an empty update script, after the create and again
 // after an update run on the same open connection, every row kept and no
 // trigger fired by the rows a rebuild copies.
-#include "shopgui.h"
+#include "shopcompare.h"
 
 #include "../tools/enginedatabases.h"
 
@@ -17,47 +17,19 @@
 #include "rtl/data/dataset.h"
 #include "schema/engine/engineprofile.h"
 #include "schema/versions/versionhistory.h"
-#include "tools/compare/compareschema.h"
-#include "tools/versions/applyupdates.h"
 #include "tools/versions/checkpointdialog.h"
-#include "ui/controls/combo.h"
 
-#include <QComboBox>
-#include <QDialogButtonBox>
 #include <QEventLoop>
 #include <QLabel>
-#include <QRadioButton>
-#include <QTabBar>
-#include <QTabWidget>
-#include <QTableView>
 #include <QTimer>
-#include <QToolButton>
 #include <QTreeWidget>
 
 namespace {
 
-class TShopRoundTrip : public TShopByGui, public testing::WithParamInterface<const char *>
+class TShopRoundTrip : public TShopCompare, public testing::WithParamInterface<const char *>
 {
 protected:
     QString Engine() const { return QString::fromUtf8(GetParam()); }
-    TfrmSchemaProps *SchemaPage()
-    {
-        FModule->Actions()->actSchemaProperties->trigger();
-        Idle();
-        return Page<TfrmSchemaProps>();
-    }
-    // Schema Properties > Target DB: the engine's title typed into the row,
-    // applied, the type question answered Yes.
-    void SwitchTarget(const QString &Engine)
-    {
-        TfrmSchemaProps *page = SchemaPage();
-        ASSERT_NE(page, nullptr);
-        TypeProperty(page->SchemaView(), QStringLiteral("TargetDB"),
-                     FindEngineProfile(Engine)->GetDisplayName());
-        Answer = QMessageBox::Yes;
-        Apply();
-        ASSERT_EQ(Schema()->GetTargetDB(), Engine);
-    }
     // Schema Properties > Enclose In Quotes switched off by a click on its
     // row and Space.
     void QuotingOff()
@@ -74,81 +46,6 @@ protected:
         ASSERT_EQ(view->GetValue(quotes), QStringLiteral("False"));
         Apply();
         ASSERT_FALSE(Schema()->GetEncloseIdentifiersInQuotes());
-    }
-    // Tools > Create/Update Database: the offered checkpoint taken with the
-    // dialog's OK, the database chosen in the window's box and every update
-    // script run. Returns the window's log.
-    QString UpdateDatabase(const QString &Name)
-    {
-        Answer = QMessageBox::Yes;
-        AnswerModal([](QWidget *Modal) {
-            auto *buttons = Modal->findChild<QDialogButtonBox *>();
-            ASSERT_NE(buttons, nullptr);
-            QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
-        });
-        MenuCommand(QStringLiteral("Tools"), QStringLiteral("actToolUpdateDatabase"));
-        // The window system gives the main window back its activation.
-        QApplication::setActiveWindow(FWindow.get());
-        auto *window = qobject_cast<TfrmApplyUpdates *>(
-            FModule->DocumentEditors()->FindForm(EditorFormClass<TfrmApplyUpdates>()));
-        EXPECT_NE(window, nullptr);
-        if (!window)
-            return QString();
-        ChooseItem(window->edtDatabase, Name);
-        EXPECT_TRUE(window->actExecuteAll->isEnabled());
-        window->actExecuteAll->trigger();
-        Idle();
-        return window->edtLog->toPlainText();
-    }
-    // Picks an item of a drop-down box with the arrow keys.
-    static void ChooseItem(QComboBox *Box, const QString &Text)
-    {
-        Box->setFocus();
-        const int wanted = Box->findText(Text);
-        ASSERT_GE(wanted, 0) << Text.toStdString();
-        const Qt::Key key = wanted < Box->currentIndex() ? Qt::Key_Up : Qt::Key_Down;
-        while (Box->currentIndex() != wanted)
-            QTest::keyClick(Box, key);
-    }
-    static void ClickAction(QWidget *Window, QAction *Action)
-    {
-        for (auto *button : Window->findChildren<QToolButton *>())
-            if (button->defaultAction() == Action) {
-                QTest::mouseClick(button, Qt::LeftButton);
-                return;
-            }
-        ADD_FAILURE() << Action->objectName().toStdString() << " has no button";
-    }
-    // Tools > Compare Schemes: the open schema against the database Name,
-    // chosen as the destination, by a full comparison; the rows fully
-    // expanded, and the update script of the SQL Difference page without
-    // its header.
-    QStringList CompareWithDatabase(const QString &Name, QString &Script)
-    {
-        MenuCommand(QStringLiteral("Tools"), QStringLiteral("actToolCompare"));
-        auto *window = qobject_cast<TfrmCompareSchema *>(
-            FModule->DocumentEditors()->FindForm(EditorFormClass<TfrmCompareSchema>()));
-        EXPECT_NE(window, nullptr);
-        if (!window)
-            return {QStringLiteral("no compare window")};
-        QTest::mouseClick(window->rbKind[1][2], Qt::LeftButton);
-        ChooseItem(window->cbxSource[1], Name);
-        ClickAction(window, window->actCompare);
-        ClickAction(window, window->actExpandAll);
-        QStringList rows;
-        QAbstractItemModel *model = window->cvTreeView->model();
-        for (int r = 0; r < model->rowCount(); ++r)
-            rows << model->index(r, 0).data().toString() + QStringLiteral(" | ") +
-                        model->index(r, 2).data().toString();
-        Keep(window, QStringLiteral("roundtrip-%1-rows.png").arg(Engine()));
-        QTabBar *tabs = window->pgPages->tabBar();
-        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
-        Script = window->edtSQL->toPlainText();
-        const QString header = FindEngineProfile(Schema()->GetTargetDB())->GetScriptHeader();
-        EXPECT_TRUE(Script.startsWith(header)) << Script.toStdString();
-        Script = Script.mid(header.size()).trimmed();
-        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
-        return rows;
     }
     // A count of rows the connection reads.
     static int Count(TDovDatabaseDescription *Database, const QString &Table)
@@ -247,8 +144,10 @@ TEST_P(TShopRoundTrip, TheShopComparesEmptyWithItsDatabaseAfterCreateAndUpdate)
     const QString created = UpdateDatabase(QStringLiteral("shop"));
     EXPECT_TRUE(created.contains(QStringLiteral("0 errors"))) << created.toStdString();
     QString script;
-    EXPECT_EQ(CompareWithDatabase(QStringLiteral("shop"), script).join(QLatin1Char('\n')),
-              QString());
+    EXPECT_EQ(
+        CompareWithDatabase(QStringLiteral("shop"), script, QStringLiteral("roundtrip-") + Engine())
+            .join(QLatin1Char('\n')),
+        QString());
     EXPECT_EQ(script, QString());
 
     // Rows in every table, through the program's own open connection.
@@ -296,8 +195,10 @@ TEST_P(TShopRoundTrip, TheShopComparesEmptyWithItsDatabaseAfterCreateAndUpdate)
 
     const QString updated = UpdateDatabase(QStringLiteral("shop"));
     EXPECT_TRUE(updated.contains(QStringLiteral("0 errors"))) << updated.toStdString();
-    EXPECT_EQ(CompareWithDatabase(QStringLiteral("shop"), script).join(QLatin1Char('\n')),
-              QString());
+    EXPECT_EQ(
+        CompareWithDatabase(QStringLiteral("shop"), script, QStringLiteral("roundtrip-") + Engine())
+            .join(QLatin1Char('\n')),
+        QString());
     EXPECT_EQ(script, QString());
     EXPECT_EQ(Count(shop, QStringLiteral("customers")), 2);
     EXPECT_EQ(Count(shop, QStringLiteral("products")), 1);

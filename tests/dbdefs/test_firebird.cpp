@@ -516,6 +516,39 @@ TEST_F(FirebirdDatabase, EveryIdentityColumnTheFieldEditorAllowsIsMade)
     EXPECT_EQ(tables.Rows[0][0].toInt(), n);
 }
 
+// With quoting off, a view whose text names it in quotes has that name on
+// the engine, in its letter case: the update script that makes it again
+// names it in quotes too, and runs in the engine's own tool.
+TEST_F(FirebirdDatabase, AnUnquotedUpdateScriptNamesAViewAsItsTextDoes)
+{
+    const QString path = Dir.filePath(QStringLiteral("test.fdb"));
+    Database.Close();
+    TDatabaseSchema schema;
+    schema.SetTargetDB(EngineName);
+    schema.SetEncloseIdentifiersInQuotes(false);
+    AddTable(schema, QStringLiteral("orders"), {QStringLiteral("id")})
+        ->GetFieldDefs()
+        ->GetItem(0)
+        ->SetSQLFieldType(QStringLiteral("INTEGER"));
+    AddView(schema, QStringLiteral("order_totals"),
+            QStringLiteral("CREATE VIEW \"order_totals\" AS\nSELECT o.id FROM orders o\n;"));
+    TFirebirdToolRun ran =
+        RunFirebirdScript(path, Script(Profile().GetCreateSchemaSQL(&schema, false)));
+    ASSERT_EQ(ran.ExitCode, 0) << ran.Output.toStdString() << ran.Errors.toStdString();
+    TDatabaseSchema changed;
+    changed.Assign(&schema);
+    Table(changed, QStringLiteral("order_totals"))
+        ->GetDefinition()
+        ->SetText(QStringLiteral(
+            "CREATE VIEW \"order_totals\" AS\nSELECT o.id, 1 AS n FROM orders o\n;"));
+    const QString update = Profile().GetUpdateSchemaSQL(&schema, &changed, false);
+    EXPECT_TRUE(update.contains(QStringLiteral("DROP VIEW \"order_totals\"")))
+        << update.toStdString();
+    ran = RunFirebirdScript(path, Script(update));
+    EXPECT_EQ(ran.ExitCode, 0) << ran.Output.toStdString();
+    EXPECT_EQ(ran.Errors, QString());
+}
+
 // --- the reference schema on the engine ---
 
 class FirebirdProfileScripts : public FirebirdDatabase

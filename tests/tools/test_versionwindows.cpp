@@ -445,9 +445,12 @@ TEST_F(VersionWindows, HistoryUndoesAndDropsCheckpoints)
     EXPECT_EQ(FHost.Questions.last(),
               QStringLiteral("Drop all checkpoints beginning from 1.02?\r\nCorresponding version "
                              "updates will not be deleted."));
-    EXPECT_EQ(window.cvVersions->rowCount(), 0);
+    // The older checkpoint stays, now the newest and whole.
+    ASSERT_EQ(window.cvVersions->rowCount(), 1);
+    EXPECT_EQ(window.cvVersions->item(0, 0)->text(), QStringLiteral("1.01"));
+    oldest.reset(history->GetVersionSchema(history->GetVersion(0)));
+    EXPECT_EQ(oldest->GetTableDefs()->Count(), 1);
     EXPECT_EQ(FHost.FSchema.GetUpdates()->Count(), 2);
-    EXPECT_FALSE(window.actUndoCheckpoint->isEnabled());
     EXPECT_TRUE(FHost.ModifiedMark);
 }
 

@@ -62,9 +62,8 @@ bool SamePropValue(const QString &Name, TSchemaCollectionItem *Source, const QSt
     }
     // Values the engine reads alike, and SQL texts it reads alike (a default
     // and the server's cast form of it), are no difference.
-    if (Profile && Profile->SamePropValue(Source, A, Dest, B, Name))
-        return true;
-    return (IsSQLTextProp(Name) && SameSQLText(Name, A, B)) || Equals(A, B);
+    return (IsSQLTextProp(Name) && SameSQLText(Name, A, B)) || Equals(A, B) ||
+           (Profile && Profile->SamePropValue(Source, A, Dest, B, Name));
 }
 
 } // namespace

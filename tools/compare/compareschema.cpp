@@ -12,6 +12,7 @@
 #include "rtl/text/sysutils.h"
 #include "schema/catalog/serverpartitionbounds.h"
 #include "schema/catalog/serverviewtext.h"
+#include "schema/catalog/triggerroutines.h"
 #include "schema/engine/engineprofile.h"
 #include "schema/engine/engineprofileregistry.h"
 #include "schema/engine/typedschema.h"
@@ -524,9 +525,23 @@ void TfrmCompareSchema::LoadSideDatabase(int Side, const QString &DatabaseName)
     TakeSchema(Side);
 }
 
+int TfrmCompareSchema::DatabaseSide() const
+{
+    return FKind[0] == 3 ? 0 : (FKind[1] == 3 ? 1 : -1);
+}
+
+void TfrmCompareSchema::ShowDatabaseEngine()
+{
+    const int side = DatabaseSide();
+    TDovDatabaseDescription *entry = side >= 0 ? DatabaseEntry(FLastDatabase[side]) : nullptr;
+    const int engine = entry ? cbxTargetDB->findText(entry->TargetDB, Qt::MatchFixedString) : -1;
+    if (engine >= 0)
+        cbxTargetDB->setCurrentIndex(engine);
+}
+
 void TfrmCompareSchema::TakeServerViewTexts()
 {
-    const int database = FKind[0] == 3 ? 0 : (FKind[1] == 3 ? 1 : -1);
+    const int database = DatabaseSide();
     if (database < 0 || FKind[1 - database] == 3)
         return;
     TDovDatabaseDescription *entry = DatabaseEntry(FLastDatabase[database]);
@@ -535,6 +550,7 @@ void TfrmCompareSchema::TakeServerViewTexts()
         return;
     // The catalog's own texts, before those of the other side are taken.
     CopyDatabaseSchema(database, entry);
+    JoinTriggerRoutines(FSchemas[1 - database], FSchemas[database]);
     const TServerViewTexts texts = ::TakeServerViewTexts(
         *profile, FSchemas[1 - database], FSchemas[database],
         [entry](const QList<QStringList> &Runs) { return entry->ExecuteApart(Runs); });
@@ -579,6 +595,11 @@ void TfrmCompareSchema::TakeSchema(int Side)
     TSchemaVersionHistory *history = diagram->VersionHistory(false);
     FScratch[Side]->Clear();
     history->GetVersionSchema(history->GetVersion(entry - 1), FScratch[Side].get());
+    // A checkpoint keeps the objects alone: the engine and the quoting of
+    // names are its document's.
+    const TDatabaseSchema *document = DiagramSchema(diagram);
+    FScratch[Side]->SetTargetDB(document->GetTargetDB());
+    FScratch[Side]->SetEncloseIdentifiersInQuotes(document->GetEncloseIdentifiersInQuotes());
     FSchemas[Side] = FScratch[Side].get();
 }
 
@@ -588,6 +609,7 @@ void TfrmCompareSchema::Compare(bool Selective)
     FSelective = Selective;
     ClearResult();
     ReadDatabaseSides();
+    ShowDatabaseEngine();
     for (int side = 0; side < 2; ++side)
         TakeSchema(side);
     TakeServerViewTexts();

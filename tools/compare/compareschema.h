@@ -117,10 +117,16 @@ private:
     // Each database side reads its catalog anew, as the database is now:
     // whatever ran on its connection since (an update) is there to compare.
     void ReadDatabaseSides();
+    // The side that is a database (the source when both are), or -1.
+    int DatabaseSide() const;
+    // A comparison with a database writes its SQL Difference for the
+    // database's engine, whichever the engine box showed before.
+    void ShowDatabaseEngine();
     // With a database on one side and a schema on the other, the views that
     // the server makes the same of the schema's texts as the catalog holds
     // take the schema's texts on the database side, and so do the bounds of
-    // partitions whose values the server keeps the same.
+    // partitions whose values the server keeps the same; a trigger that
+    // makes its own routine is one object with the catalog's routine.
     void TakeServerViewTexts();
     void ClearResult();
     void CellClicked(const QModelIndex &Index, bool Double);

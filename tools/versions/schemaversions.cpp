@@ -170,25 +170,28 @@ bool TfrmSchemaVersions::ObjectChanged(QObject *AObject, TObjectNotifyKind Kind)
     return TDovEditorForm::ObjectChanged(AObject, Kind);
 }
 
+void TfrmSchemaVersions::MakeFullSnapshot(int Index)
+{
+    TDBSchemaVersion *checkpoint = FHistory->GetVersion(Index);
+    const std::unique_ptr<TDatabaseSchema> full(FHistory->GetVersionSchema(checkpoint));
+    const TSchemaVersion version = checkpoint->SchemaVersion();
+    const TDateTime date = checkpoint->GetDate();
+    const QString description = checkpoint->GetDescription();
+    const bool updateAdded = checkpoint->GetUpdateAdded();
+    checkpoint->TDatabaseSchema::Assign(full.get());
+    checkpoint->SetSchemaVersion(version);
+    checkpoint->SetDate(date);
+    checkpoint->SetDescription(description);
+    checkpoint->SetUpdateAdded(updateAdded);
+}
+
 void TfrmSchemaVersions::UndoCheckpoint()
 {
     TDBSchemaVersion *latest = FHistory ? FHistory->GetLatestVersion() : nullptr;
     if (!latest || !Ask(SUndoCheckpoint.arg(VersionToStr(latest->SchemaVersion()))))
         return;
-    if (FHistory->GetVersionCount() >= 2) {
-        TDBSchemaVersion *second = FHistory->GetVersion(1);
-        const std::unique_ptr<TDatabaseSchema> full(FHistory->GetVersionSchema(second));
-        // The second becomes a full snapshot, keeping what marks it.
-        const TSchemaVersion version = second->SchemaVersion();
-        const TDateTime date = second->GetDate();
-        const QString description = second->GetDescription();
-        const bool updateAdded = second->GetUpdateAdded();
-        second->TDatabaseSchema::Assign(full.get());
-        second->SetSchemaVersion(version);
-        second->SetDate(date);
-        second->SetDescription(description);
-        second->SetUpdateAdded(updateAdded);
-    }
+    if (FHistory->GetVersionCount() >= 2)
+        MakeFullSnapshot(1);
     const TSchemaVersion version = latest->SchemaVersion();
     delete latest;
     TVersionsHost *host = VersionsHost();
@@ -208,8 +211,11 @@ void TfrmSchemaVersions::DropCheckpoints()
         return;
     if (!Ask(SDropCheckpoints.arg(VersionToStr(FHistory->GetVersion(index)->SchemaVersion()))))
         return;
-    while (FHistory->GetVersionCount() > index)
-        delete FHistory->GetVersion(index);
+    // The checkpoint before it becomes the newest, which holds the whole schema.
+    if (index + 1 < FHistory->GetVersionCount())
+        MakeFullSnapshot(index + 1);
+    for (int i = 0; i <= index; ++i)
+        delete FHistory->GetVersion(0);
     RefreshGrid();
     VersionsHost()->SetModified();
 }

@@ -50,6 +50,7 @@ public:
     QAction *actUpdateDB = nullptr;
 
     void UndoCheckpoint();
+    // Drops the current row's checkpoint and every newer one.
     void DropCheckpoints();
     void RevertToCheckpoint();
 
@@ -57,6 +58,9 @@ private:
     void UpdateActions();
     void Run(const std::function<void()> &Command);
     bool Ask(const QString &Text);
+    // The checkpoint of that index (the newest is 0) made a full snapshot,
+    // keeping what marks it, before the newer ones it was read back from go.
+    void MakeFullSnapshot(int Index);
 
     QPointer<TSchemaVersionHistory> FHistory;
     bool FFilling = false;

@@ -434,7 +434,7 @@ bool CompareItemProps(TSchemaCollectionItem *A, TSchemaCollectionItem *B,
             return true;
         // SQL texts are the same when the engine reads them alike.
         if (IsSQLTextProp(name))
-            return SameSQLText(name, a, b);
+            return SameSQLText(name, a, b) || SamePropText(Node, A, a, B, b, name);
         // SQL type names are the same in any case ("integer" is INTEGER).
         const Qt::CaseSensitivity sensitivity =
             name.compare(QLatin1String("SQLFieldType"), Qt::CaseInsensitive) == 0

@@ -31,13 +31,16 @@ QString ColumnName(const QString &Column)
 QString WithoutOwnColumnList(const QString &Key)
 {
     static const QRegularExpression view(
-        QStringLiteral(R"(^(CREATE (?:OR (?:ALTER|REPLACE) )?VIEW (?:"(?:[^"]|"")*"|[\w$.]+)) ?)"
+        QStringLiteral(R"(^(CREATE (?:OR (?:ALTER|REPLACE) )?VIEW(?: ?"(?:[^"]|"")*"| [\w$.]+)) ?)"
                        R"(\(([^()]*)\) ?(AS\b.*)$)"),
         QRegularExpression::DotMatchesEverythingOption);
     const QRegularExpressionMatch match = view.match(Key);
     if (!match.hasMatch())
         return Key;
-    const QString withoutList = match.captured(1) + u' ' + match.captured(3);
+    // A quoted name stands next to AS without a blank, as SQLTextKey writes it.
+    const QString head = match.captured(1);
+    const QString withoutList =
+        head.endsWith(u'"') ? head + match.captured(3) : head + u' ' + match.captured(3);
     const QStringList columns = SelectColumnKeys(withoutList);
     const QStringList listed = match.captured(2).split(u',');
     if (columns.size() != listed.size())
@@ -137,8 +140,9 @@ QString WithoutOwnTableQualifier(const QString &Key)
 
 QString DefinitionKey(const QString &Text)
 {
-    if (QString routine = RoutineKey(Text); !routine.isEmpty())
-        return routine;
+    qsizetype rest = -1;
+    if (QString routine = LeadingRoutineKey(Text, rest); !routine.isEmpty())
+        return rest < 0 ? routine : routine + u';' + DefinitionKey(Text.sliced(rest));
     return WithTriggerDefaults(
         WithoutOwnTableQualifier(WithoutOwnColumnList(WithoutTerminator(SQLTextKey(Text)))));
 }

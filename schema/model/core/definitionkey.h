@@ -7,8 +7,9 @@
 
 #include <QString>
 
-// RoutineKey of a routine's text where it reads it; else SQLTextKey of
-// Text, and then:
+// RoutineKey of a routine's text where it reads it (of a routine followed by
+// another statement, a trigger that makes its own function, that key, ";"
+// and the DefinitionKey of the rest); else SQLTextKey of Text, and then:
 // - a view's column list that gives each column the name its select list
 //   gives it already is left out ("CREATE VIEW V (A, S) AS SELECT A, A + B
 //   AS S" is "CREATE VIEW V AS SELECT A, A + B AS S");

@@ -182,6 +182,29 @@ QString WithNamesFollowed(QString Text, const QList<QRegularExpressionMatch> &Ma
 
 } // namespace
 
+bool NamedInQuotes(const QString &Text, const QString &Name)
+{
+    for (const QRegularExpressionMatch &header : AllMatches(CreateHeader(), Text)) {
+        // The object's own name, after the schema that may qualify it.
+        QStringView named = header.capturedView(2);
+        qsizetype start = 0;
+        bool quoted = false;
+        for (qsizetype i = 0; i < named.size(); ++i) {
+            if (named[i] == u'"')
+                quoted = !quoted;
+            else if (named[i] == u'.' && !quoted)
+                start = i + 1;
+        }
+        named = named.sliced(start);
+        if (named.size() > 1 && named.startsWith(u'"') &&
+            named.sliced(1, named.size() - 2)
+                    .toString()
+                    .replace(QStringLiteral("\"\""), QStringLiteral("\"")) == Name)
+            return true;
+    }
+    return false;
+}
+
 QString RenamedInDefinitionHeader(const QString &Text, const QString &OldName,
                                   const QString &NewName)
 {

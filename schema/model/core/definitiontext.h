@@ -37,6 +37,12 @@ ORVANE_SCHEMA_MODEL_EXPORT QString SQLTextKey(const QString &Text);
 ORVANE_SCHEMA_MODEL_EXPORT QString QuotedObjectName(const TSchemaCollectionItem *Item,
                                                     const QString &QuoteStyle);
 
+// Whether a CREATE statement of a view, routine or trigger in the text names
+// Name in quotes (Name without them, as the object's own name is kept): a
+// script that writes names without quotes quotes that one, as the engine
+// holds it as the text wrote it.
+ORVANE_SCHEMA_MODEL_EXPORT bool NamedInQuotes(const QString &Text, const QString &Name);
+
 // The text with the object's new name where a CREATE statement of a view,
 // routine or trigger in it (RECREATE, CREATE OR REPLACE, CREATE OR ALTER
 // too) names OldName, quoted as the old one was, with the schema that

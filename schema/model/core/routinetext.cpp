@@ -371,7 +371,7 @@ public:
                 return std::nullopt;
             }
         }
-        if (FAt < 0 || !body)
+        if ((FAt < 0 && FRest < 0) || !body)
             return std::nullopt;
         // A function with output parameters gives them as its result.
         if (parts.Kind == u"FUNCTION" && parts.Result.isEmpty() && !outputs.isEmpty())
@@ -399,8 +399,10 @@ private:
             ++FAt;
             SkipBlanks();
             // Another statement after it is no part of the routine.
-            if (FAt < FText.size())
+            if (FAt < FText.size()) {
+                FRest = FAt;
                 FAt = -1;
+            }
             return true;
         }
         return FAt >= FText.size() || FAt < 0;
@@ -561,8 +563,14 @@ private:
         return true;
     }
 
+public:
+    // Where a statement after the routine's ";" begins; -1 when none does.
+    qsizetype Rest() const { return FRest; }
+
+private:
     const QString &FText;
     qsizetype FAt = 0;
+    qsizetype FRest = -1;
 };
 
 } // namespace
@@ -634,7 +642,16 @@ bool CreatesRoutine(const QString &Text)
 
 QString RoutineKey(const QString &Text)
 {
-    const std::optional<TRoutineParts> parts = TRoutineReader(Text).Read();
+    qsizetype rest = -1;
+    const QString key = LeadingRoutineKey(Text, rest);
+    return rest < 0 ? key : QString();
+}
+
+QString LeadingRoutineKey(const QString &Text, qsizetype &Rest)
+{
+    TRoutineReader reader(Text);
+    const std::optional<TRoutineParts> parts = reader.Read();
+    Rest = parts ? reader.Rest() : -1;
     if (!parts)
         return QString();
     QString key = QStringLiteral("CREATE ") + parts->Kind + u' ' +

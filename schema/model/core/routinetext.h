@@ -26,6 +26,12 @@ ORVANE_SCHEMA_MODEL_EXPORT bool CreatesRoutine(const QString &Text);
 // ... END, a clause not read here, a statement after the routine's).
 ORVANE_SCHEMA_MODEL_EXPORT QString RoutineKey(const QString &Text);
 
+// RoutineKey of the routine statement that begins Text, also where another
+// statement follows it after its ";" (a trigger's text that makes its
+// trigger function first); Rest takes where that statement begins, -1 when
+// none follows.
+ORVANE_SCHEMA_MODEL_EXPORT QString LeadingRoutineKey(const QString &Text, qsizetype &Rest);
+
 // What of the text the engine keeps fixed when a routine is replaced: the
 // routine's kind, name (without the schema that qualifies it), parameters
 // and result after "CREATE FUNCTION " or "CREATE PROCEDURE ": as RoutineKey

@@ -8,6 +8,7 @@
 #include "rtl/text/sysutils.h"
 #include "schema/model/core/compareitem.h"
 #include "schema/model/core/databaseschema.h"
+#include "schema/model/core/definitiontext.h"
 #include "schema/model/core/schemakinds.h"
 #include "schema/model/core/schemaobjects.h"
 
@@ -402,6 +403,18 @@ bool IsKeptByNoEngine(const TSchemaCollectionItem *Item, const QString &PropName
                                                QStringLiteral("MasterOwnsDetails")};
     return qobject_cast<const TRelationship *>(Item) &&
            relationshipProps.contains(PropName, Qt::CaseInsensitive);
+}
+
+bool NamedInQuotesByOwnText(const TPersistent *Item, const QString &Name)
+{
+    QString text;
+    if (const auto *table = qobject_cast<const TTableDefinition *>(Item))
+        text = table->GetIsView() ? table->GetDefinition()->Text() : QString();
+    else if (const auto *routine = qobject_cast<const TStoredProcDefinition *>(Item))
+        text = routine->GetDefinition()->Text();
+    else if (const auto *trigger = qobject_cast<const TTriggerDefinition *>(Item))
+        text = trigger->GetDefinition();
+    return !text.isEmpty() && NamedInQuotes(text, Name);
 }
 
 bool PassedOverAgainstDatabase(const TSchemaCollectionItem *A, const TSchemaCollectionItem *B,

@@ -144,6 +144,11 @@ ORVANE_SCHEMA_MODEL_EXPORT bool SameRelationshipProps(const TRelationship *A,
 // owns the details are the designer's own.
 ORVANE_SCHEMA_MODEL_EXPORT bool IsKeptByNoEngine(const TSchemaCollectionItem *Item,
                                                  const QString &PropName);
+// Whether the SQL text that makes the object (a view's, routine's or
+// trigger's) names it Name in quotes (NamedInQuotes): the engine holds that
+// name as the text wrote it, whether the schema writes names in quotes or not.
+ORVANE_SCHEMA_MODEL_EXPORT bool NamedInQuotesByOwnText(const TPersistent *Item,
+                                                       const QString &Name);
 // Whether the property is no difference between A and B (either may be
 // none): one of them lies in a schema read from a database
 // (TDatabaseSchema::GetFromDatabase) and no engine keeps the property.

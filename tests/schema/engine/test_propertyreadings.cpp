@@ -204,3 +204,29 @@ TEST_F(PostgreSQLPropertyScripts, OptionsOfIdentityColumnsAreWrittenAfterTheyBec
 }
 
 } // namespace
+
+// SQL texts compare with each quoted name that the engine holds as the same
+// name unquoted written without its quotes; other quoted names, and what a
+// string holds, stay as written.
+TEST(PropertyReadings, QuotedNamesReadAsTheEngineHoldsThem)
+{
+    const struct
+    {
+        const char *Profile, *Text, *AsHeld;
+    } cases[] = {
+        {"postgresql", R"(CREATE VIEW "order_totals" AS SELECT "Id" FROM "t"x)",
+         R"(CREATE VIEW order_totals AS SELECT "Id" FROM t x)"},
+        {"postgresql", R"(SELECT a FROM t WHERE b = '"c"')", R"(SELECT a FROM t WHERE b = '"c"')"},
+        {"postgresql", R"(EXECUTE FUNCTION "f"())", R"(EXECUTE FUNCTION f())"},
+        {"firebird", R"(CREATE VIEW "order_totals" ("ORDER_ID", "T 1") AS)",
+         R"(CREATE VIEW "order_totals" (ORDER_ID, "T 1") AS)"},
+        {"sqlite", R"(SELECT "Id" FROM "1t")", R"(SELECT Id FROM "1t")"},
+    };
+    for (const auto &item : cases) {
+        TDBEngineProfile profile;
+        profile.LoadFromFile(TestPaths::Dbdefs() + u'/' + QLatin1String(item.Profile) +
+                             QStringLiteral(".dbp"));
+        EXPECT_EQ(profile.NamesAsHeld(QString::fromUtf8(item.Text)), QString::fromUtf8(item.AsHeld))
+            << item.Profile << ": " << item.Text;
+    }
+}

@@ -239,4 +239,33 @@ TEST(ServerTexts, ViewsThatDifferStayApart)
             << pair.Script;
 }
 
+// A trigger's text that makes its trigger function first is the catalog's
+// routine and trigger, one after the other; a view whose name is quoted
+// gives its columns the names its select list gives them, as Firebird's
+// catalog lists them.
+TEST(ServerTexts, ATriggerThatMakesItsFunctionAndAQuotedViewsColumns)
+{
+    const TTextPair pairs[] = {
+        {"CREATE FUNCTION f() RETURNS trigger LANGUAGE plpgsql AS $$\nBEGIN\nRETURN NEW;\nEND;\n$$;"
+         "\nCREATE TRIGGER g\nBEFORE INSERT ON t\nFOR EACH ROW EXECUTE FUNCTION f();",
+         "CREATE OR REPLACE FUNCTION f()\n RETURNS trigger\n LANGUAGE plpgsql\nAS $function$\n"
+         "BEGIN\nRETURN NEW;\nEND;\n$function$;\nCREATE TRIGGER g BEFORE INSERT ON t FOR EACH ROW "
+         "EXECUTE FUNCTION f()"},
+        {"CREATE VIEW \"v\" AS\nSELECT o.id AS order_id, c.email FROM o JOIN c ON c.id = o.c",
+         "CREATE VIEW \"v\" (ORDER_ID, EMAIL) AS\nSELECT o.id AS order_id, c.email FROM o JOIN c "
+         "ON c.id = o.c"},
+    };
+    for (const TTextPair &pair : pairs)
+        EXPECT_EQ(DefinitionKey(Text(pair.Script)), DefinitionKey(Text(pair.Server)))
+            << pair.Script;
+    // Another body, or another trigger, is another object.
+    EXPECT_NE(
+        DefinitionKey(Text(pairs[0].Script)),
+        DefinitionKey(Text(pairs[0].Server).replace(QStringLiteral("NEW"), QStringLiteral("OLD"))));
+    EXPECT_NE(
+        DefinitionKey(Text(pairs[0].Script)),
+        DefinitionKey(
+            Text(pairs[0].Server).replace(QStringLiteral("BEFORE"), QStringLiteral("AFTER"))));
+}
+
 } // namespace
