@@ -1,0 +1,149 @@
+// The randomized round trip: schemas made as the windows make them, created
+// on new databases of each engine, compared, changed, updated and compared
+// again. A schema that leaves a difference is shrunk to a small one that
+// still does and saved as a document.
+//
+//   roundtrip [--engine sqlite|postgresql|firebird|all] [--seed N] [--count N]
+//             [--output FOLDER] [--rows]
+//
+// Prints one line per failing schema, then per engine "N schemas, D with
+// differences"; exits with 1 when any schema differed, 2 on bad arguments or
+// a server that did not start.
+#include "randomschema.h"
+#include "roundtrip.h"
+#include "shrink.h"
+
+#include "app/document/document.h"
+#include "data/connections/passwordstore.h"
+#include "schema/engine/engineprofileregistry.h"
+#include "schema/engine/typedschema.h"
+#include "schema/model/core/databaseschema.h"
+#include "ui/settings/appprofile.h"
+
+#include "tests/support/testpaths.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+namespace {
+
+struct TOptions
+{
+    QStringList Engines;
+    unsigned Seed = 1;
+    int Count = 20;
+    QString Output = QStringLiteral("roundtrip-failures");
+    bool Rows = false;
+};
+
+bool ParseOptions(const QStringList &Arguments, TOptions &Options)
+{
+    const QMap<QString, QString> engines = {
+        {"sqlite", "SQLite"}, {"postgresql", "PostgreSQL"}, {"firebird", "Firebird"}};
+    Options.Engines = engines.values();
+    for (int i = 1; i < Arguments.size(); ++i) {
+        const QString option = Arguments.at(i);
+        if (option == QLatin1String("--rows")) {
+            Options.Rows = true;
+            continue;
+        }
+        if (i + 1 >= Arguments.size())
+            return false;
+        const QString value = Arguments.at(++i);
+        bool number = true;
+        if (option == QLatin1String("--engine")) {
+            if (value != QLatin1String("all") && !engines.contains(value))
+                return false;
+            Options.Engines = value == QLatin1String("all") ? engines.values()
+                                                            : QStringList{engines.value(value)};
+        } else if (option == QLatin1String("--seed")) {
+            Options.Seed = value.toUInt(&number);
+        } else if (option == QLatin1String("--count")) {
+            Options.Count = value.toInt(&number);
+        } else if (option == QLatin1String("--output")) {
+            Options.Output = value;
+        } else {
+            return false;
+        }
+        if (!number)
+            return false;
+    }
+    return true;
+}
+
+void Print(const QString &Line)
+{
+    std::fputs(qPrintable(Line + u'\n'), stdout);
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication application(argc, argv);
+    TOptions options;
+    if (!ParseOptions(application.arguments(), options)) {
+        std::fputs("usage: roundtrip [--engine sqlite|postgresql|firebird|all] [--seed N] "
+                   "[--count N] [--output FOLDER] [--rows]\n",
+                   stderr);
+        return 2;
+    }
+    LoadEngineProfiles(nullptr, TestPaths::Dbdefs());
+    QTemporaryDir folder;
+    TDovAppProfile profile;
+    profile.SetRegIniPath(QStringLiteral("OrvaneRoundTrip"));
+    profile.SetUserFolder(folder.path());
+    profile.SetMachineFolders({});
+    TdmSchema module(&profile,
+                     std::make_unique<TDovFilePasswordStore>(
+                         TDovFilePasswordStore::FileNameBeside(profile.GetIniFileName())));
+    // Every question of the object commands is answered as a user who goes on.
+    module.OnAsk = [](QMessageBox::Icon, const QString &, QMessageBox::StandardButtons Buttons) {
+        return Buttons & QMessageBox::Yes ? QMessageBox::Yes : QMessageBox::Ok;
+    };
+    module.NewSchema();
+    // Data types follow the SQL types typed, as in the main window.
+    module.DatabaseSchema()->SQLFieldTypeHook = ProfileSQLFieldTypeHook();
+
+    bool differed = false;
+    for (const QString &engine : options.Engines) {
+        TRoundTrip trip(engine);
+        QString problem;
+        if (!trip.Start(&problem)) {
+            std::fputs(qPrintable(engine + QStringLiteral(": ") + problem + u'\n'), stderr);
+            return 2;
+        }
+        int failed = 0;
+        for (int i = 0; i < options.Count; ++i) {
+            const unsigned seed = options.Seed + unsigned(i);
+            TShrinker shrinker(module, trip, engine, seed);
+            const TRoundTripFailure failure = shrinker.Check();
+            if (!failure.Failed())
+                continue;
+            ++failed;
+            const TRoundTripFailure small = shrinker.Shrink(failure);
+            const QString file = shrinker.Save(options.Output);
+            Print(QStringLiteral("%1 seed %2: %3: %4%5 -> %6")
+                      .arg(engine)
+                      .arg(seed)
+                      .arg(small.Stage, small.Rows.first().left(300),
+                           small.Rows.size() > 1
+                               ? QStringLiteral(" (and %1 more)").arg(small.Rows.size() - 1)
+                               : QString(),
+                           QDir::toNativeSeparators(file)));
+            if (options.Rows)
+                for (const QString &row : small.Rows)
+                    Print(QStringLiteral("    ") + row);
+        }
+        Print(QStringLiteral("%1: %2 schemas, %3 with differences")
+                  .arg(engine)
+                  .arg(options.Count)
+                  .arg(failed));
+        differed = differed || failed > 0;
+    }
+    return differed ? 1 : 0;
+}
