@@ -298,15 +298,21 @@ public:
                    const TSchemaCollectionItem *ItemB, const QString &B) const;
     // Whether two values of a property of two objects (either may be none)
     // mean the same to the engine: names as SameNames, character sets and
-    // collations as SameCharacterSetValue, the engine's own properties as
-    // PropValueAsRead gives them, without regard to case. False for any
-    // other property, which the caller compares as it compares values.
+    // collations as SameCharacterSetValue, the size, precision and scale of
+    // two fields or domains whose scripts write the same data type
+    // (GetDataTypeSQL) alike, the engine's own properties as PropValueAsRead
+    // gives them, without regard to case. False for any other property,
+    // which the caller compares as it compares values.
     bool SamePropValue(const TSchemaCollectionItem *ItemA, const QString &A,
                        const TSchemaCollectionItem *ItemB, const QString &B,
                        const QString &PropName) const;
     // SamePropValue as the values test of a comparison (TCompareSchema),
     // which the profile must outlive.
     TValuesAlike ValuesAlike() const;
+    // Whether the engine's catalog can give the property back: [Engine]
+    // NotKept lists those it keeps nowhere (Description on an engine without
+    // comments), which a comparison with its database passes over.
+    bool KeepsProperty(const QString &PropName) const;
 
     // Name rules.
     bool IsNameAllowed(const QString &Name) const;
@@ -345,6 +351,8 @@ public:
                                bool QuoteIdentifiers = true) const;
     QString GetDropObjectSQL(TSchemaCollectionItem *Item, bool QuoteIdentifiers = true) const;
     QString GetObjectTemplateSQL(TSchemaCollectionItem *Item, bool QuoteIdentifiers = true) const;
+    // The data type a script writes for a field or domain (its <sqldatatype>).
+    QString GetDataTypeSQL(TSchemaCollectionItem *Item) const;
 
 private:
     friend class TEngineProfileRegistry;

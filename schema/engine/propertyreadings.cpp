@@ -10,6 +10,7 @@
 
 #include "rtl/text/sysutils.h"
 #include "schema/model/core/schemaitem.h"
+#include "schema/model/objects/domain.h"
 #include "schema/model/objects/fielddefinition.h"
 #include "schema/model/objects/indexdefinition.h"
 #include "schema/model/objects/relationship.h"
@@ -75,6 +76,20 @@ QStringView ClassKind(const QMetaObject *Class)
     if (Class->inherits(&TRelation::staticMetaObject))
         return u"Relationship";
     return {};
+}
+
+// The properties that give a data type its size: a script writes them in
+// the type or not at all.
+bool IsTypeSizeProp(const QString &PropName)
+{
+    static const QStringList names = {QStringLiteral("Size"), QStringLiteral("Precision"),
+                                      QStringLiteral("Scale"), QStringLiteral("ScaleOmitted")};
+    return names.contains(PropName, Qt::CaseInsensitive);
+}
+
+bool IsTypedItem(const TSchemaCollectionItem *Item)
+{
+    return qobject_cast<const TFieldDefinition *>(Item) || qobject_cast<const TDomain *>(Item);
 }
 
 } // namespace
@@ -191,6 +206,10 @@ bool TDBEngineProfile::SamePropValue(const TSchemaCollectionItem *ItemA, const Q
         return SameNames(ItemA, A, ItemB, B);
     if (IsCharacterSetProp(PropName))
         return SameCharacterSetValue(ItemA, A, ItemB, B, PropName);
+    if (IsTypeSizeProp(PropName) && IsTypedItem(ItemA) && IsTypedItem(ItemB))
+        // Reading the data type changes nothing; only the reader is not const.
+        return SameText(GetDataTypeSQL(const_cast<TSchemaCollectionItem *>(ItemA)),
+                        GetDataTypeSQL(const_cast<TSchemaCollectionItem *>(ItemB)));
     const auto found = FPropReadings.find(PropName);
     return found != FPropReadings.end() &&
            SameText(ValueAsRead(ItemReading(found->second, ItemA), ItemA, A),
@@ -203,6 +222,11 @@ TValuesAlike TDBEngineProfile::ValuesAlike() const
                   const TSchemaCollectionItem *B, const QString &ValueB, const QString &PropName) {
         return SamePropValue(A, ValueA, B, ValueB, PropName);
     };
+}
+
+bool TDBEngineProfile::KeepsProperty(const QString &PropName) const
+{
+    return !EngineList(QStringLiteral("NotKept")).contains(PropName, Qt::CaseInsensitive);
 }
 
 QString PropDefinitionKind(const TSchemaCollectionItem *Item)

@@ -1370,3 +1370,9 @@ QString TDBEngineProfile::GetObjectTemplateSQL(TSchemaCollectionItem *Item,
 {
     return TScriptGenerator(*this, QuoteIdentifiers).GetObjectTemplateSQL(Item);
 }
+
+QString TDBEngineProfile::GetDataTypeSQL(TSchemaCollectionItem *Item) const
+{
+    TCompareSchemaItem node(Item, nullptr);
+    return TScriptGenerator(*this, false).GetTemplateValue(&node, SQLFieldTypeVariable());
+}

@@ -104,6 +104,10 @@ TTableDefinition *TRandomSchema::AddTable()
     FModule.AddNewObject(table, false);
     table->SetName(table->GetUniqueName(NewName(PickOf(TableStems))));
     table->SetPropValue(QStringLiteral("Description"), PickOf(Descriptions));
+    SetDesignerProps(table, {{"Category", "Sales"}, {"TypePrefix", "cu"}, {"Replicate", "False"}});
+    // Object types are unique in the schema.
+    if (Chance(10))
+        table->SetPropValue(QStringLiteral("ObjectType"), u'T' + table->GetName());
     const int fields = 1 + Pick(4);
     for (int i = 0; i < fields; ++i)
         AddField(table);
@@ -136,7 +140,24 @@ TFieldDefinition *TRandomSchema::AddField(TTableDefinition *Table)
         SetDefault(field);
     if (Chance(20))
         field->SetPropValue(QStringLiteral("Description"), PickOf(Descriptions));
+    SetDesignerProps(field, {{"DisplayLabel", "Shown as"},
+                             {"DisplayFormat", "#,##0"},
+                             {"DisplayWidth", "12"},
+                             {"EditMask", ">aaa"}});
+    if (schema->GetEnumerations()->Count() > 0 && Chance(15))
+        field->SetPropValue(QStringLiteral("Enumeration"),
+                            schema->GetEnumerations()->GetItem(0)->GetName());
     return field;
+}
+
+void TRandomSchema::SetDesignerProps(
+    TSchemaCollectionItem *Item,
+    std::initializer_list<std::pair<const char *, const char *>> Values)
+{
+    for (const auto &[name, value] : Values)
+        if (Chance(10))
+            FModule.SetPropValue(nullptr, Item, QString::fromLatin1(name),
+                                 QString::fromUtf8(value));
 }
 
 void TRandomSchema::SetType(TFieldDefinition *Field)
@@ -380,6 +401,8 @@ void TRandomSchema::Build(const QString &Target)
     SetQuoting(Chance(60));
     if (Chance(30))
         AddDomain();
+    if (Chance(15))
+        AddEnumeration();
     const int tables = 1 + Pick(4);
     for (int i = 0; i < tables; ++i)
         AddTable();

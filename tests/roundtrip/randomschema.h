@@ -8,10 +8,13 @@
 #include <QString>
 #include <QStringList>
 
+#include <initializer_list>
 #include <random>
+#include <utility>
 
 class TdmSchema;
 class TFieldDefinition;
+class TSchemaCollectionItem;
 class TTableDefinition;
 
 class TRandomSchema
@@ -46,6 +49,10 @@ private:
     // its page enables.
     void SetType(TFieldDefinition *Field);
     void SetDefault(TFieldDefinition *Field);
+    // Now and then each of the values, which the page offers for the
+    // programs written against the schema.
+    void SetDesignerProps(TSchemaCollectionItem *Item,
+                          std::initializer_list<std::pair<const char *, const char *>> Values);
     void TogglePrimaryKey(TFieldDefinition *Field);
     void AddIndex(TTableDefinition *Table);
     void AddCheck(TTableDefinition *Table);

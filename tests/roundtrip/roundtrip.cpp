@@ -5,6 +5,7 @@
 #include "rtl/text/exceptions.h"
 #include "schema/engine/engineprofile.h"
 #include "schema/engine/engineprofileregistry.h"
+#include "schema/engine/typedschema.h"
 #include "schema/model/core/compareitem.h"
 #include "schema/model/core/databaseschema.h"
 #include "tools/compare/comparerows.h"
@@ -47,7 +48,9 @@ bool TRoundTrip::Start(QString *Problem)
 
 QStringList TRoundTrip::Differences(TDovDatabaseDescription *Database, TDatabaseSchema *Schema)
 {
-    TDatabaseSchema catalog;
+    // As the window copies it: a schema that types its fields.
+    const std::unique_ptr<TDatabaseSchema> copy = NewTypedSchema();
+    TDatabaseSchema &catalog = *copy;
     catalog.Assign(Database->ReadSchema());
     catalog.SetFromDatabase(true);
     const TEngineProfilePtr profile = GetEngineProfile(Database->TargetDB);

@@ -101,9 +101,13 @@ bool PruneCompareNode(TCompareItem *Node, const TTextEquals &Equals,
                 continue;
             const QString a = source->GetPropValue(name);
             const QString b = dest->GetPropValue(name);
-            if (!SamePropValue(name, source, a, dest, b, Equals, Profile))
-                props.append(new TCompareProps(new TItemPropInfo(name, a),
-                                               new TItemPropInfo(name, b), Node));
+            if (SamePropValue(name, source, a, dest, b, Equals, Profile))
+                continue;
+            // Nor is what the engine compared with keeps nowhere.
+            if (Profile && !Profile->KeepsProperty(name) && AgainstDatabase(source, dest))
+                continue;
+            props.append(
+                new TCompareProps(new TItemPropInfo(name, a), new TItemPropInfo(name, b), Node));
         }
         // The property rows come first, in name order.
         if (!props.isEmpty())

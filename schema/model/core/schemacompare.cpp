@@ -4,6 +4,7 @@
 #include "schema/model/core/compareitem.h"
 #include "schema/model/core/schemakinds.h"
 #include "schema/model/core/schemaobjects.h"
+#include "schema/model/core/schemaroutines.h"
 
 #include <QHash>
 
@@ -26,7 +27,8 @@ bool TSchemaCollectionItem::CompareWithout(TCompareItem *Node, const QStringList
                  (Skipped.contains(QStringLiteral("Props"), Qt::CaseInsensitive) ||
                   SameItemCustomProps(Node, source, dest));
     if (equal)
-        equal = source->GetCategory().compare(dest->GetCategory(), Qt::CaseInsensitive) == 0;
+        equal = source->GetCategory().compare(dest->GetCategory(), Qt::CaseInsensitive) == 0 ||
+                PassedOverAgainstDatabase(source, dest, QStringLiteral("Category"));
     Node->SetEqual(equal);
     return equal;
 }
@@ -109,7 +111,11 @@ void TDatabaseSchema::Compare(TDatabaseSchema *Other, QList<TCompareItem *> &Lis
                               TCompareItem *Parent)
 {
     const bool byName = Other && Other->GetSchemaGUID() != GetSchemaGUID();
+    // Enumerations are the designer's own: no engine keeps them, so that a
+    // schema read from a database has none to compare with.
+    const bool database = GetFromDatabase() || (Other && Other->GetFromDatabase());
     for (const TSchemaObjectKind *kind : ComparedSchemaKinds())
-        kind->Collection(this)->Compare(Other ? kind->Collection(Other) : nullptr, List, byName,
-                                        Parent);
+        if (!database || kind->ItemClass != &TEnumeration::staticMetaObject)
+            kind->Collection(this)->Compare(Other ? kind->Collection(Other) : nullptr, List, byName,
+                                            Parent);
 }

@@ -400,18 +400,36 @@ bool IsKeptByNoEngine(const TSchemaCollectionItem *Item, const QString &PropName
     static const QStringList relationshipProps{QStringLiteral("DetailRelationName"),
                                                QStringLiteral("MasterRelationName"),
                                                QStringLiteral("MasterOwnsDetails")};
-    return qobject_cast<const TRelationship *>(Item) &&
-           relationshipProps.contains(PropName, Qt::CaseInsensitive);
+    // How a field shows and sums its values, and what code is generated of a
+    // table, are for the programs written against the schema.
+    static const QStringList fieldProps{
+        QStringLiteral("DisplayLabel"), QStringLiteral("DisplayFormat"),
+        QStringLiteral("DisplayWidth"), QStringLiteral("EditMask"),
+        QStringLiteral("Enumeration"),  QStringLiteral("AggregateType"),
+        QStringLiteral("RelationName"), QStringLiteral("AggregateExpression")};
+    static const QStringList tableProps{QStringLiteral("ObjectType"), QStringLiteral("Replicate"),
+                                        QStringLiteral("TypePrefix")};
+    const QStringList *props = qobject_cast<const TRelationship *>(Item)      ? &relationshipProps
+                               : qobject_cast<const TFieldDefinition *>(Item) ? &fieldProps
+                               : qobject_cast<const TTableDefinition *>(Item) ? &tableProps
+                                                                              : nullptr;
+    return PropName.compare(QLatin1String("Category"), Qt::CaseInsensitive) == 0 ||
+           (props && props->contains(PropName, Qt::CaseInsensitive));
 }
 
-bool PassedOverAgainstDatabase(const TSchemaCollectionItem *A, const TSchemaCollectionItem *B,
-                               const QString &PropName)
+bool AgainstDatabase(const TSchemaCollectionItem *A, const TSchemaCollectionItem *B)
 {
     const auto fromDatabase = [](const TSchemaCollectionItem *Item) {
         const TDatabaseSchema *schema = Item ? Item->GetSchema() : nullptr;
         return schema && schema->GetFromDatabase();
     };
-    return (fromDatabase(A) || fromDatabase(B)) && IsKeptByNoEngine(A ? A : B, PropName);
+    return fromDatabase(A) || fromDatabase(B);
+}
+
+bool PassedOverAgainstDatabase(const TSchemaCollectionItem *A, const TSchemaCollectionItem *B,
+                               const QString &PropName)
+{
+    return AgainstDatabase(A, B) && IsKeptByNoEngine(A ? A : B, PropName);
 }
 
 namespace {

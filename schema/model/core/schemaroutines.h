@@ -141,12 +141,19 @@ ORVANE_SCHEMA_MODEL_EXPORT bool SameRelationshipProps(const TRelationship *A,
                                                       const TCompareItem *Node = nullptr);
 // Whether no engine keeps the property of such an object, so that no catalog
 // gives it back: the names of a relationship's ends and whether its master
-// owns the details are the designer's own.
+// owns the details, how a field shows and sums its values (DisplayLabel,
+// DisplayFormat, DisplayWidth, EditMask, Enumeration, the aggregate) and the
+// code generation settings of a table (ObjectType, Replicate, TypePrefix)
+// and the Category of any object are the designer's own.
 ORVANE_SCHEMA_MODEL_EXPORT bool IsKeptByNoEngine(const TSchemaCollectionItem *Item,
                                                  const QString &PropName);
+// Whether A or B (either may be none) lies in a schema read from a database
+// (TDatabaseSchema::GetFromDatabase).
+ORVANE_SCHEMA_MODEL_EXPORT bool AgainstDatabase(const TSchemaCollectionItem *A,
+                                                const TSchemaCollectionItem *B);
 // Whether the property is no difference between A and B (either may be
 // none): one of them lies in a schema read from a database
-// (TDatabaseSchema::GetFromDatabase) and no engine keeps the property.
+// (AgainstDatabase) and no engine keeps the property.
 ORVANE_SCHEMA_MODEL_EXPORT bool PassedOverAgainstDatabase(const TSchemaCollectionItem *A,
                                                           const TSchemaCollectionItem *B,
                                                           const QString &PropName);
