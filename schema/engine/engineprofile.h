@@ -300,7 +300,8 @@ public:
     // mean the same to the engine: names as SameNames, character sets and
     // collations as SameCharacterSetValue, the size, precision and scale of
     // two fields or domains whose scripts write the same data type
-    // (GetDataTypeSQL) alike, the engine's own properties as PropValueAsRead
+    // (GetDataTypeSQL) alike, their SQL types as SameSQLType and their data
+    // types alike where those are, the engine's own properties as PropValueAsRead
     // gives them, without regard to case. False for any other property,
     // which the caller compares as it compares values.
     bool SamePropValue(const TSchemaCollectionItem *ItemA, const QString &A,
@@ -313,6 +314,14 @@ public:
     // NotKept lists those it keeps nowhere (Description on an engine without
     // comments), which a comparison with its database passes over.
     bool KeepsProperty(const QString &PropName) const;
+    // The SQL type the engine keeps for a field of that type: [Engine]
+    // IdentityType for an identity column where the engine gives every one
+    // that type (SQLite's INTEGER PRIMARY KEY), else SQLType.
+    QString KeptSQLType(TSchemaCollectionItem *Item, const QString &SQLType) const;
+    // Whether the scripts make objects of the item's kind (it has a create
+    // statement): the engine's database holds none of another kind (a
+    // domain where the engine has no domains, an enumeration anywhere).
+    bool MakesKind(const TSchemaCollectionItem *Item) const;
 
     // Name rules.
     bool IsNameAllowed(const QString &Name) const;

@@ -5,10 +5,13 @@
 //
 //   roundtrip [--engine sqlite|postgresql|firebird|all] [--seed N] [--count N]
 //             [--output FOLDER] [--rows]
+//   roundtrip --document FILE [--changed FILE] [--rows]
 //
 // Prints one line per failing schema, then per engine "N schemas, D with
 // differences"; exits with 1 when any schema differed, 2 on bad arguments or
-// a server that did not start.
+// a server that did not start. With --document, the round trip of a saved
+// document on its engine instead (a shrunk schema kept as a test), changed
+// into the --changed one when given.
 #include "randomschema.h"
 #include "roundtrip.h"
 #include "shrink.h"
@@ -18,6 +21,7 @@
 #include "schema/engine/engineprofileregistry.h"
 #include "schema/engine/typedschema.h"
 #include "schema/model/core/databaseschema.h"
+#include "schema/model/core/databaseupdate.h"
 #include "ui/settings/appprofile.h"
 
 #include "tests/support/testpaths.h"
@@ -37,6 +41,8 @@ struct TOptions
     int Count = 20;
     QString Output = QStringLiteral("roundtrip-failures");
     bool Rows = false;
+    QString Document;
+    QString Changed;
 };
 
 bool ParseOptions(const QStringList &Arguments, TOptions &Options)
@@ -65,6 +71,10 @@ bool ParseOptions(const QStringList &Arguments, TOptions &Options)
             Options.Count = value.toInt(&number);
         } else if (option == QLatin1String("--output")) {
             Options.Output = value;
+        } else if (option == QLatin1String("--document")) {
+            Options.Document = value;
+        } else if (option == QLatin1String("--changed")) {
+            Options.Changed = value;
         } else {
             return false;
         }
@@ -78,6 +88,56 @@ void Print(const QString &Line)
 {
     std::fputs(qPrintable(Line + u'\n'), stdout);
     std::fflush(stdout);
+}
+
+void PrintFailure(const QString &Head, const TRoundTripFailure &Failure, const QString &File,
+                  bool Rows)
+{
+    Print(QStringLiteral("%1: %2: %3%4%5")
+              .arg(Head, Failure.Stage, Failure.Rows.first().left(300),
+                   Failure.Rows.size() > 1
+                       ? QStringLiteral(" (and %1 more)").arg(Failure.Rows.size() - 1)
+                       : QString(),
+                   File.isEmpty() ? QString()
+                                  : QStringLiteral(" -> ") + QDir::toNativeSeparators(File)));
+    if (Rows)
+        for (const QString &row : Failure.Rows)
+            Print(QStringLiteral("    ") + row);
+}
+
+// The round trip of a saved document on its engine, changed into the second
+// one when given; the exit code.
+int RunDocument(TdmSchema &Module, TDovAppProfile &Profile, const TOptions &Options)
+{
+    // Both documents read before the connections are set up.
+    Module.OpenSchema(Options.Document);
+    TdmSchema changed(&Profile);
+    std::function<void()> change;
+    if (!Options.Changed.isEmpty()) {
+        changed.OpenSchema(Options.Changed);
+        change = [&Module, &changed] {
+            // The version updates made so far stay with the document.
+            TDatabaseSchema *schema = Module.DatabaseSchema();
+            TDatabaseSchema kept;
+            kept.GetUpdates()->Assign(schema->GetUpdates());
+            schema->Assign(changed.DatabaseSchema());
+            schema->GetUpdates()->Assign(kept.GetUpdates());
+        };
+    }
+    const QString engine = Module.DatabaseSchema()->GetTargetDB();
+    TRoundTrip trip(engine);
+    QString problem;
+    if (!trip.Start(&problem)) {
+        std::fputs(qPrintable(engine + QStringLiteral(": ") + problem + u'\n'), stderr);
+        return 2;
+    }
+    const TRoundTripFailure failure = trip.Run(Module, change);
+    if (failure.Failed())
+        PrintFailure(Options.Document, failure, QString(), Options.Rows);
+    Print(QStringLiteral("%1: 1 schemas, %2 with differences")
+              .arg(engine)
+              .arg(failure.Failed() ? 1 : 0));
+    return failure.Failed() ? 1 : 0;
 }
 
 } // namespace
@@ -108,6 +168,8 @@ int main(int argc, char *argv[])
     module.NewSchema();
     // Data types follow the SQL types typed, as in the main window.
     module.DatabaseSchema()->SQLFieldTypeHook = ProfileSQLFieldTypeHook();
+    if (!options.Document.isEmpty())
+        return RunDocument(module, profile, options);
 
     bool differed = false;
     for (const QString &engine : options.Engines) {
@@ -127,17 +189,8 @@ int main(int argc, char *argv[])
             ++failed;
             const TRoundTripFailure small = shrinker.Shrink(failure);
             const QString file = shrinker.Save(options.Output);
-            Print(QStringLiteral("%1 seed %2: %3: %4%5 -> %6")
-                      .arg(engine)
-                      .arg(seed)
-                      .arg(small.Stage, small.Rows.first().left(300),
-                           small.Rows.size() > 1
-                               ? QStringLiteral(" (and %1 more)").arg(small.Rows.size() - 1)
-                               : QString(),
-                           QDir::toNativeSeparators(file)));
-            if (options.Rows)
-                for (const QString &row : small.Rows)
-                    Print(QStringLiteral("    ") + row);
+            PrintFailure(QStringLiteral("%1 seed %2").arg(engine).arg(seed), small, file,
+                         options.Rows);
         }
         Print(QStringLiteral("%1: %2 schemas, %3 with differences")
                   .arg(engine)

@@ -113,7 +113,9 @@ TTableDefinition *TRandomSchema::AddTable()
         AddField(table);
     if (Chance(70))
         TogglePrimaryKey(table->GetFieldDefs()->GetItem(0));
-    if (Chance(15) && fields > 1)
+    // A key of two fields, unless the first counts itself (which SQLite
+    // takes only as the whole key).
+    if (Chance(15) && fields > 1 && !table->GetFieldDefs()->GetItem(0)->GetIdentity())
         TogglePrimaryKey(table->GetFieldDefs()->GetItem(1));
     return table;
 }
@@ -179,8 +181,10 @@ void TRandomSchema::SetDefault(TFieldDefinition *Field)
 {
     const QString type = Field->GetPropValue(QStringLiteral("SqlFieldType")).toUpper();
     QString value;
-    if (type.contains(QLatin1String("INT")) || Scaled(type) || type == QLatin1String("REAL") ||
-        type.startsWith(QLatin1String("DOUBLE")))
+    if (type == QLatin1String("INTERVAL"))
+        value = QStringLiteral("'1 day'");
+    else if (type.contains(QLatin1String("INT")) || Scaled(type) || type == QLatin1String("REAL") ||
+             type.startsWith(QLatin1String("DOUBLE")))
         value = QString::number(Pick(10));
     else if (type.contains(QLatin1String("CHAR")) || type == QLatin1String("TEXT"))
         value = PickOf(QStringList{"'new'", "''", "'it''s'"});
@@ -194,8 +198,17 @@ void TRandomSchema::SetDefault(TFieldDefinition *Field)
         Field->SetPropValue(QStringLiteral("DefaultExpression"), value);
 }
 
+bool TRandomSchema::Indexable(TFieldDefinition *Field) const
+{
+    // Firebird indexes no BLOB, PostgreSQL has no plain index of JSON or XML.
+    const QString type = Field->GetSQLFieldType().toUpper();
+    return !type.startsWith(QLatin1String("BLOB")) && !TypeIn(type, "JSON,XML");
+}
+
 void TRandomSchema::TogglePrimaryKey(TFieldDefinition *Field)
 {
+    if (!Indexable(Field))
+        return;
     // As the fields page's Primary Key command does.
     TTableDefinition *table = Field->GetTableDef();
     TIndexDefinition *primary = table->FindPrimaryIndex();
@@ -220,14 +233,17 @@ void TRandomSchema::TogglePrimaryKey(TFieldDefinition *Field)
 void TRandomSchema::AddIndex(TTableDefinition *Table)
 {
     // The page's new row is named before its dialog picks the fields.
-    TIndexDefinition *index = Table->GetIndexDefs()->Add();
-    FModule.AddNewObject(index, false);
     TFieldDefinitions *fields = Table->GetFieldDefs();
     const int first = Pick(fields->Count());
+    if (!Indexable(fields->GetItem(first)))
+        return;
+    TIndexDefinition *index = Table->GetIndexDefs()->Add();
+    FModule.AddNewObject(index, false);
     index->GetIndexFields()->Add()->SetName(fields->GetItem(first)->GetName());
     if (fields->Count() > 1 && Chance(30)) {
         const int second = (first + 1 + Pick(fields->Count() - 1)) % fields->Count();
-        index->GetIndexFields()->Add()->SetName(fields->GetItem(second)->GetName());
+        if (Indexable(fields->GetItem(second)))
+            index->GetIndexFields()->Add()->SetName(fields->GetItem(second)->GetName());
     }
     if (Chance(25))
         index->GetIndexFields()->GetItem(0)->SetDescending(true);
@@ -406,6 +422,8 @@ void TRandomSchema::Build(const QString &Target)
     const int tables = 1 + Pick(4);
     for (int i = 0; i < tables; ++i)
         AddTable();
+    // Quoting turned on or off before any text is typed: a text typed
+    // before names its objects as the quoting then did.
     if (Chance(30))
         SetQuoting(!Quoted());
     SwitchTarget(Target);
@@ -429,8 +447,6 @@ void TRandomSchema::Build(const QString &Target)
         AddSequence();
     if (Chance(15))
         AddEnumeration();
-    if (Chance(15))
-        SetQuoting(!Quoted());
 }
 
 void TRandomSchema::Change()

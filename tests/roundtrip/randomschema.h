@@ -53,6 +53,9 @@ private:
     // programs written against the schema.
     void SetDesignerProps(TSchemaCollectionItem *Item,
                           std::initializer_list<std::pair<const char *, const char *>> Values);
+    // Whether the engines index the field's type (keys and indexes go on
+    // such fields only: the engine refuses the others).
+    bool Indexable(TFieldDefinition *Field) const;
     void TogglePrimaryKey(TFieldDefinition *Field);
     void AddIndex(TTableDefinition *Table);
     void AddCheck(TTableDefinition *Table);

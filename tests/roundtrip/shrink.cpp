@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QPointer>
+#include <QRegularExpression>
 
 namespace {
 
@@ -45,8 +46,24 @@ QList<QPointer<TSchemaCollectionItem>> Deletable(TDatabaseSchema *Schema)
     return items;
 }
 
+// The engine's message of a failing statement, without the statement.
+QString EngineMessage(const QString &Row)
+{
+    static const QRegularExpression statement(
+        QStringLiteral(
+            "^\\s*(CREATE|ALTER|DROP|INSERT|COMMENT|SET|RECREATE|EXECUTE|PRAGMA|BEGIN)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    QStringList message;
+    for (const QString &line : Row.split(u'\n')) {
+        if (statement.match(line).hasMatch())
+            break;
+        message << line;
+    }
+    return message.join(u'\n');
+}
+
 // At most this many round trips go into shrinking one schema.
-constexpr int ShrinkTrials = 150;
+constexpr int ShrinkTrials = 60;
 
 } // namespace
 
@@ -59,10 +76,18 @@ bool TShrinker::ChangeFails() const
     return FFailure.Stage.contains(QLatin1String("update"));
 }
 
+void TShrinker::Restore()
+{
+    // A new document on the schema's engine, so that the object commands
+    // take that engine's defaults, as in a document opened.
+    FModule.NewSchema();
+    FModule.SetTargetDB(FSmallest.GetTargetDB());
+    FModule.DatabaseSchema()->Assign(&FSmallest);
+}
+
 TRoundTripFailure TShrinker::Run()
 {
-    FModule.NewSchema();
-    FModule.DatabaseSchema()->Assign(&FSmallest);
+    Restore();
     return FTrip.Run(FModule, [this] { TRandomSchema(FModule, ~FSeed).Change(); });
 }
 
@@ -81,8 +106,7 @@ TRoundTripFailure TShrinker::Shrink(const TRoundTripFailure &Failure)
             return false;
         // A failing statement fails with the same message.
         if (!Failure.Stage.startsWith(QLatin1String("compare")))
-            return Trial.Rows.first().section(u'\n', 0, 0) ==
-                   Failure.Rows.first().section(u'\n', 0, 0);
+            return EngineMessage(Trial.Rows.first()) == EngineMessage(Failure.Rows.first());
         for (const QString &row : Trial.Rows)
             if (Failure.Rows.contains(row))
                 return true;
@@ -90,9 +114,8 @@ TRoundTripFailure TShrinker::Shrink(const TRoundTripFailure &Failure)
     };
     int index = 0;
     for (int trial = 0; trial < ShrinkTrials; ++trial) {
-        FModule.NewSchema();
+        Restore();
         TDatabaseSchema *schema = FModule.DatabaseSchema();
-        schema->Assign(&FSmallest);
         const QList<QPointer<TSchemaCollectionItem>> items = Deletable(schema);
         if (index >= items.size())
             break;
@@ -116,8 +139,7 @@ QString TShrinker::Save(const QString &Folder)
 {
     QDir().mkpath(Folder);
     const QString base = QDir(Folder).filePath(QStringLiteral("%1-%2").arg(FEngine).arg(FSeed));
-    FModule.NewSchema();
-    FModule.DatabaseSchema()->Assign(&FSmallest);
+    Restore();
     const QString file = base + QStringLiteral(".dbs");
     FModule.SaveToFile(file, false);
     if (ChangeFails()) {

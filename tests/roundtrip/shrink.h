@@ -26,6 +26,8 @@ public:
     QString Save(const QString &Folder);
 
 private:
+    // The smallest schema so far put into the module.
+    void Restore();
     // The smallest schema so far put into the module, and its round trip
     // with the seed's change.
     TRoundTripFailure Run();

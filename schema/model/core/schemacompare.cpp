@@ -111,11 +111,7 @@ void TDatabaseSchema::Compare(TDatabaseSchema *Other, QList<TCompareItem *> &Lis
                               TCompareItem *Parent)
 {
     const bool byName = Other && Other->GetSchemaGUID() != GetSchemaGUID();
-    // Enumerations are the designer's own: no engine keeps them, so that a
-    // schema read from a database has none to compare with.
-    const bool database = GetFromDatabase() || (Other && Other->GetFromDatabase());
     for (const TSchemaObjectKind *kind : ComparedSchemaKinds())
-        if (!database || kind->ItemClass != &TEnumeration::staticMetaObject)
-            kind->Collection(this)->Compare(Other ? kind->Collection(Other) : nullptr, List, byName,
-                                            Parent);
+        kind->Collection(this)->Compare(Other ? kind->Collection(Other) : nullptr, List, byName,
+                                        Parent);
 }
