@@ -1373,6 +1373,7 @@ QString TDBEngineProfile::GetObjectTemplateSQL(TSchemaCollectionItem *Item,
 
 QString TDBEngineProfile::GetDataTypeSQL(TSchemaCollectionItem *Item) const
 {
+    static const TTemplateVariable dataType(QStringLiteral("sqldatatype"));
     TCompareSchemaItem node(Item, nullptr);
-    return TScriptGenerator(*this, false).GetTemplateValue(&node, SQLFieldTypeVariable());
+    return TScriptGenerator(*this, false).GetTemplateValue(&node, dataType);
 }

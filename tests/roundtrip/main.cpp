@@ -4,7 +4,7 @@
 // still does and saved as a document.
 //
 //   roundtrip [--engine sqlite|postgresql|firebird|all] [--seed N] [--count N]
-//             [--output FOLDER] [--rows]
+//             [--output FOLDER] [--rows] [--no-shrink]
 //   roundtrip --document FILE [--changed FILE] [--rows]
 //
 // Prints one line per failing schema, then per engine "N schemas, D with
@@ -41,6 +41,9 @@ struct TOptions
     int Count = 20;
     QString Output = QStringLiteral("roundtrip-failures");
     bool Rows = false;
+    // Failing schemas reported as they are, neither shrunk nor saved: for
+    // long runs that count.
+    bool Shrink = true;
     QString Document;
     QString Changed;
 };
@@ -54,6 +57,10 @@ bool ParseOptions(const QStringList &Arguments, TOptions &Options)
         const QString option = Arguments.at(i);
         if (option == QLatin1String("--rows")) {
             Options.Rows = true;
+            continue;
+        }
+        if (option == QLatin1String("--no-shrink")) {
+            Options.Shrink = false;
             continue;
         }
         if (i + 1 >= Arguments.size())
@@ -148,7 +155,7 @@ int main(int argc, char *argv[])
     TOptions options;
     if (!ParseOptions(application.arguments(), options)) {
         std::fputs("usage: roundtrip [--engine sqlite|postgresql|firebird|all] [--seed N] "
-                   "[--count N] [--output FOLDER] [--rows]\n",
+                   "[--count N] [--output FOLDER] [--rows] [--no-shrink]\n",
                    stderr);
         return 2;
     }
@@ -187,8 +194,8 @@ int main(int argc, char *argv[])
             if (!failure.Failed())
                 continue;
             ++failed;
-            const TRoundTripFailure small = shrinker.Shrink(failure);
-            const QString file = shrinker.Save(options.Output);
+            const TRoundTripFailure small = options.Shrink ? shrinker.Shrink(failure) : failure;
+            const QString file = options.Shrink ? shrinker.Save(options.Output) : QString();
             PrintFailure(QStringLiteral("%1 seed %2").arg(engine).arg(seed), small, file,
                          options.Rows);
         }

@@ -275,6 +275,11 @@ void TRandomSchema::AddRelationship()
     const QStringList actions = {"raIgnore", "raCascade", "raNullify", "raError", "raSetDefault"};
     relationship->SetPropValue(QStringLiteral("DeleteAction"), PickOf(actions));
     relationship->SetPropValue(QStringLiteral("UpdateAction"), PickOf(actions));
+    SetDesignerProps(relationship, {{"MasterRecordOptional", "True"},
+                                    {"MasterOwnsDetails", "False"},
+                                    {"DeleteErrorMessage", "Still ordered"},
+                                    {"UpdateErrorMessage", "Cannot change"},
+                                    {"RequireRecordErrorMessage", "Needs a master"}});
 }
 
 void TRandomSchema::AddTrigger(TTableDefinition *Table)

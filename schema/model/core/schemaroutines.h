@@ -140,8 +140,10 @@ ORVANE_SCHEMA_MODEL_EXPORT bool SameRelationshipProps(const TRelationship *A,
                                                       const TRelationship *B,
                                                       const TCompareItem *Node = nullptr);
 // Whether no engine keeps the property of such an object, so that no catalog
-// gives it back: the names of a relationship's ends and whether its master
-// owns the details, how a field shows and sums its values (DisplayLabel,
+// gives it back: the names of a relationship's ends, whether its master
+// owns the details, its conditions and error messages, its cardinality and
+// whether its master is required (which a catalog tells only from the keys
+// and columns), how a field shows and sums its values (DisplayLabel,
 // DisplayFormat, DisplayWidth, EditMask, Enumeration, the aggregate) and the
 // code generation settings of a table (ObjectType, Replicate, TypePrefix)
 // and the Category of any object are the designer's own.
