@@ -455,7 +455,9 @@ TIndexDefinition *TdmSchema::GetOrCreatePrimaryKey(TTableDefinition *Table)
     CopyFieldType(nullptr, field);
     field->SetRequired(true);
     TIndexDefinition *index = Table->GetIndexDefs()->Add();
+    // Unique, as the fields page's Primary Key and every catalog make it.
     index->SetPrimaryKey(true);
+    index->SetUnique(true);
     index->SetName(
         index->GetUniqueName(ExpandNameTemplate(QStringLiteral("PrimaryKey"), Table->GetName(),
                                                 field->GetName(), QString(), QString(), Table)));

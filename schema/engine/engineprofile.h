@@ -317,17 +317,32 @@ public:
     QString NamesAsHeld(const QString &Text) const;
     // Whether two values of a property of two objects (either may be none)
     // mean the same to the engine: SQL texts (IsSQLTextProp) by SameSQLText
-    // of their NamesAsHeld, the DataType of two columns of the same SQL type
-    // (SameSQLType) as the same, names as SameNames, character sets and
-    // collations as SameCharacterSetValue, the engine's own properties as
-    // PropValueAsRead gives them, without regard to case. False for any
-    // other property, which the caller compares as it compares values.
+    // of their NamesAsHeld, names as SameNames, character sets and collations
+    // as SameCharacterSetValue, the size, precision and scale of two fields or
+    // domains whose scripts write the same data type (GetDataTypeSQL) alike,
+    // their SQL types as SameSQLType and their data types alike where those
+    // are (two columns of the same SQL type have the same DataType), the
+    // engine's own properties as PropValueAsRead gives them, without regard to
+    // case. False for any other property, which the caller compares as it
+    // compares values.
     bool SamePropValue(const TSchemaCollectionItem *ItemA, const QString &A,
                        const TSchemaCollectionItem *ItemB, const QString &B,
                        const QString &PropName) const;
     // SamePropValue as the values test of a comparison (TCompareSchema),
     // which the profile must outlive.
     TValuesAlike ValuesAlike() const;
+    // Whether the engine's catalog can give the property back: [Engine]
+    // NotKept lists those it keeps nowhere (Description on an engine without
+    // comments), which a comparison with its database passes over.
+    bool KeepsProperty(const QString &PropName) const;
+    // The SQL type the engine keeps for a field of that type: [Engine]
+    // IdentityType for an identity column where the engine gives every one
+    // that type (SQLite's INTEGER PRIMARY KEY), else SQLType.
+    QString KeptSQLType(TSchemaCollectionItem *Item, const QString &SQLType) const;
+    // Whether the scripts make objects of the item's kind (it has a create
+    // statement): the engine's database holds none of another kind (a
+    // domain where the engine has no domains, an enumeration anywhere).
+    bool MakesKind(const TSchemaCollectionItem *Item) const;
 
     // Name rules.
     bool IsNameAllowed(const QString &Name) const;
@@ -366,6 +381,8 @@ public:
                                bool QuoteIdentifiers = true) const;
     QString GetDropObjectSQL(TSchemaCollectionItem *Item, bool QuoteIdentifiers = true) const;
     QString GetObjectTemplateSQL(TSchemaCollectionItem *Item, bool QuoteIdentifiers = true) const;
+    // The data type a script writes for a field or domain (its <sqldatatype>).
+    QString GetDataTypeSQL(TSchemaCollectionItem *Item) const;
 
 private:
     friend class TEngineProfileRegistry;

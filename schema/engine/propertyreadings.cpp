@@ -7,10 +7,12 @@
 // catalog leaves out read alike, and an identity option of a column that is
 // no identity column reads as none.
 #include "schema/engine/engineprofile.h"
+#include "schema/engine/statementtemplate.h"
 
 #include "rtl/text/sysutils.h"
 #include "schema/model/core/compareitem.h"
 #include "schema/model/core/schemaitem.h"
+#include "schema/model/objects/domain.h"
 #include "schema/model/objects/fielddefinition.h"
 #include "schema/model/objects/indexdefinition.h"
 #include "schema/model/objects/relationship.h"
@@ -76,6 +78,20 @@ QStringView ClassKind(const QMetaObject *Class)
     if (Class->inherits(&TRelation::staticMetaObject))
         return u"Relationship";
     return {};
+}
+
+// The properties that give a data type its size: a script writes them in
+// the type or not at all.
+bool IsTypeSizeProp(const QString &PropName)
+{
+    static const QStringList names = {QStringLiteral("Size"), QStringLiteral("Precision"),
+                                      QStringLiteral("Scale"), QStringLiteral("ScaleOmitted")};
+    return names.contains(PropName, Qt::CaseInsensitive);
+}
+
+bool IsTypedItem(const TSchemaCollectionItem *Item)
+{
+    return qobject_cast<const TFieldDefinition *>(Item) || qobject_cast<const TDomain *>(Item);
 }
 
 } // namespace
@@ -203,6 +219,24 @@ bool TDBEngineProfile::SamePropValue(const TSchemaCollectionItem *ItemA, const Q
         return SameNames(ItemA, A, ItemB, B);
     if (IsCharacterSetProp(PropName))
         return SameCharacterSetValue(ItemA, A, ItemB, B, PropName);
+    if (IsTypedItem(ItemA) && IsTypedItem(ItemB)) {
+        // Reading a type changes nothing; only the readers are not const.
+        auto *a = const_cast<TSchemaCollectionItem *>(ItemA);
+        auto *b = const_cast<TSchemaCollectionItem *>(ItemB);
+        if (IsTypeSizeProp(PropName))
+            return SameText(GetDataTypeSQL(a), GetDataTypeSQL(b));
+        // A synonym is its type (DECIMAL is PostgreSQL's NUMERIC), and the
+        // data type follows the SQL type as the engine keeps it.
+        const bool sqlType =
+            PropName.compare(QLatin1String("SQLFieldType"), Qt::CaseInsensitive) == 0;
+        if (sqlType || PropName.compare(QLatin1String("DataType"), Qt::CaseInsensitive) == 0) {
+            const QString typeA =
+                KeptSQLType(a, sqlType ? A : a->GetPropValue(QStringLiteral("SQLFieldType")));
+            const QString typeB =
+                KeptSQLType(b, sqlType ? B : b->GetPropValue(QStringLiteral("SQLFieldType")));
+            return !typeA.isEmpty() && !typeB.isEmpty() && SameSQLType(typeA, typeB);
+        }
+    }
     const auto found = FPropReadings.find(PropName);
     return found != FPropReadings.end() &&
            SameText(ValueAsRead(ItemReading(found->second, ItemA), ItemA, A),
@@ -215,6 +249,25 @@ TValuesAlike TDBEngineProfile::ValuesAlike() const
                   const TSchemaCollectionItem *B, const QString &ValueB, const QString &PropName) {
         return SamePropValue(A, ValueA, B, ValueB, PropName);
     };
+}
+
+QString TDBEngineProfile::KeptSQLType(TSchemaCollectionItem *Item, const QString &SQLType) const
+{
+    const QString identity = EngineValue(QStringLiteral("IdentityType"));
+    return !identity.isEmpty() &&
+                   Item->GetPropValue(QStringLiteral("Identity")) == QLatin1String("True")
+               ? identity
+               : SQLType;
+}
+
+bool TDBEngineProfile::KeepsProperty(const QString &PropName) const
+{
+    return !EngineList(QStringLiteral("NotKept")).contains(PropName, Qt::CaseInsensitive);
+}
+
+bool TDBEngineProfile::MakesKind(const TSchemaCollectionItem *Item) const
+{
+    return FindStatement(StatementName(Item->GetSchemaClassName(), QStringLiteral("create")));
 }
 
 QString PropDefinitionKind(const TSchemaCollectionItem *Item)

@@ -1383,3 +1383,10 @@ QString TDBEngineProfile::GetObjectTemplateSQL(TSchemaCollectionItem *Item,
 {
     return TScriptGenerator(*this, QuoteIdentifiers).GetObjectTemplateSQL(Item);
 }
+
+QString TDBEngineProfile::GetDataTypeSQL(TSchemaCollectionItem *Item) const
+{
+    static const TTemplateVariable dataType(QStringLiteral("sqldatatype"));
+    TCompareSchemaItem node(Item, nullptr);
+    return TScriptGenerator(*this, false).GetTemplateValue(&node, dataType);
+}

@@ -18,7 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <ostream>
 
 namespace {
 
@@ -194,6 +196,122 @@ TEST(MadeSchemaUnquoted, NamesCompareAsFirebirdFoldsThem)
 INSTANTIATE_TEST_SUITE_P(Engines, MadeSchema, testing::Values("Firebird", "SQLite", "PostgreSQL"),
                          [](const testing::TestParamInfo<const char *> &Info) {
                              return std::string(Info.param);
+                         });
+
+// What the randomized round trip (tests/roundtrip) found, each shrunk to a
+// schema of one table: made on a new database of its engine by the create
+// script, the compare window's rows empty and no update left.
+struct TRoundTripFinding
+{
+    const char *Name;
+    const char *Engine;
+    std::function<void(TDatabaseSchema &Schema, TTableDefinition *Table)> Build;
+};
+
+void PrintTo(const TRoundTripFinding &Finding, std::ostream *Out)
+{
+    *Out << Finding.Name;
+}
+
+TFieldDefinition *TypedField(TTableDefinition *Table, const QString &Name, const QString &SQLType)
+{
+    TFieldDefinition *field = AddField(Table, Name);
+    field->SetSQLFieldType(SQLType);
+    return field;
+}
+
+class RoundTripFinding : public testing::TestWithParam<TRoundTripFinding>
+{
+};
+
+TEST_P(RoundTripFinding, ComparesEmptyWithTheDatabaseMade)
+{
+    const TRoundTripFinding &finding = GetParam();
+    QString problem;
+    TOracleEngine *engine = OracleEngine(QString::fromUtf8(finding.Engine), problem);
+    ASSERT_TRUE(engine) << problem.toStdString();
+    const TEngineProfilePtr profile = DbdefsProfile(engine->Name());
+    ASSERT_TRUE(profile);
+    std::unique_ptr<TOracleDatabase> database =
+        engine->NewDatabase(QString::fromUtf8(finding.Name).toLower());
+    TDatabaseSchema schema;
+    schema.SetTargetDB(profile->GetEngineName());
+    TTableDefinition *table = AddKeyedTable(schema, QStringLiteral("items"));
+    finding.Build(schema, table);
+    // The data types follow the SQL types, as the fields page gives them.
+    profile->UpdateSQLFieldTypes(&schema);
+    for (int i = 0; i < table->GetFieldDefs()->Count(); ++i) {
+        TFieldDefinition *field = table->GetFieldDefs()->GetItem(i);
+        field->SetDataType(profile->SQLTypeToDataType(field->GetSQLFieldType()));
+    }
+    const QString create =
+        profile->GetScriptHeader() + QStringLiteral("\r\n") + profile->GetCreateSchemaSQL(&schema);
+    for (const QString &statement : ShellStatements(*engine, create))
+        ASSERT_NO_THROW(database->Execute(statement)) << statement.toStdString();
+    EXPECT_EQ(CompareWindowRows(*database, profile, schema), QStringList()) << create.toStdString();
+    EXPECT_EQ(UpdateLeft(*engine, *database, profile, schema), QStringList())
+        << create.toStdString();
+}
+
+const TRoundTripFinding RoundTripFindings[] = {
+    // SQLite keeps no comments.
+    {"Descriptions", "SQLite",
+     [](TDatabaseSchema &, TTableDefinition *Table) {
+         Table->SetDescription(QStringLiteral("The items"));
+         AddField(Table, QStringLiteral("title"), ftString, 40)
+             ->SetDescription(QStringLiteral("it's the title"));
+     }},
+    // What the pages offer for the programs written against the schema.
+    {"DesignerSettings", "SQLite",
+     [](TDatabaseSchema &Schema, TTableDefinition *Table) {
+         Schema.GetEnumerations()->Add()->SetName(QStringLiteral("Colour"));
+         Table->SetCategory(QStringLiteral("Sales"));
+         Table->SetPropValue(QStringLiteral("TypePrefix"), QStringLiteral("it"));
+         Table->SetPropValue(QStringLiteral("ObjectType"), QStringLiteral("TItem"));
+         TFieldDefinition *field = AddField(Table, QStringLiteral("code"), ftString, 10);
+         field->SetPropValue(QStringLiteral("DisplayLabel"), QStringLiteral("Code"));
+         field->SetPropValue(QStringLiteral("EditMask"), QStringLiteral(">aaa"));
+         field->SetPropValue(QStringLiteral("Enumeration"), QStringLiteral("Colour"));
+     }},
+    // A domain made for PostgreSQL before the switch to SQLite, which has
+    // none: its field is written with its own type.
+    {"DomainOfAnotherEngine", "SQLite",
+     [](TDatabaseSchema &Schema, TTableDefinition *Table) {
+         TDomain *domain = AddDomain(Schema, QStringLiteral("amount"), ftInteger);
+         domain->SetSQLFieldType(QStringLiteral("INTEGER"));
+         TypedField(Table, QStringLiteral("total"), QStringLiteral("INTEGER"))
+             ->SetPropValue(QStringLiteral("Domain"), QStringLiteral("amount"));
+     }},
+    // A scale without a precision, which the script leaves out, and the
+    // precision and scale of a type written without them.
+    {"SizesNotWritten", "SQLite",
+     [](TDatabaseSchema &, TTableDefinition *Table) {
+         TypedField(Table, QStringLiteral("total"), QStringLiteral("NUMERIC"))->SetSize(4);
+         TFieldDefinition *ratio =
+             TypedField(Table, QStringLiteral("ratio"), QStringLiteral("FLOAT"));
+         ratio->SetPrecision(9);
+         ratio->SetPropValue(QStringLiteral("Scale"), QStringLiteral("5"));
+     }},
+    // SQLite's identity column is an INTEGER PRIMARY KEY.
+    {"BigintIdentityKey", "SQLite",
+     [](TDatabaseSchema &, TTableDefinition *Table) {
+         TFieldDefinition *key = Table->GetFieldDefs()->GetItem(0);
+         key->SetSQLFieldType(QStringLiteral("BIGINT"));
+         key->SetIdentity(true);
+     }},
+    // PostgreSQL keeps DECIMAL as NUMERIC.
+    {"DecimalIsNumeric", "PostgreSQL",
+     [](TDatabaseSchema &, TTableDefinition *Table) {
+         TFieldDefinition *price =
+             TypedField(Table, QStringLiteral("price"), QStringLiteral("DECIMAL"));
+         price->SetPrecision(10);
+         price->SetSize(2);
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Findings, RoundTripFinding, testing::ValuesIn(RoundTripFindings),
+                         [](const testing::TestParamInfo<TRoundTripFinding> &Info) {
+                             return std::string(Info.param.Name);
                          });
 
 } // namespace

@@ -186,13 +186,12 @@ TEST_F(ReverseEngineering, FirebirdCatalog)
     EXPECT_EQ(Errors, QStringList());
     UseCrLfInTriggers(Original);
     // Besides the sizes, the catalog holds 18 digits for a NUMERIC that the
-    // schema leaves without a precision (the profile writes it so); the
-    // update script then writes the same type again.
+    // schema leaves without a precision (the profile writes it so): the
+    // same type, which the update script leaves as it is.
     EXPECT_EQ(Differences(Original, Imported),
               Expected(SizesNotKept({3, 4, 5, 6, 7, 8, 11, 12, 13, 14, 15}) +
                        QStringList{"Field ALL_TYPES.C9: Precision [0] -> [18]"}));
-    EXPECT_EQ(UpdateStatements(),
-              QStringLiteral("ALTER TABLE \"ALL_TYPES\" ALTER COLUMN \"C9\" TYPE NUMERIC(18,4)"));
+    EXPECT_EQ(UpdateStatements(), QString());
 }
 
 TEST_F(ReverseEngineering, SQLiteCatalog)
@@ -211,22 +210,14 @@ TEST_F(ReverseEngineering, SQLiteCatalog)
     // The engine has no domains and no sequences, so the profile writes none.
     // An identity column is the INTEGER primary key written with
     // AUTOINCREMENT, which reads back as the identity. NUMERIC without
-    // precision and scale keeps no size either. The update script rebuilds
-    // the table for the sizes, in one transaction that a row which does not
-    // fit undoes.
+    // precision and scale keeps no size either. The sizes that no type
+    // writes leave the update script empty.
     EXPECT_EQ(Differences(Original, Imported),
               Expected(SizesNotKept({1, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 18, 19, 20, 21}) +
                        QStringList{"Domain D_CITY: only in the original",
                                    "Sequence SEQ_ORDERS: only in the original",
                                    "Field CUSTOMERS.CITY: Domain [D_CITY] -> []"}));
-    EXPECT_EQ(
-        UpdateStatements(),
-        QStringList(
-            {"PRAGMA foreign_keys = OFF", "BEGIN TRANSACTION", "CREATE TABLE \"temp_ALL_TYPES\" (",
-             "INSERT OR ROLLBACK INTO \"temp_ALL_TYPES\"(", "DROP TABLE \"ALL_TYPES\"",
-             "CREATE TABLE \"ALL_TYPES\" (", "INSERT OR ROLLBACK INTO \"ALL_TYPES\"(",
-             "DROP TABLE \"temp_ALL_TYPES\"", "COMMIT TRANSACTION", "PRAGMA foreign_keys = ON"})
-            .join(u'\n'));
+    EXPECT_EQ(UpdateStatements(), QString());
 }
 
 TEST_F(ReverseEngineering, PostgreSQLCatalog)
@@ -272,8 +263,6 @@ TEST_F(ReverseEngineering, PostgreSQLCatalog)
                      "ALTER TABLE \"PRODUCTS\" DROP CONSTRAINT \"CHK_PRODUCTS_PRICE\"",
                      "ALTER TABLE \"PRODUCTS\" ADD CONSTRAINT \"CHK_PRODUCTS_PRICE\" CHECK "
                      "((\"PRICE\" >= (0)::double precision))",
-                     "ALTER TABLE \"ALL_TYPES\" ALTER COLUMN \"C13\" TYPE NUMERIC USING "
-                     "\"C13\"::NUMERIC",
                      "ALTER TABLE \"ALL_TYPES\" ALTER COLUMN \"C14\" TYPE NUMERIC USING "
                      "\"C14\"::NUMERIC",
                      "CREATE VIEW \"V_ORDERS\" AS",

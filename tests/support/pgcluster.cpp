@@ -231,10 +231,20 @@ QString TPostgresCluster::ConnectionString(const QString &Database) const
 
 void TPostgresCluster::CreateDatabase(const QString &Name)
 {
+    RunDatabaseTool(QStringLiteral("createdb"), Name);
+}
+
+void TPostgresCluster::DropDatabase(const QString &Name)
+{
+    RunDatabaseTool(QStringLiteral("dropdb"), Name);
+}
+
+void TPostgresCluster::RunDatabaseTool(const QString &Tool, const QString &Name) const
+{
     if (!Running())
         throw EDatabaseError(QStringLiteral("The PostgreSQL cluster is not running"));
     QString problem;
-    if (!Run(QStringLiteral("createdb"),
+    if (!Run(Tool,
              {QStringLiteral("-h"), QStringLiteral("127.0.0.1"), QStringLiteral("-p"),
               QString::number(FPort), QStringLiteral("-U"), ServerUser, Name},
              problem))

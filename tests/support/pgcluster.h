@@ -39,6 +39,8 @@ public:
     QString ConnectionString(const QString &Database = QStringLiteral("postgres")) const;
     // Creates a database; raises EDatabaseError with the tool's output on failure.
     void CreateDatabase(const QString &Name);
+    // Drops a database; raises EDatabaseError with the tool's output on failure.
+    void DropDatabase(const QString &Name);
     // The structure of a database as pg_dump writes it (--schema-only,
     // without owners and privileges, and without the lines of its random
     // \restrict key); raises EDatabaseError on failure.
@@ -62,6 +64,8 @@ private:
     // error output to Problem).
     bool Run(const QString &Tool, const QStringList &Arguments, QString &Problem,
              QString *Output = nullptr) const;
+    // createdb or dropdb of the database Name; raises EDatabaseError on failure.
+    void RunDatabaseTool(const QString &Tool, const QString &Name) const;
     bool RunProgram(const QString &Program, const QStringList &Arguments, QString &Problem,
                     QString *Output = nullptr) const;
     // The data folder of a new cluster that every cluster starts as a copy

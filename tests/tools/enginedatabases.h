@@ -61,6 +61,16 @@ public:
         return Entry;
     }
     TDovDatabaseDescription *Entry(const QString &Name) const { return FEntries.value(Name); }
+    // Closes the connection Name and removes it with its database.
+    void Drop(const QString &Name)
+    {
+        TDovDatabases &list = DatabaseDescriptions();
+        list.Delete(list.IndexOf(FEntries.take(Name)));
+        if (Engine == QStringLiteral("PostgreSQL"))
+            Server.DropDatabase(Name);
+        else
+            QFile::remove(FilePath(Name));
+    }
     // The file of a SQLite or Firebird database.
     QString FilePath(const QString &Name) const
     {

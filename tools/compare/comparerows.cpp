@@ -3,6 +3,7 @@
 #include "rtl/objects/stringlist.h"
 #include "schema/engine/engineprofile.h"
 #include "schema/model/core/compareitem.h"
+#include "schema/model/core/databaseschema.h"
 #include "schema/model/core/schemaitem.h"
 #include "schema/model/objects/relationship.h"
 #include "schema/versions/schemaversion.h"
@@ -87,8 +88,19 @@ bool PruneCompareNode(TCompareItem *Node, const TTextEquals &Equals,
 {
     if (dynamic_cast<TRelation *>(Node->GetObject()))
         return false;
-    if (GetCompareAction(Node) != caAlter)
-        return true;
+    if (GetCompareAction(Node) != caAlter) {
+        // A schema object of a kind that the engine compared with does not
+        // make is no difference against its database.
+        const auto *root = dynamic_cast<TCompareSchema *>(Node->Parent());
+        const auto fromDatabase = [](TPersistent *Side) {
+            const auto *schema = qobject_cast<TDatabaseSchema *>(Side);
+            return schema && schema->GetFromDatabase();
+        };
+        TSchemaCollectionItem *item = Node->GetSchemaItem();
+        return !(Profile && root && item &&
+                 (fromDatabase(root->Source()) || fromDatabase(root->Dest())) &&
+                 !Profile->MakesKind(item));
+    }
     auto *pair = dynamic_cast<TCompareSchemaItem *>(Node);
     if (pair && pair->GetSource() && pair->GetDest()) {
         TSchemaCollectionItem *source = pair->GetSource();
@@ -100,9 +112,13 @@ bool PruneCompareNode(TCompareItem *Node, const TTextEquals &Equals,
                 continue;
             const QString a = source->GetPropValue(name);
             const QString b = dest->GetPropValue(name);
-            if (!SamePropValue(name, source, a, dest, b, Equals, Profile))
-                props.append(new TCompareProps(new TItemPropInfo(name, a),
-                                               new TItemPropInfo(name, b), Node));
+            if (SamePropValue(name, source, a, dest, b, Equals, Profile))
+                continue;
+            // Nor is what the engine compared with keeps nowhere.
+            if (Profile && !Profile->KeepsProperty(name) && AgainstDatabase(source, dest))
+                continue;
+            props.append(
+                new TCompareProps(new TItemPropInfo(name, a), new TItemPropInfo(name, b), Node));
         }
         // The property rows come first, in name order.
         if (!props.isEmpty())

@@ -1,4 +1,5 @@
 #include "tools/compare/compareschema.h"
+#include "tools/compare/databasecomparison.h"
 
 #include "tools/versions/checkpoints.h"
 #include "tools/versions/versionshost.h"
@@ -6,13 +7,10 @@
 #include "data/connections/databasedescription.h"
 #include "data/connections/databases.h"
 #include "diagram/shapes/schemaloader.h"
-#include "rtl/data/dataset.h"
 #include "rtl/objects/stringlist.h"
 #include "rtl/text/exceptions.h"
 #include "rtl/text/sysutils.h"
-#include "schema/catalog/serverpartitionbounds.h"
 #include "schema/catalog/serverviewtext.h"
-#include "schema/catalog/triggerroutines.h"
 #include "schema/engine/engineprofile.h"
 #include "schema/engine/engineprofileregistry.h"
 #include "schema/engine/typedschema.h"
@@ -550,20 +548,12 @@ void TfrmCompareSchema::TakeServerViewTexts()
         return;
     // The catalog's own texts, before those of the other side are taken.
     CopyDatabaseSchema(database, entry);
-    JoinTriggerRoutines(FSchemas[1 - database], FSchemas[database]);
-    const TServerViewTexts texts = ::TakeServerViewTexts(
-        *profile, FSchemas[1 - database], FSchemas[database],
-        [entry](const QList<QStringList> &Runs) { return entry->ExecuteApart(Runs); });
-    if (!texts.NotRead.isEmpty()) {
-        lblServerViews->setText(SViewsNotRead.arg(texts.NotRead.join(QStringLiteral(", "))));
+    const QStringList notRead =
+        TakeDatabaseServerTexts(*profile, FSchemas[1 - database], FSchemas[database], entry);
+    if (!notRead.isEmpty()) {
+        lblServerViews->setText(SViewsNotRead.arg(notRead.join(QStringLiteral(", "))));
         lblServerViews->show();
     }
-    TakeServerPartitionBounds(*profile, FSchemas[1 - database], FSchemas[database],
-                              [entry](const QString &SQL) {
-                                  std::unique_ptr<TDataSet> rows;
-                                  entry->ExecuteSQL(SQL, &rows);
-                                  return rows;
-                              });
 }
 
 void TfrmCompareSchema::FillVersions(int Side)
@@ -628,10 +618,8 @@ void TfrmCompareSchema::Compare(bool Selective)
     // The values the chosen engine reads alike, which its update passes
     // over, are no difference here either.
     const TEngineProfilePtr profile = FindEngineProfile(cbxTargetDB->currentText());
-    FRoot = std::make_unique<TCompareSchema>(FSchemas[0], filter, options, FSchemas[1],
-                                             profile ? profile->ValuesAlike() : TValuesAlike());
-    PruneCompareNode(
-        FRoot.get(),
+    FRoot = CompareAsShown(
+        FSchemas[0], FSchemas[1], filter, options,
         [host, options](const QString &A, const QString &B) {
             return host ? host->SameTextWithOptions(A, B, options) : A == B;
         },

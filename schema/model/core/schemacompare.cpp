@@ -4,6 +4,7 @@
 #include "schema/model/core/compareitem.h"
 #include "schema/model/core/schemakinds.h"
 #include "schema/model/core/schemaobjects.h"
+#include "schema/model/core/schemaroutines.h"
 
 #include <QHash>
 
@@ -26,7 +27,8 @@ bool TSchemaCollectionItem::CompareWithout(TCompareItem *Node, const QStringList
                  (Skipped.contains(QStringLiteral("Props"), Qt::CaseInsensitive) ||
                   SameItemCustomProps(Node, source, dest));
     if (equal)
-        equal = source->GetCategory().compare(dest->GetCategory(), Qt::CaseInsensitive) == 0;
+        equal = source->GetCategory().compare(dest->GetCategory(), Qt::CaseInsensitive) == 0 ||
+                PassedOverAgainstDatabase(source, dest, QStringLiteral("Category"));
     Node->SetEqual(equal);
     return equal;
 }

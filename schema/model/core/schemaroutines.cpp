@@ -398,11 +398,29 @@ bool TableHasUniqueKey(const TTableDefinition *Table, const QString &Fields, boo
 
 bool IsKeptByNoEngine(const TSchemaCollectionItem *Item, const QString &PropName)
 {
-    static const QStringList relationshipProps{QStringLiteral("DetailRelationName"),
-                                               QStringLiteral("MasterRelationName"),
-                                               QStringLiteral("MasterOwnsDetails")};
-    return qobject_cast<const TRelationship *>(Item) &&
-           relationshipProps.contains(PropName, Qt::CaseInsensitive);
+    // A catalog tells a relationship's cardinality and whether its master
+    // is required only from the keys and columns, which compare themselves.
+    static const QStringList relationshipProps{
+        QStringLiteral("DetailRelationName"),   QStringLiteral("MasterRelationName"),
+        QStringLiteral("MasterOwnsDetails"),    QStringLiteral("DetailCardinality"),
+        QStringLiteral("MasterRecordOptional"), QStringLiteral("DetailCondition"),
+        QStringLiteral("MasterCondition"),      QStringLiteral("DeleteErrorMessage"),
+        QStringLiteral("UpdateErrorMessage"),   QStringLiteral("RequireRecordErrorMessage")};
+    // How a field shows and sums its values, and what code is generated of a
+    // table, are for the programs written against the schema.
+    static const QStringList fieldProps{
+        QStringLiteral("DisplayLabel"), QStringLiteral("DisplayFormat"),
+        QStringLiteral("DisplayWidth"), QStringLiteral("EditMask"),
+        QStringLiteral("Enumeration"),  QStringLiteral("AggregateType"),
+        QStringLiteral("RelationName"), QStringLiteral("AggregateExpression")};
+    static const QStringList tableProps{QStringLiteral("ObjectType"), QStringLiteral("Replicate"),
+                                        QStringLiteral("TypePrefix")};
+    const QStringList *props = qobject_cast<const TRelationship *>(Item)      ? &relationshipProps
+                               : qobject_cast<const TFieldDefinition *>(Item) ? &fieldProps
+                               : qobject_cast<const TTableDefinition *>(Item) ? &tableProps
+                                                                              : nullptr;
+    return PropName.compare(QLatin1String("Category"), Qt::CaseInsensitive) == 0 ||
+           (props && props->contains(PropName, Qt::CaseInsensitive));
 }
 
 bool NamedInQuotesByOwnText(const TPersistent *Item, const QString &Name)
@@ -417,14 +435,19 @@ bool NamedInQuotesByOwnText(const TPersistent *Item, const QString &Name)
     return !text.isEmpty() && NamedInQuotes(text, Name);
 }
 
-bool PassedOverAgainstDatabase(const TSchemaCollectionItem *A, const TSchemaCollectionItem *B,
-                               const QString &PropName)
+bool AgainstDatabase(const TSchemaCollectionItem *A, const TSchemaCollectionItem *B)
 {
     const auto fromDatabase = [](const TSchemaCollectionItem *Item) {
         const TDatabaseSchema *schema = Item ? Item->GetSchema() : nullptr;
         return schema && schema->GetFromDatabase();
     };
-    return (fromDatabase(A) || fromDatabase(B)) && IsKeptByNoEngine(A ? A : B, PropName);
+    return fromDatabase(A) || fromDatabase(B);
+}
+
+bool PassedOverAgainstDatabase(const TSchemaCollectionItem *A, const TSchemaCollectionItem *B,
+                               const QString &PropName)
+{
+    return AgainstDatabase(A, B) && IsKeptByNoEngine(A ? A : B, PropName);
 }
 
 namespace {
@@ -462,19 +485,24 @@ bool SameRelationshipProps(const TRelationship *A, const TRelationship *B, const
 {
     if (!A || !B)
         return false;
+    // A setting no engine keeps is alike against a schema read from a database.
+    const auto alike = [A, B](bool Same, const char *PropName) {
+        return Same || PassedOverAgainstDatabase(A, B, QString::fromLatin1(PropName));
+    };
     return SameRelationshipKeys(A, B, Node) && SameItemCustomProps(Node, A, B) &&
-           A->GetDetailCondition() == B->GetDetailCondition() &&
-           A->GetMasterCondition() == B->GetMasterCondition() &&
-           A->GetDetailCardinality() == B->GetDetailCardinality() &&
-           A->GetMasterRecordOptional() == B->GetMasterRecordOptional() &&
-           (A->GetMasterOwnsDetails() == B->GetMasterOwnsDetails() ||
-            PassedOverAgainstDatabase(A, B, QStringLiteral("MasterOwnsDetails"))) &&
+           alike(A->GetDetailCondition() == B->GetDetailCondition(), "DetailCondition") &&
+           alike(A->GetMasterCondition() == B->GetMasterCondition(), "MasterCondition") &&
+           alike(A->GetDetailCardinality() == B->GetDetailCardinality(), "DetailCardinality") &&
+           alike(A->GetMasterRecordOptional() == B->GetMasterRecordOptional(),
+                 "MasterRecordOptional") &&
+           alike(A->GetMasterOwnsDetails() == B->GetMasterOwnsDetails(), "MasterOwnsDetails") &&
            A->GetDeleteAction() == B->GetDeleteAction() &&
            A->GetUpdateAction() == B->GetUpdateAction() &&
            A->GetEnforceForeignKey() == B->GetEnforceForeignKey() &&
            A->GetCaseInsensitive() == B->GetCaseInsensitive() &&
-           A->GetDeleteErrorMessage() == B->GetDeleteErrorMessage() &&
-           A->GetUpdateErrorMessage() == B->GetUpdateErrorMessage() &&
-           A->GetRequireRecordErrorMessage() == B->GetRequireRecordErrorMessage() &&
+           alike(A->GetDeleteErrorMessage() == B->GetDeleteErrorMessage(), "DeleteErrorMessage") &&
+           alike(A->GetUpdateErrorMessage() == B->GetUpdateErrorMessage(), "UpdateErrorMessage") &&
+           alike(A->GetRequireRecordErrorMessage() == B->GetRequireRecordErrorMessage(),
+                 "RequireRecordErrorMessage") &&
            A->CanProduceSQL() == B->CanProduceSQL();
 }

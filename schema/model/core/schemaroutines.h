@@ -140,8 +140,13 @@ ORVANE_SCHEMA_MODEL_EXPORT bool SameRelationshipProps(const TRelationship *A,
                                                       const TRelationship *B,
                                                       const TCompareItem *Node = nullptr);
 // Whether no engine keeps the property of such an object, so that no catalog
-// gives it back: the names of a relationship's ends and whether its master
-// owns the details are the designer's own.
+// gives it back: the names of a relationship's ends, whether its master
+// owns the details, its conditions and error messages, its cardinality and
+// whether its master is required (which a catalog tells only from the keys
+// and columns), how a field shows and sums its values (DisplayLabel,
+// DisplayFormat, DisplayWidth, EditMask, Enumeration, the aggregate) and the
+// code generation settings of a table (ObjectType, Replicate, TypePrefix)
+// and the Category of any object are the designer's own.
 ORVANE_SCHEMA_MODEL_EXPORT bool IsKeptByNoEngine(const TSchemaCollectionItem *Item,
                                                  const QString &PropName);
 // Whether the SQL text that makes the object (a view's, routine's or
@@ -149,9 +154,13 @@ ORVANE_SCHEMA_MODEL_EXPORT bool IsKeptByNoEngine(const TSchemaCollectionItem *It
 // name as the text wrote it, whether the schema writes names in quotes or not.
 ORVANE_SCHEMA_MODEL_EXPORT bool NamedInQuotesByOwnText(const TPersistent *Item,
                                                        const QString &Name);
+// Whether A or B (either may be none) lies in a schema read from a database
+// (TDatabaseSchema::GetFromDatabase).
+ORVANE_SCHEMA_MODEL_EXPORT bool AgainstDatabase(const TSchemaCollectionItem *A,
+                                                const TSchemaCollectionItem *B);
 // Whether the property is no difference between A and B (either may be
 // none): one of them lies in a schema read from a database
-// (TDatabaseSchema::GetFromDatabase) and no engine keeps the property.
+// (AgainstDatabase) and no engine keeps the property.
 ORVANE_SCHEMA_MODEL_EXPORT bool PassedOverAgainstDatabase(const TSchemaCollectionItem *A,
                                                           const TSchemaCollectionItem *B,
                                                           const QString &PropName);

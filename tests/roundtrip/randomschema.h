@@ -1,0 +1,79 @@
+// Random schemas made as a user makes them in the windows: every object goes
+// through the document module's object commands (defaults, default names,
+// the engine's templates), every value is one that the object's page offers
+// on the schema's engine, the target engine is switched with the schema
+// page's steps and name quoting is turned on and off along the way.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <initializer_list>
+#include <random>
+#include <utility>
+
+class TdmSchema;
+class TFieldDefinition;
+class TSchemaCollectionItem;
+class TTableDefinition;
+
+class TRandomSchema
+{
+public:
+    TRandomSchema(TdmSchema &Module, unsigned Seed);
+
+    // A new schema in the module that ends on Engine (it may start on
+    // another one and be switched).
+    void Build(const QString &Engine);
+    // One change of the kinds the pages make: a field added, dropped or
+    // retyped, a key, index, check, relationship, view or table added or
+    // dropped, a default or a description changed.
+    void Change();
+
+private:
+    int Pick(int Count) { return std::uniform_int_distribution<int>(0, Count - 1)(FRandom); }
+    bool Chance(int Percent) { return Pick(100) < Percent; }
+    template <class T> const T &PickOf(const QList<T> &List) { return List.at(Pick(List.size())); }
+
+    QString Engine() const;
+    bool Quoted() const;
+    // A name as a user types it: lower case, at times mixed or upper case.
+    QString NewName(const QString &Stem);
+    // The schema page's target switch, the type question answered at random.
+    void SwitchTarget(const QString &Engine);
+    void SetQuoting(bool On);
+
+    TTableDefinition *AddTable();
+    TFieldDefinition *AddField(TTableDefinition *Table);
+    // An SQL type of the engine's list with the size, precision and scale
+    // its page enables.
+    void SetType(TFieldDefinition *Field);
+    void SetDefault(TFieldDefinition *Field);
+    // Now and then each of the values, which the page offers for the
+    // programs written against the schema.
+    void SetDesignerProps(TSchemaCollectionItem *Item,
+                          std::initializer_list<std::pair<const char *, const char *>> Values);
+    // Whether the engines index the field's type (keys and indexes go on
+    // such fields only: the engine refuses the others).
+    bool Indexable(TFieldDefinition *Field) const;
+    void TogglePrimaryKey(TFieldDefinition *Field);
+    void AddIndex(TTableDefinition *Table);
+    void AddCheck(TTableDefinition *Table);
+    void AddRelationship();
+    void AddTrigger(TTableDefinition *Table);
+    void AddView();
+    void AddProcedure();
+    void AddDomain();
+    void AddSequence();
+    void AddEnumeration();
+
+    QList<TTableDefinition *> Tables() const;
+    // Whether a key, index, check, relationship or view of the field's table
+    // names the field: the pages then keep it from going.
+    bool Referenced(TFieldDefinition *Field) const;
+    // A name as the schema's scripts write it in a text typed by the user.
+    QString SQLName(const QString &Name) const;
+
+    TdmSchema &FModule;
+    std::mt19937 FRandom;
+};
