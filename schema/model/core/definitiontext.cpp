@@ -44,31 +44,41 @@ const QRegularExpression &LiteralCast()
     return cast;
 }
 
-// The key without parentheses around the whole of it, which change nothing.
-QString WithoutOuterParentheses(QString Key)
+// The key without parentheses around the whole of it, which change nothing,
+// in one pass however many there are.
+QString WithoutOuterParentheses(const QString &Key)
 {
-    while (Key.startsWith(u'(') && Key.endsWith(u')')) {
-        int depth = 0;
-        QChar quote;
-        qsizetype closing = -1;
-        for (qsizetype i = 0; i < Key.size() && closing < 0; ++i) {
-            const QChar c = Key[i];
-            if (!quote.isNull()) {
-                if (c == quote)
-                    quote = QChar();
-            } else if (c == u'\'' || c == u'"') {
-                quote = c;
-            } else if (c == u'(') {
-                ++depth;
-            } else if (c == u')' && --depth == 0) {
-                closing = i;
-            }
+    qsizetype opening = 0;
+    while (opening < Key.size() && Key[opening] == u'(')
+        ++opening;
+    if (opening == 0 || !Key.endsWith(u')'))
+        return Key;
+    // Where each of the opening parentheses closes: the first parenthesis
+    // after which the depth is below it.
+    QList<qsizetype> closing(opening, -1);
+    qsizetype depth = opening;
+    qsizetype lowest = opening;
+    QChar quote;
+    for (qsizetype i = opening; i < Key.size(); ++i) {
+        const QChar c = Key[i];
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (c == u'\'' || c == u'"') {
+            quote = c;
+        } else if (c == u'(') {
+            ++depth;
+        } else if (c == u')' && --depth < lowest) {
+            if (depth < 0)
+                break;
+            lowest = depth;
+            closing[depth] = i;
         }
-        if (closing != Key.size() - 1)
-            break;
-        Key = Key.mid(1, Key.size() - 2);
     }
-    return Key;
+    qsizetype outer = 0;
+    while (outer < opening && closing.at(outer) == Key.size() - 1 - outer)
+        ++outer;
+    return Key.mid(outer, Key.size() - 2 * outer);
 }
 
 } // namespace
