@@ -1150,8 +1150,8 @@ TEST_F(VersionWindows, CompareReadsViewsNestedThousandsOfParenthesesDeep)
         schema.SaveToFile(file);
         return file;
     };
-    const QString deep =
-        saveSchema(QStringLiteral("deep.dbs"), nested(QStringLiteral("1")), nested(QStringLiteral("a + b")));
+    const QString deep = saveSchema(QStringLiteral("deep.dbs"), nested(QStringLiteral("1")),
+                                    nested(QStringLiteral("a + b")));
     const QString flat =
         saveSchema(QStringLiteral("flat.dbs"), QStringLiteral("2"), QStringLiteral("a + b"));
     TfrmCompareSchema window;
