@@ -12,14 +12,18 @@
 
 namespace {
 
+// The most groups a filter text may nest, one in another.
+constexpr int MaxFilterNesting = 64;
+
 class TLegacyFilterReader
 {
 public:
     explicit TLegacyFilterReader(const QStringList &Lines) : FLines(Lines) {}
 
-    // Reads the group at the current line into Expressions; the line index
-    // is left on the first line that does not belong to the group.
-    void ReadGroup(TDovFilterExpressions *Expressions);
+    // Reads the group at the current line, Depth groups deep, into
+    // Expressions; the line index is left on the first line that does not
+    // belong to the group.
+    void ReadGroup(TDovFilterExpressions *Expressions, int Depth = 1);
     bool AtEnd() const { return FIndex >= FLines.size(); }
 
 private:
@@ -35,8 +39,10 @@ private:
     int FIndex = 0;
 };
 
-void TLegacyFilterReader::ReadGroup(TDovFilterExpressions *Expressions)
+void TLegacyFilterReader::ReadGroup(TDovFilterExpressions *Expressions, int Depth)
 {
+    if (Depth > MaxFilterNesting)
+        throw EDovQueryError(SFilterNestedTooDeeply);
     const QStringList groupFields = Fields();
     const int level = StrToInt(Field(groupFields, 0));
     if (Field(groupFields, 2) != QLatin1String("GROUP"))
@@ -50,7 +56,7 @@ void TLegacyFilterReader::ReadGroup(TDovFilterExpressions *Expressions)
         TDovFilterExpression *expression = Expressions->Add();
         expression->SetNegative(Field(fields, 1) == QLatin1String("NOT"));
         if (Field(fields, 2) == QLatin1String("GROUP")) {
-            ReadGroup(expression->GetExpressions());
+            ReadGroup(expression->GetExpressions(), Depth + 1);
             continue;
         }
         ReadCondition(expression, fields);

@@ -90,6 +90,7 @@ inline const QString SFilterConditionNotFound = QStringLiteral("Filter condition
 inline const QString SConditionNotFound = QStringLiteral("Condition not found: %s");
 inline const QString SInvalidStreamFormat = QStringLiteral("Invalid stream format");
 inline const QString SAssertionFailure = QStringLiteral("Assertion failure");
+inline const QString SFilterNestedTooDeeply = QStringLiteral("Filter groups nested too deeply");
 inline const QString SQueryStatementCaption = QStringLiteral("Query statement");
 
 // Display name of a value type ("Undefined", "Integer", ...).

@@ -50,16 +50,16 @@ QString ServerBound(const QString &RowsSQL, const QString &Table, const QStringL
     QList<TPartitionBoundValue> values;
     if (!ReadPartitionBoundValues(Bound, values))
         return QString();
-    QString frame = Bound;
     QList<QJsonObject> rows;
     for (auto value = values.crbegin(); value != values.crend(); ++value) {
         if (value->Column >= Columns.size())
             return QString();
-        frame.replace(value->Start, value->Length, QStringLiteral("?"));
         while (rows.size() <= value->Row)
             rows.append(QJsonObject());
         rows[value->Row].insert(Columns[value->Column], value->Text);
     }
+    const QString frame = WithPartitionBoundValues(
+        Bound, values, [](const TPartitionBoundValue &) { return QStringLiteral("?"); });
     QJsonArray array;
     for (const QJsonObject &row : rows)
         array.append(row);

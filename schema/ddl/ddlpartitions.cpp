@@ -68,22 +68,13 @@ bool SameIndex(const TIndexDefinition *A, const TIndexDefinition *B)
            A->GetIndexExpression().compare(B->GetIndexExpression(), Qt::CaseInsensitive) == 0;
 }
 
-void CompletePartition(TDatabaseSchema *Schema, TTableDefinition *Table,
-                       QSet<TTableDefinition *> &Done)
+// Gives the partition Table the columns of its parent when it names none,
+// and leaves out the indexes that are the parent's own.
+void CompleteFromParent(TTableDefinition *Table, TTableDefinition *Parent)
 {
-    if (Done.contains(Table))
-        return;
-    Done.insert(Table);
-    WriteAsTheServer(Table);
-    const QString parentName = Table->GetPropValue(SPartitionOf);
-    TTableDefinition *parent = parentName.isEmpty() ? nullptr : Schema->FindTable(parentName);
-    if (!parent || parent == Table)
-        return;
-    // A partition of a partition takes its columns from the whole chain.
-    CompletePartition(Schema, parent, Done);
     TFieldDefinitions *fields = Table->GetFieldDefs();
     if (fields->Count() == 0) {
-        const TFieldDefinitions *columns = parent->GetFieldDefs();
+        const TFieldDefinitions *columns = Parent->GetFieldDefs();
         for (int i = 0; i < columns->Count(); ++i) {
             auto *field = static_cast<TFieldDefinition *>(fields->Add());
             field->Assign(columns->GetItem(i));
@@ -92,7 +83,7 @@ void CompletePartition(TDatabaseSchema *Schema, TTableDefinition *Table,
         }
     }
     TIndexDefinitions *indexes = Table->GetIndexDefs();
-    const TIndexDefinitions *own = parent->GetIndexDefs();
+    const TIndexDefinitions *own = Parent->GetIndexDefs();
     for (int i = indexes->Count() - 1; i >= 0; --i) {
         TIndexDefinition *index = indexes->GetItem(i);
         for (int j = 0; j < own->Count(); ++j)
@@ -101,6 +92,29 @@ void CompletePartition(TDatabaseSchema *Schema, TTableDefinition *Table,
                 break;
             }
     }
+}
+
+// Completes Table and the partitions it is a partition of. A partition of a
+// partition takes its columns from the whole chain: the chain is followed up
+// to a table done before or with no parent and completed from the top down,
+// however long it is.
+void CompletePartition(TDatabaseSchema *Schema, TTableDefinition *Table,
+                       QSet<TTableDefinition *> &Done)
+{
+    QList<std::pair<TTableDefinition *, TTableDefinition *>> chain; // a partition, its parent
+    for (TTableDefinition *table = Table; table && !Done.contains(table);) {
+        Done.insert(table);
+        WriteAsTheServer(table);
+        const QString parentName = table->GetPropValue(SPartitionOf);
+        TTableDefinition *parent = parentName.isEmpty() ? nullptr : Schema->FindTable(parentName);
+        if (parent == table)
+            parent = nullptr;
+        chain.append(std::pair(table, parent));
+        table = parent;
+    }
+    for (auto link = chain.crbegin(); link != chain.crend(); ++link)
+        if (link->second)
+            CompleteFromParent(link->first, link->second);
 }
 
 } // namespace

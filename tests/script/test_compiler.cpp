@@ -174,6 +174,51 @@ TEST(Compiler, DeepNestingIsRefused)
     EXPECT_EQ(RunScript(fine, true).ToInteger(), 1);
 }
 
+// Sources nested a thousand and a hundred thousand deep, in each form that
+// nests: the compiler stops at the depth it keeps with its own error, which
+// names where it stopped.
+class DeepSources : public testing::TestWithParam<int>
+{
+};
+
+TEST_P(DeepSources, AreRefusedWithTheirPlace)
+{
+    const int depth = GetParam();
+    const auto repeated = [depth](const QString &Text) { return Text.repeated(depth); };
+    const QString expressions[] = {
+        repeated(QStringLiteral("(")) + QStringLiteral("1") + repeated(QStringLiteral(")")),
+        repeated(QStringLiteral("-")) + QStringLiteral("1"),
+        repeated(QStringLiteral("not ")) + QStringLiteral("true"),
+        repeated(QStringLiteral("Abs(")) + QStringLiteral("1") + repeated(QStringLiteral(")")),
+    };
+    for (const QString &text : expressions) {
+        const TCompileResult result = CompileText(text, true);
+        EXPECT_EQ(result.ErrorCode, TDovPasCompiler::ceNestedTooDeeply)
+            << text.left(20).toStdString();
+        EXPECT_TRUE(result.Message.contains(
+            QStringLiteral("Statements or expressions nested too deeply at line 1, pos ")))
+            << result.Message.toStdString();
+        EXPECT_GT(result.Position, 0);
+    }
+    const QString statements[] = {
+        repeated(QStringLiteral("begin ")) + repeated(QStringLiteral("end; ")),
+        repeated(QStringLiteral("if true then ")) + QStringLiteral("a := 1;"),
+        repeated(QStringLiteral("while false do ")) + QStringLiteral("a := 1;"),
+        repeated(QStringLiteral("try ")) + QStringLiteral("a := 1;") +
+            repeated(QStringLiteral(" finally end;")),
+        QStringLiteral("a := ") + repeated(QStringLiteral("a[")) + QStringLiteral("0") +
+            repeated(QStringLiteral("]")) + u';',
+    };
+    for (const QString &body : statements) {
+        const QString text =
+            QStringLiteral("procedure P; var a; begin ") + body + QStringLiteral(" end;");
+        EXPECT_EQ(CompileText(text).ErrorCode, TDovPasCompiler::ceNestedTooDeeply)
+            << body.left(20).toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Depths, DeepSources, testing::Values(1000, 100000));
+
 TEST(Compiler, Registry)
 {
     DovPascalCompiler();

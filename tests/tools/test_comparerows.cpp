@@ -101,6 +101,29 @@ TEST(CompareRowsTest, IgnoringCaseDropsAnObjectThatDiffersOnlyInCase)
     EXPECT_EQ(ignoring.ItemCount(), 0);
 }
 
+// A custom property named as the list of custom properties is one value
+// like the others: compared, never read as the list again.
+TEST(CompareRowsTest, ACustomPropertyNamedPropsIsOneValue)
+{
+    TDatabaseSchema source;
+    TDatabaseSchema dest;
+    AddKeyedTable(source, QStringLiteral("t"))
+        ->GetProps()
+        ->SetValue(QStringLiteral("Props"), QStringLiteral("x"));
+    AddKeyedTable(dest, QStringLiteral("t"))
+        ->GetProps()
+        ->SetValue(QStringLiteral("Props"), QStringLiteral("y"));
+    TCompareSchema differing(&source, &dest);
+    PruneCompareNode(&differing, Exact);
+    EXPECT_EQ(differing.ItemCount(), 1);
+    Table(dest, QStringLiteral("t"))
+        ->GetProps()
+        ->SetValue(QStringLiteral("Props"), QStringLiteral("x"));
+    TCompareSchema alike(&source, &dest);
+    PruneCompareNode(&alike, Exact);
+    EXPECT_EQ(alike.ItemCount(), 0);
+}
+
 // Firebird reads a character set or collation that means none (NONE, the
 // database's default set, a set's default collation) as none: against an
 // empty value it is no difference, as to an update; another set still is.

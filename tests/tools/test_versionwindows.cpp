@@ -1158,4 +1158,53 @@ TEST_F(VersionWindows, ASelectiveComparisonComparesOnlyTheChosenKinds)
     EXPECT_EQ(window.Rows().RowCount(), 0);
 }
 
+// Two schema files chosen through the window's own controls, whose views
+// nest 12,000 parentheses deep: the comparison reads them whole, takes the
+// parentheses that change nothing for none and shows the view whose value
+// differs.
+TEST_F(VersionWindows, CompareReadsViewsNestedThousandsOfParenthesesDeep)
+{
+    QTemporaryDir folder;
+    const auto nested = [](const QString &Inside) {
+        return QString(12000, u'(') + Inside + QString(12000, u')');
+    };
+    const auto saveSchema = [&folder](const QString &Name, const QString &Differs,
+                                      const QString &Same) {
+        TDatabaseSchema schema;
+        schema.SetTargetDB(QStringLiteral("SQLite"));
+        AddView(schema, QStringLiteral("differs"),
+                QStringLiteral("CREATE VIEW differs AS SELECT %1 AS x").arg(Differs));
+        AddView(schema, QStringLiteral("same"),
+                QStringLiteral("CREATE VIEW same AS SELECT %1 AS x").arg(Same));
+        const QString file = folder.filePath(Name);
+        schema.SaveToFile(file);
+        return file;
+    };
+    const QString deep = saveSchema(QStringLiteral("deep.dbs"), nested(QStringLiteral("1")),
+                                    nested(QStringLiteral("a + b")));
+    const QString flat =
+        saveSchema(QStringLiteral("flat.dbs"), QStringLiteral("2"), QStringLiteral("a + b"));
+    TfrmCompareSchema window;
+    window.LoadFromObject();
+    window.resize(900, 500);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    // Each side: the kind "file", then the box's "open a file" entry, whose
+    // dialog is given the file.
+    for (const auto &[side, file] : {std::pair{0, deep}, std::pair{1, flat}}) {
+        QTest::mouseClick(window.rbKind[side][1], Qt::LeftButton);
+        ASSERT_EQ(window.lblSource[side]->text(), QStringLiteral("Schema file:"));
+        QTimer::singleShot(0, [file] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            ChooseFile(dialog, file);
+        });
+        window.cbxSource[side]->setFocus();
+        QTest::keyClick(window.cbxSource[side], Qt::Key_Down);
+        ASSERT_EQ(window.cbxSource[side]->currentText(), file);
+    }
+    EXPECT_EQ(CompareRows(window, {QStringLiteral("differs"), QStringLiteral("same")}),
+              (QStringList{QStringLiteral("View: differs"), QStringLiteral("View: differs")}));
+}
+
 } // namespace

@@ -47,24 +47,32 @@ QStringList CustomPropNames(const TSchemaCollectionItem *A, const TSchemaCollect
     return names;
 }
 
-// Whether the property Name reads alike on both items, A and B its texts.
-// The custom properties ("Props") are alike when each of them is, whatever
-// their order.
-bool SamePropValue(const QString &Name, TSchemaCollectionItem *Source, const QString &A,
-                   TSchemaCollectionItem *Dest, const QString &B, const TTextEquals &Equals,
-                   const TDBEngineProfile *Profile)
+// Whether the value of the property Name reads alike on both items, A and B
+// its texts.
+bool SameValue(const QString &Name, TSchemaCollectionItem *Source, const QString &A,
+               TSchemaCollectionItem *Dest, const QString &B, const TTextEquals &Equals,
+               const TDBEngineProfile *Profile)
 {
-    if (Name == QLatin1String("Props")) {
-        const QStringList names = CustomPropNames(Source, Dest);
-        return std::all_of(names.begin(), names.end(), [&](const QString &Prop) {
-            return SamePropValue(Prop, Source, Source->PropsValue(Prop), Dest,
-                                 Dest->PropsValue(Prop), Equals, Profile);
-        });
-    }
     // Values the engine reads alike, and SQL texts it reads alike (a default
     // and the server's cast form of it), are no difference.
     return (IsSQLTextProp(Name) && SameSQLText(Name, A, B)) || Equals(A, B) ||
            (Profile && Profile->SamePropValue(Source, A, Dest, B, Name));
+}
+
+// Whether the property Name reads alike on both items, A and B its texts.
+// The custom properties ("Props") are alike when each of them is, whatever
+// their order; a custom property of that name is one value.
+bool SamePropValue(const QString &Name, TSchemaCollectionItem *Source, const QString &A,
+                   TSchemaCollectionItem *Dest, const QString &B, const TTextEquals &Equals,
+                   const TDBEngineProfile *Profile)
+{
+    if (Name != QLatin1String("Props"))
+        return SameValue(Name, Source, A, Dest, B, Equals, Profile);
+    const QStringList names = CustomPropNames(Source, Dest);
+    return std::all_of(names.begin(), names.end(), [&](const QString &Prop) {
+        return SameValue(Prop, Source, Source->PropsValue(Prop), Dest, Dest->PropsValue(Prop),
+                         Equals, Profile);
+    });
 }
 
 } // namespace

@@ -65,7 +65,11 @@ TSyntaxEditor::TSyntaxEditor(QWidget *parent)
     ApplySettings(FSettings);
 }
 
-TSyntaxEditor::~TSyntaxEditor() = default;
+// The completions go while the editor they call is still one.
+TSyntaxEditor::~TSyntaxEditor()
+{
+    qDeleteAll(findChildren<TCodeCompletion *>(Qt::FindDirectChildrenOnly));
+}
 
 void TSyntaxEditor::ApplySettings(const TSyntaxEditorSettings &Settings)
 {

@@ -32,43 +32,66 @@ QString QuotedObjectName(const TSchemaCollectionItem *Item, const QString &Quote
 
 namespace {
 
-// The cast the engine writes after a quoted literal ('x'::text,
-// 'public.s'::regclass, '2020-01-01'::timestamp without time zone), from the
-// closing quote on.
-const QRegularExpression &LiteralCast()
+// The length of the cast the engine writes after a quoted literal ('x'::text,
+// 'public.s'::regclass, '2020-01-01'::timestamp without time zone) from
+// From, the position after its closing quote; 0 for none. The pattern is
+// given only the characters a cast may hold, so that a text of many
+// literals is read in time in line with its size.
+qsizetype LiteralCastLength(const QString &Text, qsizetype From)
 {
     static const QRegularExpression cast(
         QStringLiteral(R"(\s*::\s*[A-Za-z_][\w.]*(?:\s+(?:varying|precision|with|without|time|)"
                        R"(zone)\b)*(?:\s*\(\s*\d+\s*(?:,\s*\d+\s*)?\))?(?:\s*\[\s*\])*)"),
         QRegularExpression::CaseInsensitiveOption);
-    return cast;
+    qsizetype end = From;
+    while (end < Text.size() && Text[end].isSpace())
+        ++end;
+    if (!QStringView(Text).sliced(end).startsWith(u"::"))
+        return 0;
+    while (end < Text.size() && (Text[end].isLetterOrNumber() || Text[end].isSpace() ||
+                                 QStringView(u":._(),[]").contains(Text[end])))
+        ++end;
+    const QRegularExpressionMatch match =
+        cast.match(QStringView(Text).sliced(From, end - From), 0, QRegularExpression::NormalMatch,
+                   QRegularExpression::AnchorAtOffsetMatchOption);
+    return match.hasMatch() ? match.capturedLength() : 0;
 }
 
-// The key without parentheses around the whole of it, which change nothing.
-QString WithoutOuterParentheses(QString Key)
+// The key without parentheses around the whole of it, which change nothing,
+// in one pass however many there are.
+QString WithoutOuterParentheses(const QString &Key)
 {
-    while (Key.startsWith(u'(') && Key.endsWith(u')')) {
-        int depth = 0;
-        QChar quote;
-        qsizetype closing = -1;
-        for (qsizetype i = 0; i < Key.size() && closing < 0; ++i) {
-            const QChar c = Key[i];
-            if (!quote.isNull()) {
-                if (c == quote)
-                    quote = QChar();
-            } else if (c == u'\'' || c == u'"') {
-                quote = c;
-            } else if (c == u'(') {
-                ++depth;
-            } else if (c == u')' && --depth == 0) {
-                closing = i;
-            }
+    qsizetype opening = 0;
+    while (opening < Key.size() && Key[opening] == u'(')
+        ++opening;
+    if (opening == 0 || !Key.endsWith(u')'))
+        return Key;
+    // Where each of the opening parentheses closes: the first parenthesis
+    // after which the depth is below it.
+    QList<qsizetype> closing(opening, -1);
+    qsizetype depth = opening;
+    qsizetype lowest = opening;
+    QChar quote;
+    for (qsizetype i = opening; i < Key.size(); ++i) {
+        const QChar c = Key[i];
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (c == u'\'' || c == u'"') {
+            quote = c;
+        } else if (c == u'(') {
+            ++depth;
+        } else if (c == u')' && --depth < lowest) {
+            if (depth < 0)
+                break;
+            lowest = depth;
+            closing[depth] = i;
         }
-        if (closing != Key.size() - 1)
-            break;
-        Key = Key.mid(1, Key.size() - 2);
     }
-    return Key;
+    qsizetype outer = 0;
+    while (outer < opening && closing.at(outer) == Key.size() - 1 - outer)
+        ++outer;
+    return Key.mid(outer, Key.size() - 2 * outer);
 }
 
 } // namespace
@@ -86,12 +109,8 @@ QString SQLTextKey(const QString &Text)
             key.append(c);
             if (c == quote) {
                 // A cast of a literal is the engine's own addition.
-                const auto cast =
-                    c == u'\'' ? LiteralCast().match(Text, i + 1, QRegularExpression::NormalMatch,
-                                                     QRegularExpression::AnchorAtOffsetMatchOption)
-                               : QRegularExpressionMatch();
-                if (cast.hasMatch())
-                    i = cast.capturedEnd() - 1;
+                if (c == u'\'')
+                    i += LiteralCastLength(Text, i + 1);
                 quote = QChar();
             }
         } else if (c.isSpace()) {

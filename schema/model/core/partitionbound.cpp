@@ -156,16 +156,28 @@ bool ReadPartitionBoundValues(const QString &Bound, QList<TPartitionBoundValue> 
     return true;
 }
 
+QString WithPartitionBoundValues(const QString &Bound, const QList<TPartitionBoundValue> &Values,
+                                 const std::function<QString(const TPartitionBoundValue &)> &Write)
+{
+    QString text;
+    text.reserve(Bound.size());
+    qsizetype from = 0;
+    for (const TPartitionBoundValue &value : Values) {
+        text.append(QStringView(Bound).sliced(from, value.Start - from));
+        text.append(Write(value));
+        from = value.Start + value.Length;
+    }
+    text.append(QStringView(Bound).sliced(from));
+    return text;
+}
+
 QString PartitionBoundKey(const QString &Bound)
 {
     QList<TPartitionBoundValue> values;
     if (!ReadPartitionBoundValues(Bound, values))
         return SQLTextKey(Bound);
-    QString text = Bound;
-    for (auto value = values.crbegin(); value != values.crend(); ++value) {
-        text.replace(value->Start, value->Length,
-                     value->Quoted ? QuotedStr(DateTimeValue(value->Text))
-                                   : NumberValue(value->Text));
-    }
-    return SQLTextKey(text);
+    return SQLTextKey(
+        WithPartitionBoundValues(Bound, values, [](const TPartitionBoundValue &Value) {
+            return Value.Quoted ? QuotedStr(DateTimeValue(Value.Text)) : NumberValue(Value.Text);
+        }));
 }

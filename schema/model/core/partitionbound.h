@@ -9,6 +9,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 // The property of a partition that holds its bounds.
 inline const QString SPartitionBoundProp = QStringLiteral("PartitionBound");
 
@@ -33,6 +35,12 @@ struct TPartitionBoundValue
 // the server knows).
 ORVANE_SCHEMA_MODEL_EXPORT bool ReadPartitionBoundValues(const QString &Bound,
                                                          QList<TPartitionBoundValue> &Values);
+
+// Bound with each of its Values (as ReadPartitionBoundValues gives them, in
+// the order of the text) written as Write gives it, in one pass.
+ORVANE_SCHEMA_MODEL_EXPORT QString
+WithPartitionBoundValues(const QString &Bound, const QList<TPartitionBoundValue> &Values,
+                         const std::function<QString(const TPartitionBoundValue &)> &Write);
 
 // The key of a bound for comparison: SQLTextKey of its text with its values
 // written one way: a date and time with two-digit months, days and hours,

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -12,7 +13,8 @@ enum TTokenKind { tkWord, tkQuoted, tkOpen, tkClose, tkComma, tkOperator, tkOthe
 struct TToken
 {
     TTokenKind Kind;
-    QString Text;
+    // A part of the key, which outlives its tokens.
+    QStringView Text;
 };
 
 // How tightly an operator binds, loosest first, as the engine reads it.
@@ -111,7 +113,7 @@ bool Tokenize(const QString &Key, QList<TToken> &Tokens)
             }
             kind = tkOperator;
         }
-        Tokens.append({kind, Key.sliced(i, end - i)});
+        Tokens.append({kind, QStringView(Key).sliced(i, end - i)});
         if (kind == tkWord && Tokens.back().Text == u"BETWEEN")
             return false;
         i = end;
@@ -119,10 +121,10 @@ bool Tokenize(const QString &Key, QList<TToken> &Tokens)
     return true;
 }
 
-bool OneOf(const QString &Word, std::initializer_list<const char16_t *> Words)
+bool OneOf(QStringView Word, std::initializer_list<QStringView> Words)
 {
     return std::any_of(Words.begin(), Words.end(),
-                       [&Word](const char16_t *Choice) { return Word == Choice; });
+                       [Word](QStringView Choice) { return Word == Choice; });
 }
 
 // Whether the token ends an operand: what follows it is an operator or a
@@ -137,7 +139,7 @@ bool EndsOperand(const TToken &Token)
                    u"ELSE", u"WHERE", u"HAVING", u"SELECT", u"RETURN", u"ON", u"CASE"});
 }
 
-TBinding BinaryOperator(const QString &Operator)
+TBinding BinaryOperator(QStringView Operator)
 {
     if (OneOf(Operator, {u"<", u">", u"=", u"<=", u">=", u"<>", u"!="}))
         return bnComparison;
@@ -152,94 +154,196 @@ TBinding BinaryOperator(const QString &Operator)
     return bnOtherOperator;
 }
 
-// The operator Tokens[At] as it stands after what comes before it.
-TBinding OperatorAt(const QList<TToken> &Tokens, qsizetype At)
+// The content of a group read token by token, for how tightly its loosest
+// operator binds outside its own parentheses, brackets and CASE; blocked for
+// what parentheses must keep together: a list or row, a subquery, clauses.
+// A group within it comes in whole: in its parentheses, where only how deep
+// it leaves the content counts, or without them, where it binds as its own
+// content did, but for its first and last token, which read their neighbours.
+// Each token is read once whatever the depth, so that a deep nest costs no
+// more than a flat text.
+class TContentScan
 {
-    const bool binary = At > 0 && EndsOperand(Tokens.at(At - 1));
-    return binary ? BinaryOperator(Tokens.at(At).Text) : bnUnary;
-}
-
-// How tightly the loosest operator of a group's content binds outside its
-// own parentheses, brackets and CASE; blocked for what parentheses must
-// keep together: a list or row, a subquery, clauses.
-int ContentBinding(const QList<TToken> &Content)
-{
-    if (Content.isEmpty() || OneOf(Content.constFirst().Text, {u"SELECT", u"WITH", u"VALUES"}))
-        return bnBlocked;
-    int binding = bnOperand;
-    int depth = 0;
-    bool operand = false;
-    for (qsizetype i = 0; i < Content.size(); ++i) {
-        const TToken &token = Content.at(i);
-        const QString &text = token.Text;
-        if (token.Kind == tkOpen || text == u"[" || (token.Kind == tkWord && text == u"CASE")) {
-            if (depth++ == 0 && text == u"[")
-                binding = std::min<int>(binding, bnSubscript);
-            if (depth == 1 && text == u"CASE" && operand)
-                binding = std::min<int>(binding, bnAdjacent);
-            continue;
-        }
-        if (token.Kind == tkClose || text == u"]" || (token.Kind == tkWord && text == u"END")) {
-            if (--depth < 0)
-                return bnBlocked;
-            operand = operand || depth == 0;
-            continue;
-        }
-        if (depth > 0)
-            continue;
-        const bool negates = text == u"NOT" && i + 1 < Content.size() &&
-                             OneOf(Content.at(i + 1).Text, {u"LIKE", u"ILIKE", u"IN"});
-        const bool isNot = text == u"NOT" && i > 0 && Content.at(i - 1).Text == u"IS";
-        if (token.Kind == tkComma || token.Kind == tkOther) {
-            if (text != u".")
-                return bnBlocked;
-            operand = false;
-        } else if (token.Kind == tkOperator) {
-            binding = std::min<int>(binding, operand ? BinaryOperator(text) : bnUnary);
-            operand = false;
-        } else if (token.Kind == tkWord &&
-                   OneOf(text,
-                         {u"FROM",      u"WHERE",    u"GROUP",  u"ORDER",     u"HAVING",  u"LIMIT",
-                          u"OFFSET",    u"FETCH",    u"UNION",  u"INTERSECT", u"EXCEPT",  u"AS",
-                          u"ASC",       u"DESC",     u"USING",  u"ESCAPE",    u"COLLATE", u"AT",
-                          u"OVERLAPS",  u"DISTINCT", u"JOIN",   u"ON",        u"OVER",    u"FILTER",
-                          u"WITHIN",    u"SIMILAR",  u"TO",     u"INTO",      u"BY",      u"SET",
-                          u"RETURNING", u"DO",       u"LOOP",   u"THEN",      u"ELSE",    u"WHEN",
-                          u"BEGIN",     u"DECLARE",  u"SELECT", u"WITH",      u"VALUES",  u"IF"})) {
-            return bnBlocked;
-        } else if (token.Kind == tkWord && OneOf(text, {u"OR", u"AND", u"NOT", u"IS", u"ISNULL",
-                                                        u"NOTNULL", u"LIKE", u"ILIKE", u"IN"})) {
-            const int word = text == u"OR"    ? bnOr
-                             : text == u"AND" ? bnAnd
-                             : negates || text == u"LIKE" || text == u"ILIKE" || text == u"IN"
-                                 ? bnLike
-                             : text == u"NOT" && !isNot ? bnNot
-                                                        : bnIs;
-            binding = std::min(binding, word);
-            operand = text == u"ISNULL" || text == u"NOTNULL";
-        } else {
-            // An operand after an operand: words of one type or literal.
-            if (operand && Content.at(i - 1).Text != u".")
-                binding = std::min<int>(binding, bnAdjacent);
-            operand = true;
-        }
+public:
+    void Feed(const TToken *Token)
+    {
+        if (FPending)
+            Step(*FPending, Token);
+        FPending = Token;
+        Count(Token);
     }
-    return depth == 0 ? binding : bnBlocked;
+    // A group the content keeps in its parentheses.
+    void FeedKept(const TToken *Open, const TContentScan &Group, const TToken *Close)
+    {
+        Feed(Open);
+        Step(*Open, nullptr);
+        FPending = nullptr;
+        const TContentScan inside = Group.Finished();
+        // A CASE or bracket it closes but does not open: the parentheses of
+        // this content stay too.
+        if (inside.FLowest < 0)
+            FBlocked = true;
+        FLowest = std::min(FLowest, FDepth + inside.FLowest);
+        FDepth += inside.FDepth;
+        if (Group.FCount > 0)
+            Count(Group.FFirst);
+        if (Group.FCount > 1)
+            Count(Group.FSecond);
+        FCount += std::max<qsizetype>(Group.FCount - 2, 0);
+        Feed(Close);
+    }
+    // The content of a group whose parentheses go: as if each of its tokens
+    // were fed here.
+    void FeedLifted(const TContentScan &Group)
+    {
+        if (Group.FCount == 0)
+            return;
+        Feed(Group.FFirst);
+        if (Group.FCount == 1)
+            return;
+        const int depth = FDepth;
+        Feed(Group.FSecond);
+        if (Group.FCount == 2)
+            return;
+        // The steps of its tokens from the second to the one before the
+        // last read what they read in the group itself.
+        if (depth == 0)
+            Lower(Group.FRest);
+        FDepth = depth + Group.FDepth;
+        FOperand = Group.FOperand;
+        FPrevious = Group.FPrevious;
+        FPending = Group.FPending;
+        FCount += Group.FCount - 2;
+    }
+    int Binding() const
+    {
+        if (FCount == 0 || OneOf(FFirst->Text, {u"SELECT", u"WITH", u"VALUES"}))
+            return bnBlocked;
+        const TContentScan end = Finished();
+        return end.FBlocked || end.FDepth != 0 ? bnBlocked : end.FBinding;
+    }
+    qsizetype Size() const { return FCount; }
+    const TToken *First() const { return FFirst; }
+    const TToken *Last() const { return FPending; }
+    // The token before the last (Size() > 1 and the last no closing parenthesis).
+    const TToken *BeforeLast() const { return FPrevious; }
+
+private:
+    void Count(const TToken *Token)
+    {
+        if (FCount == 0)
+            FFirst = Token;
+        else if (FCount == 1)
+            FSecond = Token;
+        ++FCount;
+    }
+    TContentScan Finished() const
+    {
+        TContentScan end = *this;
+        if (end.FPending)
+            end.Step(*end.FPending, nullptr);
+        return end;
+    }
+    void Lower(int Binding)
+    {
+        FBinding = std::min(FBinding, Binding);
+        if (FStepped)
+            FRest = std::min(FRest, Binding);
+    }
+    void Step(const TToken &Token, const TToken *Next)
+    {
+        Read(Token, Next);
+        FPrevious = &Token;
+        FStepped = true;
+    }
+    void Read(const TToken &Token, const TToken *Next);
+
+    int FBinding = bnOperand;
+    // The binding of the steps after the first.
+    int FRest = bnOperand;
+    int FDepth = 0;
+    int FLowest = 0;
+    bool FOperand = false;
+    bool FBlocked = false;
+    bool FStepped = false;
+    qsizetype FCount = 0;
+    const TToken *FFirst = nullptr;
+    const TToken *FSecond = nullptr;
+    // The last token stepped, and the last token fed, whose step waits for
+    // the token after it.
+    const TToken *FPrevious = nullptr;
+    const TToken *FPending = nullptr;
+};
+
+void TContentScan::Read(const TToken &Token, const TToken *Next)
+{
+    const QStringView text = Token.Text;
+    if (Token.Kind == tkOpen || text == u"[" || (Token.Kind == tkWord && text == u"CASE")) {
+        if (FDepth++ == 0 && text == u"[")
+            Lower(bnSubscript);
+        if (FDepth == 1 && text == u"CASE" && FOperand)
+            Lower(bnAdjacent);
+        return;
+    }
+    if (Token.Kind == tkClose || text == u"]" || (Token.Kind == tkWord && text == u"END")) {
+        FLowest = std::min(FLowest, --FDepth);
+        if (FDepth < 0)
+            FBlocked = true;
+        FOperand = FOperand || FDepth == 0;
+        return;
+    }
+    if (FDepth > 0 || FBlocked)
+        return;
+    const bool negates = text == u"NOT" && Next && OneOf(Next->Text, {u"LIKE", u"ILIKE", u"IN"});
+    const bool isNot = text == u"NOT" && FPrevious && FPrevious->Text == u"IS";
+    if (Token.Kind == tkComma || Token.Kind == tkOther) {
+        if (text != u".")
+            FBlocked = true;
+        FOperand = false;
+    } else if (Token.Kind == tkOperator) {
+        Lower(FOperand ? BinaryOperator(text) : bnUnary);
+        FOperand = false;
+    } else if (Token.Kind == tkWord &&
+               OneOf(text,
+                     {u"FROM",      u"WHERE",    u"GROUP",  u"ORDER",     u"HAVING",  u"LIMIT",
+                      u"OFFSET",    u"FETCH",    u"UNION",  u"INTERSECT", u"EXCEPT",  u"AS",
+                      u"ASC",       u"DESC",     u"USING",  u"ESCAPE",    u"COLLATE", u"AT",
+                      u"OVERLAPS",  u"DISTINCT", u"JOIN",   u"ON",        u"OVER",    u"FILTER",
+                      u"WITHIN",    u"SIMILAR",  u"TO",     u"INTO",      u"BY",      u"SET",
+                      u"RETURNING", u"DO",       u"LOOP",   u"THEN",      u"ELSE",    u"WHEN",
+                      u"BEGIN",     u"DECLARE",  u"SELECT", u"WITH",      u"VALUES",  u"IF"})) {
+        FBlocked = true;
+    } else if (Token.Kind == tkWord && OneOf(text, {u"OR", u"AND", u"NOT", u"IS", u"ISNULL",
+                                                    u"NOTNULL", u"LIKE", u"ILIKE", u"IN"})) {
+        const int word = text == u"OR"                                                     ? bnOr
+                         : text == u"AND"                                                  ? bnAnd
+                         : negates || text == u"LIKE" || text == u"ILIKE" || text == u"IN" ? bnLike
+                         : text == u"NOT" && !isNot                                        ? bnNot
+                                                                                           : bnIs;
+        Lower(word);
+        FOperand = text == u"ISNULL" || text == u"NOTNULL";
+    } else {
+        // An operand after an operand: words of one type or literal.
+        if (FOperand && FPrevious->Text != u".")
+            Lower(bnAdjacent);
+        FOperand = true;
+    }
 }
 
 // How tightly what stands before a group (the end of Out) binds it.
-int LeftBinding(const QList<TToken> &Out)
+int LeftBinding(const TContentScan &Out)
 {
-    if (Out.isEmpty())
+    if (Out.Size() == 0)
         return bnSeparator;
-    const TToken &token = Out.constLast();
+    const TToken &token = *Out.Last();
     if (token.Kind == tkOpen || token.Kind == tkComma)
         return bnSeparator;
+    const TToken *before = Out.Size() > 1 ? Out.BeforeLast() : nullptr;
     if (token.Kind == tkOperator)
-        return OperatorAt(Out, Out.size() - 1);
+        return before && EndsOperand(*before) ? BinaryOperator(token.Text) : bnUnary;
     if (token.Kind != tkWord)
         return bnBlocked;
-    const QString &word = token.Text;
+    const QStringView word = token.Text;
     if (OneOf(word, {u"WHEN", u"THEN", u"ELSE", u"WHERE", u"HAVING", u"SELECT", u"RETURN", u"ON"}))
         return bnSeparator;
     if (word == u"OR")
@@ -247,7 +351,7 @@ int LeftBinding(const QList<TToken> &Out)
     if (word == u"AND")
         return bnAnd;
     if (word == u"NOT")
-        return Out.size() > 1 && Out.at(Out.size() - 2).Text == u"IS" ? bnIs : bnNot;
+        return before && before->Text == u"IS" ? bnIs : bnNot;
     if (word == u"IS")
         return bnIs;
     if (word == u"LIKE" || word == u"ILIKE")
@@ -269,7 +373,7 @@ int RightBinding(const QList<TToken> &Tokens, qsizetype At)
         return bnSubscript;
     if (token.Kind != tkWord)
         return bnBlocked;
-    const QString &word = token.Text;
+    const QStringView word = token.Text;
     if (OneOf(word, {u"THEN", u"ELSE", u"END", u"WHEN", u"AS", u"FROM", u"WHERE", u"GROUP",
                      u"ORDER", u"HAVING", u"LIMIT", u"OFFSET", u"UNION", u"INTERSECT", u"EXCEPT",
                      u"ASC", u"DESC", u"LOOP"}))
@@ -288,46 +392,66 @@ int RightBinding(const QList<TToken> &Tokens, qsizetype At)
     return bnBlocked;
 }
 
-// Copies Tokens[From, To) to Out, the content of each group simplified
-// first and its parentheses left out where they change nothing. Closing
-// holds the position of the parenthesis that closes each opening one.
-void Simplify(const QList<TToken> &Tokens, const QList<qsizetype> &Closing, qsizetype From,
-              qsizetype To, QList<TToken> &Out)
+// Which of Tokens stay: the content of each group is read first and the
+// group's parentheses left out where they change nothing. Closing holds
+// the position of the parenthesis that closes each opening one. The groups
+// open around the token read are kept on a list of their own, not on the
+// call stack, so that any depth of nesting is read.
+QList<bool> Simplify(const QList<TToken> &Tokens, const QList<qsizetype> &Closing)
 {
-    for (qsizetype i = From; i < To; ++i) {
-        if (Tokens.at(i).Kind != tkOpen) {
-            Out.append(Tokens.at(i));
+    QList<bool> kept(Tokens.size(), true);
+    struct TGroup
+    {
+        qsizetype Open;
+        // Where it ends: its closing parenthesis, or the end of the text.
+        qsizetype End;
+        TContentScan Content;
+    };
+    std::vector<TGroup> groups{{-1, Tokens.size(), {}}};
+    for (qsizetype i = 0; i < Tokens.size(); ++i) {
+        if (Tokens.at(i).Kind == tkOpen) {
+            groups.push_back({i, Closing.at(i), {}});
             continue;
         }
-        const qsizetype close = Closing.at(i);
-        QList<TToken> content;
-        Simplify(Tokens, Closing, i + 1, close, content);
+        if (i != groups.back().End) {
+            groups.back().Content.Feed(&Tokens.at(i));
+            continue;
+        }
+        const TGroup group = std::move(groups.back());
+        groups.pop_back();
+        TGroup &outer = groups.back();
+        const TContentScan &content = group.Content;
+        const qsizetype close = i;
         // A number cast to the type of what it meets, as the engine writes
         // it ("(0)::numeric"), is the number.
         const bool number =
-            !content.isEmpty() && content.constLast().Text.front().isDigit() &&
-            (content.size() == 1 || (content.size() == 2 && content.constFirst().Text == u"-"));
-        if (number && close + 2 < To && Tokens.at(close + 1).Text == u"::" &&
+            content.Size() > 0 && content.Last()->Text.front().isDigit() &&
+            (content.Size() == 1 || (content.Size() == 2 && content.First()->Text == u"-"));
+        if (number && close + 2 < outer.End && Tokens.at(close + 1).Text == u"::" &&
             Tokens.at(close + 2).Kind == tkWord) {
-            Out.append(content);
+            outer.Content.FeedLifted(content);
+            for (qsizetype dropped : {group.Open, close, close + 1, close + 2})
+                kept[dropped] = false;
             i = close + 2;
             continue;
         }
-        const int inside = ContentBinding(content);
-        const int left = LeftBinding(Out);
+        const int inside = content.Binding();
+        const int left = LeftBinding(outer.Content);
         const int right = RightBinding(Tokens, close + 1);
         const int outside = std::max(left, right);
         // AND beside AND and OR beside OR are one list of conditions.
         const bool needless =
             inside != bnBlocked && left != bnBlocked && right != bnBlocked &&
             (inside > outside || (inside == outside && (inside == bnAnd || inside == bnOr)));
-        if (!needless)
-            Out.append(Tokens.at(i));
-        Out.append(content);
-        if (!needless)
-            Out.append(Tokens.at(close));
-        i = close;
+        if (needless) {
+            outer.Content.FeedLifted(content);
+            kept[group.Open] = false;
+            kept[close] = false;
+        } else {
+            outer.Content.FeedKept(&Tokens.at(group.Open), content, &Tokens.at(close));
+        }
     }
+    return kept;
 }
 
 } // namespace
@@ -352,16 +476,18 @@ QString WithoutNeedlessParentheses(const QString &Key)
     }
     if (!open.isEmpty())
         return Key;
-    QList<TToken> simplified;
-    Simplify(tokens, closing, 0, tokens.size(), simplified);
-    if (simplified.size() == tokens.size())
+    const QList<bool> kept = Simplify(tokens, closing);
+    if (!kept.contains(false))
         return Key;
     QString result;
     result.reserve(Key.size());
-    for (const TToken &token : std::as_const(simplified)) {
-        if (!result.isEmpty() && IsWordChar(result.back()) && IsWordChar(token.Text.front()))
+    for (qsizetype i = 0; i < tokens.size(); ++i) {
+        if (!kept.at(i))
+            continue;
+        const QStringView text = tokens.at(i).Text;
+        if (!result.isEmpty() && IsWordChar(result.back()) && IsWordChar(text.front()))
             result.append(u' ');
-        result.append(token.Text);
+        result.append(text);
     }
     return result;
 }

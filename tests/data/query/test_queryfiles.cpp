@@ -289,6 +289,34 @@ TEST_F(QueryFixture, LegacyFilterTextWithoutAGroupLineChangesNothing)
     }
 }
 
+// Filter texts whose groups nest a thousand and a hundred thousand deep: the
+// reader stops at the depth it keeps, raises its error and leaves the
+// filter as it was.
+class DeepFilterText : public QueryFixture, public testing::WithParamInterface<int>
+{
+};
+
+TEST_P(DeepFilterText, IsRefusedAndChangesNothing)
+{
+    TDovQueryFilter filter;
+    filter.SetQuery(&Query);
+    AddExpression(filter.GetStatement()->GetExpressions(), QStringLiteral("isnull"),
+                  {QStringLiteral("[O.ID]")});
+    QByteArray text;
+    for (int level = 0; level < GetParam(); ++level)
+        text += QByteArray::number(level) + "||GROUP|ALL\r\n";
+    text += QByteArray::number(GetParam()) + "||isnull|[O.PAID]\r\n";
+    QBuffer buffer(&text);
+    buffer.open(QIODevice::ReadOnly);
+    EXPECT_EQ(RaisedMessage<EDovQueryError>([&] { filter.LoadFromStream(&buffer); }),
+              QStringLiteral("Filter groups nested too deeply"));
+    ASSERT_EQ(filter.GetStatement()->GetExpressions()->Count(), 1);
+    EXPECT_EQ(filter.GetStatement()->GetExpressions()->GetItem(0)->GetCondition(),
+              QStringLiteral("isnull"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Depths, DeepFilterText, testing::Values(1000, 100000));
+
 TEST_F(QueryFixture, OnlyARegularFileUpToTheLimitIsRead)
 {
     QTemporaryDir dir;

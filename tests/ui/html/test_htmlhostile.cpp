@@ -59,6 +59,32 @@ TEST(HtmlHostile, TableNestingIsBounded)
     EXPECT_EQ(TableDepth(text), MaxTableNesting);
 }
 
+// Elements of each kind that holds others (a table's nesting has its bound,
+// above), nested a thousand and a hundred thousand deep, unclosed and
+// closed: the text is read, laid out, painted and hit, and keeps its words.
+class DeepMarkup : public testing::TestWithParam<int>
+{
+};
+
+TEST_P(DeepMarkup, IsReadAndLaidOut)
+{
+    // A word's style, a font, a block and a cell.
+    const QStringList elements = {QStringLiteral("b"), QStringLiteral("font"),
+                                  QStringLiteral("div"), QStringLiteral("td")};
+    for (const QString &element : elements) {
+        const QString open = QStringLiteral("<%1 color=red>w").arg(element);
+        for (const bool closed : {false, true}) {
+            THtmlText text(
+                open.repeated(GetParam()) + QStringLiteral("end") +
+                (closed ? QStringLiteral("</%1>").arg(element).repeated(GetParam()) : QString()));
+            LayOutPaintAndHit(text);
+            EXPECT_FALSE(text.Blocks().empty()) << element.toStdString();
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Depths, DeepMarkup, testing::Values(1000, 100000));
+
 TEST(HtmlHostile, ManyRowsAndCellsAreLaidOutInLinearTime)
 {
     for (const QString &unit :
