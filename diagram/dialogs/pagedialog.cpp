@@ -323,7 +323,11 @@ void TfrmPageProperties::LoadFromPage()
     cbTextInRelation->setCurrentIndex(FPage->GetTextInRelation());
     cbRelationStyle->setCurrentIndex(FPage->GetRelationStyle());
     FUpdating = false;
-    SetOrientationShown(PageOrientation(FPage) == QPageLayout::Landscape ? 1 : 0);
+    // As it prints, except that a landscape page narrower than high shows as
+    // portrait.
+    const bool landscape = PageOrientation(FPage) == QPageLayout::Landscape &&
+                           FPage->GetWidth() >= FPage->GetHeight();
+    SetOrientationShown(landscape ? 1 : 0);
 }
 
 void TfrmPageProperties::SetOrientationShown(int Orientation)

@@ -49,11 +49,9 @@ QPageSize PagePaperSize(const TDiagramPage *Page)
 
 QPageLayout::Orientation PageOrientation(const TDiagramPage *Page)
 {
-    // A landscape page narrower than high lies upright.
     const bool landscape = HasCustomSize(Page)
                                ? Page->GetWidth() > Page->GetHeight()
-                               : Page->GetOrientation() == TDiagramPage::poLandscape &&
-                                     Page->GetWidth() >= Page->GetHeight();
+                               : Page->GetOrientation() == TDiagramPage::poLandscape;
     return landscape ? QPageLayout::Landscape : QPageLayout::Portrait;
 }
 

@@ -17,9 +17,9 @@ ORVANE_DIAGRAM_DOCUMENT_EXPORT QPageSize FormatPaperSize(int Format);
 // The page's paper: its format's standard size, or its own size, upright,
 // when custom.
 ORVANE_DIAGRAM_DOCUMENT_EXPORT QPageSize PagePaperSize(const TDiagramPage *Page);
-// How the page lies on that paper, as the page dialog and Print Setup show
-// it: as its orientation says (a landscape page narrower than high upright),
-// or, for a custom size, on its side when it is wider than high.
+// How the page lies on that paper, as Print Setup and the page dialog show
+// it: as its orientation says, or, for a custom size, on its side when it is
+// wider than high.
 ORVANE_DIAGRAM_DOCUMENT_EXPORT QPageLayout::Orientation PageOrientation(const TDiagramPage *Page);
 // The printer takes the page's paper and orientation.
 ORVANE_DIAGRAM_DOCUMENT_EXPORT void SetPrinterPaper(QPrinter *Printer, const TDiagramPage *Page);

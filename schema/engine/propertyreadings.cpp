@@ -206,15 +206,6 @@ bool TDBEngineProfile::SamePropValue(const TSchemaCollectionItem *ItemA, const Q
 {
     if (IsSQLTextProp(PropName) && SameSQLText(PropName, NamesAsHeld(A), NamesAsHeld(B)))
         return true;
-    // A column's data type is the program's reading of its SQL type, which
-    // is all the engine keeps: a column made under another engine has the
-    // same type when it has the same SQL type.
-    if (PropName == u"DataType") {
-        const auto *a = qobject_cast<const TFieldDefinition *>(ItemA);
-        const auto *b = qobject_cast<const TFieldDefinition *>(ItemB);
-        return a && b && !a->GetSQLFieldType().isEmpty() && !b->GetSQLFieldType().isEmpty() &&
-               SameSQLType(a->GetSQLFieldType(), b->GetSQLFieldType());
-    }
     if (IsNameProp(PropName))
         return SameNames(ItemA, A, ItemB, B);
     if (IsCharacterSetProp(PropName))
@@ -226,7 +217,9 @@ bool TDBEngineProfile::SamePropValue(const TSchemaCollectionItem *ItemA, const Q
         if (IsTypeSizeProp(PropName))
             return SameText(GetDataTypeSQL(a), GetDataTypeSQL(b));
         // A synonym is its type (DECIMAL is PostgreSQL's NUMERIC), and the
-        // data type follows the SQL type as the engine keeps it.
+        // data type, the program's reading of the SQL type, follows the SQL
+        // type as the engine keeps it: a column made under another engine
+        // has the same type when it has the same SQL type.
         const bool sqlType =
             PropName.compare(QLatin1String("SQLFieldType"), Qt::CaseInsensitive) == 0;
         if (sqlType || PropName.compare(QLatin1String("DataType"), Qt::CaseInsensitive) == 0) {

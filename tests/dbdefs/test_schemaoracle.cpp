@@ -1060,9 +1060,9 @@ TEST_P(IdentityChange, RunsAsAnUpdate)
     }
 }
 
-// Firebird 3 restarts the column but keeps the first START WITH in its
-// catalog; PostgreSQL keeps the new options and goes on from where the
-// column stood.
+// Firebird 3 restarts the column at the start set (its next value) but keeps
+// the first START WITH in its catalog; PostgreSQL keeps the new options and
+// goes on from where the column stood.
 const TIdentityChange IdentityChanges[] = {
     {"Firebird",
      "StartWith",
@@ -1070,7 +1070,7 @@ const TIdentityChange IdentityChanges[] = {
      "A INTEGER)",
      "500",
      "",
-     {"501", "502"},
+     {"500", "501"},
      false},
     {"PostgreSQL",
      "StartWithAndIncrementBy",
