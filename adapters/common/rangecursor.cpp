@@ -40,12 +40,12 @@ void TDBRangeCursor::FilterByKey(const TDovRangeArgs &Args)
 {
     if (FKeyFields.isEmpty())
         return;
-    const QString key = BuildKeyCondition(FKeyFields, Args.KeyValues, Args.CaseInsensitive);
-    FTable->CancelRange();
-    FTable->SetFilter(Args.Condition.trimmed().isEmpty()
-                          ? key
-                          : QStringLiteral("(%1) and (%2)").arg(Args.Condition, key));
-    FTable->SetFiltered(true);
+    // The key values are bound, never written into the statement: a server
+    // setting (PostgreSQL's standard_conforming_strings) cannot make a value
+    // read as SQL.
+    FTable->ApplyRange(BoundKeyCondition(FKeyFields, Args.KeyValues, Args.CaseInsensitive));
+    FTable->SetFilter(Args.Condition);
+    FTable->SetFiltered(!Args.Condition.trimmed().isEmpty());
 }
 
 void TDBRangeCursor::UpdateFrom(TDBRangeCursor *Source)

@@ -264,8 +264,8 @@ TEST_P(DataAccess, KeyRangeOfSeveralFieldsFiltersTheTable)
 {
     std::unique_ptr<TDBRangeCursor> cursor =
         Cursor("PEOPLE", "ID;NAME", VarArrayOf({TVariant(5), TVariant("O'Brien")}));
-    EXPECT_EQ(cursor->Table()->Filter().toUpper(), "(ID = 5) AND (NAME = 'O''BRIEN')");
-    EXPECT_TRUE(cursor->Table()->Filtered());
+    EXPECT_EQ(cursor->Table()->Range().SQL.toUpper(), "(ID = ?) AND (NAME = ?)");
+    EXPECT_EQ(cursor->Table()->Range().Params.size(), 2);
     cursor->Table()->Open();
     EXPECT_EQ(Values(cursor->Table(), "CITY"), QStringList({"Derry"}));
 }
@@ -283,8 +283,8 @@ TEST_P(DataAccess, KeyRangeWithConditionAndCase)
               "Invalid parameters supplied to range cursor");
 }
 
-// Key values with quotes select by value only, whether they go into the
-// filter as literals or are bound to the range of an index.
+// Key values with quotes or backslashes select by value only, under every
+// server setting: they are bound, with an index and without.
 TEST_P(DataAccess, KeyValuesWithQuotesStayValues)
 {
     Exec("CREATE UNIQUE INDEX PEOPLE_NAME ON PEOPLE (NAME)");
@@ -301,9 +301,18 @@ TEST_P(DataAccess, KeyValuesWithQuotesStayValues)
         EXPECT_TRUE(cursor->Table()->IsEmpty()) << condition.toStdString();
     }
     cursor = Cursor("PEOPLE", "ID;NAME", VarArrayOf({TVariant(5), hostile}));
-    EXPECT_EQ(cursor->Table()->Filter().toUpper(), "(ID = 5) AND (NAME = 'X'' OR ''A'' = ''A')");
     cursor->Table()->Open();
     EXPECT_TRUE(cursor->Table()->IsEmpty());
+    // A value ending in a backslash, where the server reads a backslash in a
+    // string as an escape.
+    if (FEngine == "PostgreSQL")
+        Exec("SET standard_conforming_strings = off");
+    cursor = Cursor("PEOPLE", "ID;CITY", VarArrayOf({TVariant(5), TVariant("Derry\\")}));
+    cursor->Table()->Open();
+    EXPECT_TRUE(cursor->Table()->IsEmpty());
+    cursor = Cursor("PEOPLE", "ID;CITY", VarArrayOf({TVariant(5), TVariant("Derry")}));
+    cursor->Table()->Open();
+    EXPECT_EQ(Values(cursor->Table(), "NAME"), QStringList({"O'Brien"}));
     // Text that is no number is refused for a number key.
     EXPECT_NE(ErrorOf([&] { Cursor("PEOPLE", "ID", TVariant("1 OR 1 = 1"))->Table()->Open(); }),
               QString());
@@ -313,10 +322,8 @@ TEST_P(DataAccess, KeyValuesWithQuotesStayValues)
 TEST_P(DataAccess, KeyOfAnIndexIsABoundRange)
 {
     std::unique_ptr<TDBRangeCursor> cursor = Cursor("PEOPLE", "ID", TVariant(5));
-    if (FEngine != "Firebird") {
-        EXPECT_EQ(cursor->Table()->Range().SQL.toUpper(), "ID = ?");
-        EXPECT_TRUE(cursor->Table()->Filter().isEmpty());
-    }
+    EXPECT_EQ(cursor->Table()->Range().SQL.toUpper(), "ID = ?");
+    EXPECT_TRUE(cursor->Table()->Filter().isEmpty());
     cursor->Table()->Open();
     EXPECT_EQ(Values(cursor->Table(), "NAME"), QStringList({"O'Brien"}));
 }
