@@ -68,7 +68,7 @@ TEST(MessageBoxSize, AStaleSizeReportedLateLeavesTheBoxSizedToItsText)
         Box->windowHandle()->setGeometry(QRect(at, QSize(200, 30)));
         QCoreApplication::processEvents();
         Box->windowHandle()->setGeometry(QRect(at, needed));
-        QCoreApplication::processEvents();
+        QTest::qWaitFor([&] { return Box->size() == needed; }, 2000);
         minimum = Box->minimumSize();
         maximum = Box->maximumSize();
         QTest::mouseClick(Box->button(QMessageBox::No), Qt::LeftButton);
