@@ -38,12 +38,12 @@ QList<TSetDefinition> SetDefinitions()
           "Description=String(EditStyle:Dialog;Key:True)",
           "EditMask=String(Category:Display)",
           "Enumeration=List(Enabled:SqlFieldType=VARCHAR,SMALLINT,INTEGER,WORD,BOOLEAN,CHAR)",
-          "Scale=Integer(Enabled:SqlFieldType=CURRENCY,DECIMAL,NUMERIC,FLOAT,BCD,FMTBCD;Key:True;"
-          "Category:DataType)",
-          "Precision=Integer(Enabled:SqlFieldType=CURRENCY,DECIMAL,NUMERIC,FLOAT,BCD,FMTBCD;"
+          "Scale=Integer(Enabled:SqlFieldType=CURRENCY,DECIMAL,NUMERIC,FLOAT,BCD,FMTBCD,DECIMAL[],"
+          "NUMERIC[];Key:True;Category:DataType)",
+          "Precision=Integer(Enabled:SqlFieldType=CURRENCY,DECIMAL,NUMERIC,FLOAT,BCD,FMTBCD,"
+          "DECIMAL[],NUMERIC[];Key:True;Category:DataType)",
+          "Size=Integer(Enabled:SqlFieldType=BLOB,BYTES,CHAR,MEMO,VARCHAR,CHAR[],VARCHAR[];"
           "Key:True;Category:DataType)",
-          "Size=Integer(Enabled:SqlFieldType=BLOB,BYTES,CHAR,MEMO,VARCHAR;Key:True;"
-          "Category:DataType)",
           "RelationName=List(Category:Aggregate)",
           "SqlFieldType=String(EditStyle:List;Key:True;Category:DataType)",
           "SqlFieldTypeSize=String(Private:True;ReadOnly:True)",

@@ -32,6 +32,8 @@ inline const QString SIdentityOfDomain =
 inline const QString SIdentityInCompoundKey =
     QStringLiteral("Field \"%1\" cannot be an identity column: %2 makes no identity column in a "
                    "primary key of several fields.");
+inline const QString SInvalidPrecisionSize =
+    QStringLiteral("\"%1\" is not a size of type %2: type its precision and scale, as in 12,2.");
 
 // The pages of objects defined by an SQL statement.
 inline const QString SSelectValidConnection =

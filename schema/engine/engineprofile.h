@@ -158,6 +158,9 @@ public:
     // Whether an identity column may be one of several columns of a primary
     // key (SQLite's AUTOINCREMENT may not: "IdentityInCompoundKeys=no").
     bool IdentityInCompoundKeys() const { return FIdentityInCompoundKeys; }
+    // Whether a column may be an array of a type ("VARCHAR[]"), which the type
+    // lookups read as its element type, with that type's size ("ArrayTypes=yes").
+    bool ArrayTypes() const { return FArrayTypes; }
     // Whether routines of one name with other parameter types are routines
     // of their own, overloads (PostgreSQL's are: "RoutineOverloads=yes"); where
     // they are not, two routines of one name are duplicates.
@@ -425,6 +428,7 @@ private:
     bool FRenamesReferencedTables = false;
     bool FTriggersFollowRenamedTables = false;
     bool FIdentityOfDomains = true;
+    bool FArrayTypes = false;
     bool FIdentityInCompoundKeys = true;
     bool FRoutinesOverload = false;
     bool FNamesCaseSensitive = false;

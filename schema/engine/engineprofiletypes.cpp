@@ -24,6 +24,14 @@ QString LookUp(const TStrings *List, const QString &Name)
     return Name.isEmpty() ? QString() : List->Values(Name);
 }
 
+// The type looked up for SQLType: where the engine has arrays, an array's
+// element type ("VARCHAR" of "VARCHAR[]"); otherwise SQLType itself.
+QString LookedUpType(const QString &SQLType, bool ArrayTypes)
+{
+    const qsizetype dimensions = ArrayTypes ? SQLType.indexOf(u'[') : -1;
+    return dimensions < 0 ? SQLType : SQLType.left(dimensions).trimmed();
+}
+
 // Calls Proc for every field of every table, in order, then for every domain.
 template <typename TProc> void ForEachTypedObject(TDatabaseSchema *Schema, TProc Proc)
 {
@@ -50,9 +58,10 @@ TFieldDataType TDBEngineProfile::SQLTypeToDataType(const QString &SQLType) const
             return *known;
         generation = FFieldTypesGeneration;
     }
-    QString fieldType = LookUp(FFieldTypeMap, SQLType);
+    const QString type = LookedUpType(SQLType, FArrayTypes);
+    QString fieldType = LookUp(FFieldTypeMap, type);
     if (fieldType.isEmpty())
-        fieldType = LookUp(FFieldTypeMap, LookUp(FSynonyms, SQLType));
+        fieldType = LookUp(FFieldTypeMap, LookUp(FSynonyms, type));
     // A map entry that names no data type is reported when the profile is
     // loaded; here it leaves the type unknown instead of failing the schema.
     const TFieldDataType dataType = FindFieldDataType(fieldType).value_or(ftUnknown);
@@ -101,7 +110,7 @@ QString TDBEngineProfile::FieldTypeToSQLType(const QString &FieldTypeName) const
 
 bool TDBEngineProfile::IsSQLTypeSupported(const QString &SQLType) const
 {
-    const QString fieldType = Trim(LookUp(FFieldTypeMap, SQLType));
+    const QString fieldType = Trim(LookUp(FFieldTypeMap, LookedUpType(SQLType, FArrayTypes)));
     return IsFieldDataTypeName(fieldType) && fieldType != SUnknownFieldType;
 }
 

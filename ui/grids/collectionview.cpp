@@ -174,6 +174,8 @@ void TDovCollectionView::GetCellText(int ACol, int ARow, QString &Text)
     TCollectionItem *item = RowItem(ARow);
     if (column && item && column->PropInfo()) {
         Text = GetColumnValue(item, column);
+        if (OnGetCellText)
+            OnGetCellText(this, ACol, ARow, Text);
     } else if (column && item && !column->Custom() && !column->Name().isEmpty()) {
         const TPropInfo *info = GetPropInfo(item, column->Name());
         Text = info ? GetPropText(item, *info) : QString();
@@ -187,6 +189,8 @@ void TDovCollectionView::SetCellText(int ACol, int ARow, QString &Text)
     const TDovColumn *column = Column(ACol);
     TCollectionItem *item = RowItem(ARow);
     if (column && item && column->PropInfo()) {
+        if (OnSetCellText)
+            OnSetCellText(this, ACol, ARow, Text);
         SetColumnValue(item, column, Text);
     } else if (column && item && !column->Custom() && !column->Name().isEmpty()) {
         if (const TPropInfo *info = GetPropInfo(item, column->Name()))

@@ -32,6 +32,9 @@ public:
         OnCellEditTypeExt;
     std::function<void(TDovCollectionView *, int ACol, int ARow, TDovCellStates &States)>
         OnCellStateExt;
+    // OnGetCellText and OnSetCellText see the text of a definition-backed
+    // cell too: the first after the value is read, the second before it is
+    // set, so that a page may show and read a value in its own form.
 
     TDovColumns *Columns() const { return FColumns; }
     // Copies the columns of Value.

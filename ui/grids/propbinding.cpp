@@ -38,8 +38,11 @@ bool EnabledByValue(const QString &Condition, const QString &ControllingValue)
     // Whole items only: "CHAR" is not one of "VARCHAR,".
     const QStringList items =
         Condition.mid(Condition.indexOf(QLatin1Char('=')) + 1).split(QLatin1Char(','));
-    for (const QString &item : items)
-        if (item.trimmed() == value)
+    for (const QString &listed : items) {
+        const QString item = listed.trimmed();
+        if (item == value ||
+            (item.endsWith(u"[]") && value.startsWith(QStringView(item).chopped(1))))
             return true;
+    }
     return false;
 }

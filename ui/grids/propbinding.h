@@ -16,7 +16,8 @@ class TDovPropInfo;
 ORVANE_UI_GRIDS_EXPORT void ApplyDefinitionEditType(TDovGridItem &Item, const TDovPropInfo &Def);
 // Whether Condition ("NAME=V1,V2,", as a definition keeps it) holds when the
 // property it names has ControllingValue: the value trimmed, upper-cased and
-// not empty, and one of the listed items.
+// not empty, and one of the listed items. An item "T[]" holds for every array
+// of T ("T[]", "T[3]", "T[][]").
 ORVANE_UI_GRIDS_EXPORT bool EnabledByValue(const QString &Condition,
                                            const QString &ControllingValue);
 // The name of the property a condition refers to.

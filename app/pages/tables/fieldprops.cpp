@@ -36,6 +36,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QSet>
 #include <QSplitter>
 #include <QVBoxLayout>
@@ -48,6 +49,9 @@ const QString SRequired = QStringLiteral("Required");
 const QString SDomain = QStringLiteral("Domain");
 const QString SSQLFieldType = QStringLiteral("SqlFieldType");
 const QString SIdentity = QStringLiteral("Identity");
+const QString SSize = QStringLiteral("Size");
+const QString SPrecision = QStringLiteral("Precision");
+const QString SScale = QStringLiteral("Scale");
 const QString SFieldColumns = QStringLiteral("NAME;SQLFIELDTYPE;DOMAIN;SIZE;REQUIRED;DESCRIPTION;");
 
 // The grid's columns: property, caption and width (0: the remaining width).
@@ -105,6 +109,24 @@ TfrmFieldProps::TfrmFieldProps(QWidget *Parent)
         if (column.compare(SDomain, Qt::CaseInsensitive) == 0 ||
             column.compare(SSQLFieldType, Qt::CaseInsensitive) == 0)
             TypeChanged(ARow);
+    };
+    // The Size cell of a type with a precision shows and takes "12,2".
+    FGrid->OnCellStateExt = [this](TDovCollectionView *, int ACol, int ARow,
+                                   TDovCellStates &States) {
+        if (States == TDovCellStates(csReadOnly | csEmpty) && PrecisionSizeRow(ACol, ARow))
+            States = {};
+    };
+    FGrid->OnGetCellText = [this](TDovGridView *, int ACol, int ARow, QString &Text) {
+        if (const TANodeCollectionItem *row = PrecisionSizeRow(ACol, ARow)) {
+            const int precision = row->GetNode().GetValue(SPrecision).toInt();
+            const int scale = row->GetNode().GetValue(SScale).toInt();
+            Text = precision <= 0 ? QString()
+                   : scale <= 0   ? QString::number(precision)
+                                  : QStringLiteral("%1,%2").arg(precision).arg(scale);
+        }
+    };
+    FGrid->OnSetCellText = [this](TDovGridView *, int ACol, int ARow, QString &Text) {
+        ReadPrecisionSize(ACol, ARow, Text);
     };
     FGrid->OnDrawMarker = [this](TDovCollectionView *, QPainter &Canvas, int ARow,
                                  const QRect &Rect) {
@@ -309,6 +331,42 @@ void TfrmFieldProps::TypeChanged(int ARow)
                     SIdentityCleared.arg(row->GetNode().GetValue(SPropName).trimmed(),
                                          row->GetNode().GetValue(SSQLFieldType).trimmed()),
                     QMessageBox::Ok);
+}
+
+TANodeCollectionItem *TfrmFieldProps::PrecisionSizeRow(int ACol, int ARow) const
+{
+    if (ACol < 0 || ACol >= FGrid->GetColCount() ||
+        FGrid->Columns()->GetVisibleColumn(ACol)->Name().compare(SSize, Qt::CaseInsensitive) != 0)
+        return nullptr;
+    auto *row = qobject_cast<TANodeCollectionItem *>(FGrid->GetItem(ARow));
+    const TDovPropInfo *precision = PageProps(SFieldProps)->FindProp(SPrecision);
+    if (!row || !precision)
+        return nullptr;
+    const QString condition = precision->GetEnabled();
+    return EnabledByValue(condition, row->GetNode().GetValue(ConditionProperty(condition)))
+               ? row
+               : nullptr;
+}
+
+void TfrmFieldProps::ReadPrecisionSize(int ACol, int ARow, QString &Text)
+{
+    TANodeCollectionItem *row = PrecisionSizeRow(ACol, ARow);
+    if (!row)
+        return;
+    static const QRegularExpression form(
+        QStringLiteral(R"(^\s*(?:(\d{1,9})\s*(?:,\s*(\d{1,9})\s*)?)?$)"));
+    const QRegularExpressionMatch parts = form.match(Text);
+    if (!parts.hasMatch())
+        throw EDatabaseError(SInvalidPrecisionSize.arg(
+            Text.trimmed(), row->GetNode().GetValue(SSQLFieldType).trimmed()));
+    const QString precision = parts.captured(1);
+    const QString scale =
+        precision.isEmpty() ? QString() : QString::number(parts.captured(2).toInt());
+    row->GetNode().SetValue(SPrecision,
+                            precision.isEmpty() ? QString() : QString::number(precision.toInt()));
+    row->GetNode().SetValue(SScale, scale);
+    Text = scale;
+    FView->RefreshProps(false, true);
 }
 
 bool TfrmFieldProps::SaveToObject()

@@ -76,6 +76,13 @@ private:
     // one) on an engine that refuses identity columns in compound keys.
     void RefuseIdentityInCompoundKey(const TIndexDefinition *Primary,
                                      const TFieldDefinition *Field) const;
+    // The row of ACol's Size cell when its type takes a precision (NUMERIC):
+    // that cell shows and takes the precision and scale ("12,2").
+    TANodeCollectionItem *PrecisionSizeRow(int ACol, int ARow) const;
+    // Sets the precision and scale of the row from the typed text; leaves in
+    // Text the scale, which the Size of such a type holds. Raises on a text
+    // that is no precision and scale.
+    void ReadPrecisionSize(int ACol, int ARow, QString &Text);
     void NewRow(QObject *Item);
     bool IsKeyField(const TANodeCollectionItem *Row) const;
     void UpdateActions();

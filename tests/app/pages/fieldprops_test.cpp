@@ -818,3 +818,68 @@ TEST_F(TFieldPages, IdentityColumnsTheEngineRefusesAreRefused)
     EXPECT_EQ(shown, QStringLiteral("Field \"id\" cannot be an identity column: SQLite 3 makes "
                                     "no identity column in a primary key of several fields."));
 }
+
+// The Size cell takes what the type is sized by, as typed there on
+// PostgreSQL: a number's precision and scale ("12,2"), also for an array
+// of numbers, and an array's size, written before its brackets; the schema
+// test accepts the arrays. A text that is no precision and scale is refused
+// with a message, and the field keeps its size.
+TEST_F(TFieldPages, TheSizeCellTakesPrecisionAndScaleAndTheSizeOfAnArray)
+{
+    ASSERT_TRUE(FModule->SetTargetDB(QStringLiteral("PostgreSQL")));
+    TTableDefinition *table = NewTable();
+    TypeName(QStringLiteral("orders"));
+    struct TCase
+    {
+        const char *Name;
+        const char *Type;
+        const char *Size;
+        const char *Written;
+    };
+    const TCase cases[] = {{"total", "NUMERIC", "12,2", "\"total\" NUMERIC(12, 2)"},
+                           {"tags", "VARCHAR[]", "40", "\"tags\" VARCHAR(40)[]"},
+                           {"rates", "NUMERIC[]", "10, 3", "\"rates\" NUMERIC(10, 3)[]"},
+                           {"whole", "DECIMAL", "8", "\"whole\" DECIMAL(8)"}};
+    for (int row = 0; row < int(std::size(cases)); ++row) {
+        const TCase &test = cases[row];
+        NewField(QString::fromLatin1(test.Name));
+        ClickCell(Grid(), Column("SqlFieldType"), row);
+        ReplaceText(QString::fromLatin1(test.Type));
+        ClickCell(Grid(), Column("Size"), row);
+        ReplaceText(QString::fromLatin1(test.Size));
+        EXPECT_EQ(Cell(row, "Size"), QString::fromLatin1(test.Size).remove(u' ')) << test.Name;
+    }
+    ClickCell(Grid(), Column("Name"), 0);
+    EXPECT_EQ(Fields()->ObjectView()->GetValue(QStringLiteral("Precision")), QStringLiteral("12"));
+    EXPECT_EQ(Fields()->ObjectView()->GetValue(QStringLiteral("Scale")), QStringLiteral("2"));
+
+    ClickCell(Grid(), Column("Size"), 0);
+    QString shown;
+    AnswerModal([&shown](QWidget *Modal) {
+        if (auto *box = qobject_cast<QMessageBox *>(Modal)) {
+            shown = box->text();
+            QTest::keyClick(box, Qt::Key_Return);
+        }
+    });
+    ReplaceText(QStringLiteral("12.x"));
+    EXPECT_EQ(shown, QStringLiteral("\"12.x\" is not a size of type NUMERIC: type its precision "
+                                    "and scale, as in 12,2."));
+    QTest::keyClick(Grid()->Editor(), Qt::Key_Escape);
+    EXPECT_EQ(Cell(0, "Size"), QStringLiteral("12,2"));
+
+    Trigger(Host()->Action(QStringLiteral("actApply")));
+    ASSERT_EQ(table->GetFieldDefs()->Count(), int(std::size(cases)));
+    EXPECT_EQ(table->GetFieldDefs()->GetItem(0)->GetPrecision(), 12);
+    EXPECT_EQ(table->GetFieldDefs()->GetItem(1)->GetSize(), 40);
+    const QString script = CreateScript();
+    for (const TCase &test : cases)
+        EXPECT_TRUE(script.contains(QString::fromLatin1(test.Written))) << test.Written << "\n"
+                                                                        << script.toStdString();
+    TDBSchemaTester tester;
+    tester.TestSchema(Schema());
+    for (int i = 0; i < tester.GetTestResults()->Count(); ++i)
+        for (const TCase &test : cases)
+            EXPECT_FALSE(tester.GetTestResults()->GetItem(i)->GetDisplayName().contains(
+                QString::fromLatin1(test.Name), Qt::CaseInsensitive))
+                << tester.GetTestResults()->GetItem(i)->GetDisplayName().toStdString();
+}

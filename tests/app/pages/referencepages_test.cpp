@@ -185,13 +185,14 @@ protected:
                 SetCell(grid, row, "Domain", field.Domain);
             else
                 SetCell(grid, row, "SqlFieldType", field.SqlType);
-            if (field.Size >= 0)
+            // An exact number's Size cell takes its precision and scale.
+            if (field.Precision >= 0)
+                SetCell(grid, row, "Size",
+                        QStringLiteral("%1,%2").arg(field.Precision).arg(field.Size));
+            else if (field.Size >= 0)
                 SetCell(grid, row, "Size", QString::number(field.Size));
             if (field.Required)
                 SetCell(grid, row, "Required", QStringLiteral("True"));
-            if (field.Precision >= 0)
-                SetProperty(page->ObjectView(), QStringLiteral("Precision"),
-                            QString::number(field.Precision));
             if (!field.Default.isEmpty())
                 SetProperty(page->ObjectView(), QStringLiteral("DefaultExpression"), field.Default);
         }
@@ -338,13 +339,13 @@ protected:
         Profile().GetSQLFieldTypes(&types, true);
         for (int i = 0; i < types.Count(); ++i) {
             TPageField field{QStringLiteral("C%1").arg(i + 1), types.Get(i), 20};
-            // Firebird keeps at most 18 digits, as its profile tests fit them.
-            if (Engine() == QLatin1String("Firebird") && field.SqlType == QLatin1String("NUMERIC"))
-                field.Size = 4;
-            if (Engine() == QLatin1String("Firebird") &&
-                field.SqlType == QLatin1String("DECIMAL")) {
-                field.Size = 2;
-                field.Precision = 9;
+            // Exact numbers take no size; Firebird's keep at most 18 digits,
+            // as its profile tests fit them.
+            const bool firebird = Engine() == QLatin1String("Firebird");
+            const bool numeric = field.SqlType == QLatin1String("NUMERIC");
+            if (numeric || field.SqlType == QLatin1String("DECIMAL")) {
+                field.Size = firebird ? (numeric ? 4 : 2) : -1;
+                field.Precision = firebird ? (numeric ? 18 : 9) : -1;
             }
             allTypes.append(field);
         }
