@@ -83,7 +83,10 @@ public:
     int TestSchema() override
     {
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        // Only the errors count here.
         TDBSchemaTester tester;
+        tester.SetShowWarnings(false);
+        tester.SetShowHints(false);
         try {
             tester.TestSchema(FModule->DatabaseSchema());
         } catch (...) {

@@ -187,14 +187,27 @@ void TDBSchemaTester::BuildKeywordList()
     FReservedWords.clear();
     for (const QString &word : FProfile->EngineList(QStringLiteral("ReservedWords")))
         FReservedWords.insert(word);
+    // A form that is no valid expression checks nothing, as one not given.
     const auto form = [this](const char *Key) {
-        return QRegularExpression(FProfile->EngineValue(QString::fromLatin1(Key)),
-                                  QRegularExpression::CaseInsensitiveOption);
+        const QRegularExpression expression(FProfile->EngineValue(QString::fromLatin1(Key)),
+                                            QRegularExpression::CaseInsensitiveOption);
+        return expression.isValid() ? expression : QRegularExpression();
     };
     FRoutineForm = form("RoutineForm");
     FTriggerForm = form("TriggerForm");
     FDefinitionReader = TSQLLexer::CreateFromString({}, FProfile->CommentChars());
     FProfile->SetLexerReading(*FDefinitionReader, true);
+    const QString reading =
+        QStringList{FRoutineForm.pattern(), FTriggerForm.pattern(), FProfile->CommentChars(),
+                    QString::number(FDefinitionReader->EscapeStrings()),
+                    QString::number(FDefinitionReader->NestedComments()),
+                    QString::number(FDefinitionReader->DollarQuoting())}
+            .join(QChar(0));
+    if (reading != FFormReading)
+        FFormAnswers.clear();
+    FFormReading = reading;
+    FFormAnswers.removeIf([this](const auto &Answer) { return Answer.value().Run != FFormRun; });
+    ++FFormRun;
     FDefaultForm = form("DefaultForm");
 }
 

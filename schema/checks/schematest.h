@@ -11,6 +11,7 @@
 #include "schema/engine/engineprofileregistry.h"
 #include "schema/model/core/databaseschema.h"
 
+#include <QHash>
 #include <QRegularExpression>
 
 #include <functional>
@@ -178,6 +179,21 @@ private:
     QRegularExpression FRoutineForm;
     QRegularExpression FTriggerForm;
     std::unique_ptr<TSQLLexer> FDefinitionReader;
+    // Whether the definition of each routine and trigger has the engine's
+    // form, kept from one run to the next while the forms and the way
+    // comments are read stay as they were (FFormReading): a test run again
+    // reads only the definitions changed. A run keeps the answers of the
+    // objects it met.
+    struct TFormAnswer
+    {
+        QString Definition;
+        bool Trigger = false;
+        bool OwnForm = false;
+        unsigned Run = 0;
+    };
+    QString FFormReading;
+    QHash<const QObject *, TFormAnswer> FFormAnswers;
+    unsigned FFormRun = 0;
     QRegularExpression FDefaultForm;
     TEngineProfilePtr FProfile;
     int FErrorCount = 0;

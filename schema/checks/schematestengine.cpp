@@ -51,17 +51,25 @@ void TDBSchemaTester::CheckDefinitionForm(TSchemaCollectionItem *Item,
                                           TDBSchemaMessageObject ObjectType,
                                           const QString &Definition)
 {
-    if (!FProfile || Trim(Definition).isEmpty())
+    // Its only message is a warning: nothing to read when warnings are not
+    // shown (the tests before an export or an update count errors).
+    if (!FShowWarnings || !FProfile || Trim(Definition).isEmpty())
         return;
-    const QRegularExpression &pattern = ObjectType == smoTrigger ? FTriggerForm : FRoutineForm;
-    if (pattern.pattern().isEmpty() || !pattern.isValid())
+    const bool trigger = ObjectType == smoTrigger;
+    const QRegularExpression &pattern = trigger ? FTriggerForm : FRoutineForm;
+    if (pattern.pattern().isEmpty())
         return;
-    // Words in comments say nothing of the form. A match that the pattern
-    // engine gave up on (its limits reached) is no answer: the check is
-    // passed over rather than read as "no match".
-    const QRegularExpressionMatch match =
-        pattern.match(SQLWithoutComments(*FDefinitionReader, Definition));
-    if (match.isValid() && !match.hasMatch())
+    TFormAnswer &answer = FFormAnswers[Item];
+    if (answer.Trigger != trigger || answer.Definition != Definition) {
+        // Words in comments say nothing of the form. A match that the
+        // pattern engine gave up on (its limits reached) is no answer: the
+        // check is passed over rather than read as "no match".
+        const QRegularExpressionMatch match =
+            pattern.match(SQLWithoutComments(*FDefinitionReader, Definition));
+        answer = {Definition, trigger, !match.isValid() || match.hasMatch()};
+    }
+    answer.Run = FFormRun;
+    if (!answer.OwnForm)
         AddMessage(smcDefinitionOfOtherEngine, ObjectType, smsWarning, Item,
                    FProfile->GetEngineName());
 }
@@ -69,7 +77,7 @@ void TDBSchemaTester::CheckDefinitionForm(TSchemaCollectionItem *Item,
 void TDBSchemaTester::CheckDefaultForm(TFieldDefinition *Item)
 {
     const QString value = Trim(Item->GetDefaultExpression());
-    if (!FProfile || value.isEmpty() || FDefaultForm.pattern().isEmpty() || !FDefaultForm.isValid())
+    if (!FShowWarnings || !FProfile || value.isEmpty() || FDefaultForm.pattern().isEmpty())
         return;
     const QRegularExpressionMatch match = FDefaultForm.match(value);
     if (match.isValid() && !match.hasMatch())

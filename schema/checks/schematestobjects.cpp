@@ -284,10 +284,11 @@ void TDBSchemaTester::TestStoredProc(TStoredProcDefinition *Item)
 {
     DoItemValidate(Item, smoStoredProc);
     DoStatusMessage(QStringLiteral("Processing stored procedures ") + Item->GetName());
-    CheckDefinedObject(Item, smoStoredProc, Item->GetDefinition()->Text(), smcStoredProcInvalidName,
+    const QString definition = Item->GetDefinition()->Text();
+    CheckDefinedObject(Item, smoStoredProc, definition, smcStoredProcInvalidName,
                        smcStoredProcDuplicateName, smcStoredProcEmptyDefinition,
                        smcStoredProcNameInvalidPattern);
-    CheckDefinitionForm(Item, smoStoredProc, Item->GetDefinition()->Text());
+    CheckDefinitionForm(Item, smoStoredProc, definition);
 }
 
 void TDBSchemaTester::TestDomain(TDomain *Item)

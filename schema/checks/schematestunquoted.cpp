@@ -63,7 +63,7 @@ bool IsRelation(const TSchemaCollectionItem *Item)
 void TDBSchemaTester::CheckUnquotedNames(TSchemaCollectionItem *Item,
                                          TDBSchemaMessageObject ObjectType, const QString &Text)
 {
-    if (!EnclosesIdentifiers() || !FProfile || FProfile->EncloseNames().isEmpty() ||
+    if (!FShowWarnings || !EnclosesIdentifiers() || !FProfile || FProfile->EncloseNames().isEmpty() ||
         FProfile->IdentifierCase() == TIdentifierCase::None || !TestedSchema())
         return;
     TNameIndex single;

@@ -886,6 +886,35 @@ TEST_F(SchemaTesterTest, RoutinesAndTriggersOfAnotherEngineAreNamed)
     EXPECT_EQ(FTester.ErrorCount(), 0);
 }
 
+// The schema test window runs its tester again and again: each run answers
+// for the definitions as they are then, under the profile as it is then.
+TEST_F(SchemaTesterTest, ARunAgainAnswersForTheDefinitionsAsTheyAreNow)
+{
+    LoadProfile(QStringLiteral("RoutineForm=\\bAS\\s+BEGIN\\b\n"
+                               "TriggerForm=\\bEXECUTE\\s+FUNCTION\\b"));
+    const QString own = QStringLiteral("CREATE PROCEDURE P_TOTAL AS BEGIN EXIT; END");
+    const QString other =
+        QStringLiteral("CREATE FUNCTION P_TOTAL() RETURNS int LANGUAGE sql AS $$ SELECT 1 $$");
+    TStoredProcDefinition *proc = AddNamed(FSchema.GetStoredProcs(), QStringLiteral("P_TOTAL"));
+    proc->GetDefinition()->SetText(own);
+    const QString message = QStringLiteral("[Warning] 087 Definition of \"%1\" is not written in "
+                                           "the language of the database engine ('TESTER')");
+    EXPECT_EQ(Run(), QStringList());
+    proc->GetDefinition()->SetText(other);
+    EXPECT_EQ(Run(), QStringList({message.arg(QStringLiteral("P_TOTAL"))}));
+    EXPECT_EQ(Run(), QStringList({message.arg(QStringLiteral("P_TOTAL"))}));
+    // The same text under a profile whose form it has.
+    LoadProfile(QStringLiteral("RoutineForm=\\bLANGUAGE\\s+sql\\b"));
+    EXPECT_EQ(Run(), QStringList());
+    // A trigger with the routine's text, in the place the routine leaves,
+    // is read by the trigger's form.
+    FSchema.GetStoredProcs()->Delete(0);
+    AddNamed(FOrders->GetTriggers(), QStringLiteral("T_TOTAL"))->SetDefinition(other);
+    LoadProfile(QStringLiteral("RoutineForm=\\bLANGUAGE\\s+sql\\b\n"
+                               "TriggerForm=\\bEXECUTE\\s+FUNCTION\\b"));
+    EXPECT_EQ(Run(), QStringList({message.arg(QStringLiteral("ORDERS.T_TOTAL"))}));
+}
+
 // Words in comments say nothing of a definition's form: a header comment
 // that ends with "as" and a rule of dashes before the body leaves the
 // engine's own form as it is, and a comment that shows the form does not
