@@ -318,6 +318,9 @@ public:
     // outside strings: what two texts are compared by where the engine reads
     // them.
     QString NamesAsHeld(const QString &Text) const;
+    // Whether two texts of an SQL text property (IsSQLTextProp) mean the same
+    // to the engine: SameSQLText of their NamesAsHeld.
+    bool SameSQLTextAsHeld(const QString &PropName, const QString &A, const QString &B) const;
     // Whether two values of a property of two objects (either may be none)
     // mean the same to the engine: SQL texts (IsSQLTextProp) by SameSQLText
     // of their NamesAsHeld, names as SameNames, character sets and collations

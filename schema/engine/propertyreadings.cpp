@@ -200,11 +200,17 @@ QString TDBEngineProfile::PropValueAsRead(const TSchemaCollectionItem *Item,
     return ValueAsRead(FindPropReading(Item, PropName), Item, Value);
 }
 
+bool TDBEngineProfile::SameSQLTextAsHeld(const QString &PropName, const QString &A,
+                                         const QString &B) const
+{
+    return SameSQLText(PropName, NamesAsHeld(A), NamesAsHeld(B));
+}
+
 bool TDBEngineProfile::SamePropValue(const TSchemaCollectionItem *ItemA, const QString &A,
                                      const TSchemaCollectionItem *ItemB, const QString &B,
                                      const QString &PropName) const
 {
-    if (IsSQLTextProp(PropName) && SameSQLText(PropName, NamesAsHeld(A), NamesAsHeld(B)))
+    if (IsSQLTextProp(PropName) && SameSQLTextAsHeld(PropName, A, B))
         return true;
     if (IsNameProp(PropName))
         return SameNames(ItemA, A, ItemB, B);

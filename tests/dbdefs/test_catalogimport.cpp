@@ -327,6 +327,39 @@ TEST_F(CatalogImport, FirebirdExceptionsAreImportedAndCreatedBeforeTheirUsers)
         << drop.toStdString();
 }
 
+TEST_F(CatalogImport, FirebirdNamesOfMixedCaseAreQuotedInTheStatementsRead)
+{
+    // Each name that is no plain upper-case name is made again as it was:
+    // the routines and their parameters and domains, the trigger and its
+    // table, the exception.
+    RoundTrip(QStringLiteral("Firebird"),
+              QStringLiteral("create domain \"Short_text\" varchar(10);\n"
+                             "create table \"people\" (\"Id\" integer, kind \"Short_text\");\n"
+                             "create exception \"Bad_thing\" 'bad';\n"
+                             "set term ^;\n"
+                             "create procedure \"Procedure1\" (\"Input_1\" \"Short_text\", "
+                             "INPUT_2 integer) returns (\"Output_1\" integer) as begin "
+                             "\"Output_1\" = INPUT_2; suspend; end^\n"
+                             "create function \"Function1\" (\"In_1\" \"Short_text\") returns "
+                             "\"Short_text\" as begin return \"In_1\"; end^\n"
+                             "create trigger \"people_trigger\" for \"people\" active before "
+                             "insert position 0 as begin end^\n"
+                             "set term ;^\n"),
+              QStringLiteral(
+                  "SELECT TRIM(RDB$PROCEDURE_NAME), TRIM(RDB$PARAMETER_NAME), CASE WHEN "
+                  "RDB$FIELD_SOURCE STARTING WITH 'RDB$' THEN '' ELSE TRIM(RDB$FIELD_SOURCE) END "
+                  "FROM RDB$PROCEDURE_PARAMETERS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 "
+                  "UNION ALL SELECT TRIM(RDB$FUNCTION_NAME), COALESCE(TRIM(RDB$ARGUMENT_NAME), "
+                  "''), CASE WHEN RDB$FIELD_SOURCE STARTING WITH 'RDB$' THEN '' ELSE "
+                  "TRIM(RDB$FIELD_SOURCE) END FROM RDB$FUNCTION_ARGUMENTS WHERE "
+                  "COALESCE(RDB$SYSTEM_FLAG, 0) = 0 "
+                  "UNION ALL SELECT TRIM(RDB$TRIGGER_NAME), TRIM(RDB$RELATION_NAME), '' FROM "
+                  "RDB$TRIGGERS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 "
+                  "UNION ALL SELECT TRIM(RDB$EXCEPTION_NAME), '', '' FROM RDB$EXCEPTIONS "
+                  "ORDER BY 1, 2"));
+    EXPECT_EQ(Errors, QStringList());
+}
+
 const QString PostgreSQLFacts = QStringLiteral(
     "SELECT c.relname, a.attname, format_type(a.atttypid, a.atttypmod), a.attnotnull, "
     "pg_get_expr(d.adbin, d.adrelid) FROM pg_class c JOIN pg_namespace n ON n.oid = "

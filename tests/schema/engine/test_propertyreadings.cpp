@@ -230,3 +230,30 @@ TEST(PropertyReadings, QuotedNamesReadAsTheEngineHoldsThem)
             << item.Profile << ": " << item.Text;
     }
 }
+
+// An update script, as the comparison, reads the texts of a view with the
+// names the engine holds: a column list that quotes a name the engine keeps
+// unquoted changes nothing, one that quotes another name makes the view anew.
+TEST(PropertyReadings, UpdateScriptsReadViewTextsWithNamesAsHeld)
+{
+    TDBEngineProfile profile;
+    profile.LoadFromFile(TestPaths::Dbdefs() + QStringLiteral("/firebird.dbp"));
+    const QString head = QStringLiteral("CREATE VIEW \"Totals\" (%1) AS\nSELECT\n\t\"flag\"\n"
+                                        "FROM \"people\"");
+    const auto schema = [&](TDatabaseSchema &Schema, const char *Columns) {
+        Schema.SetTargetDB(QStringLiteral("Firebird"));
+        AddField(AddKeyedTable(Schema, QStringLiteral("people")), QStringLiteral("flag"));
+        AddView(Schema, QStringLiteral("Totals"), head.arg(QLatin1String(Columns)));
+    };
+    TDatabaseSchema catalog;
+    schema(catalog, "\"COLUMN_1\"");
+    TDatabaseSchema document;
+    schema(document, "\n  COLUMN_1");
+    EXPECT_EQ(profile.GetUpdateSchemaSQL(&document, &catalog).trimmed(), QString());
+    EXPECT_EQ(profile.GetUpdateSchemaSQL(&catalog, &document).trimmed(), QString());
+
+    TDatabaseSchema renamed;
+    schema(renamed, "\"Column_1\"");
+    const QString update = profile.GetUpdateSchemaSQL(&catalog, &renamed);
+    EXPECT_TRUE(update.contains(QStringLiteral("DROP VIEW \"Totals\""))) << update.toStdString();
+}
