@@ -171,6 +171,11 @@ public:
     TIdentifierCase IdentifierCase() const { return FIdentifierCase; }
     // Name as the engine knows it when it was written without quotes.
     QString FoldIdentifier(const QString &Name) const;
+    // The name (or ";"-separated list of names) of the object as the engine
+    // holds it: as it stands where a script writes it in quotes (Quoted) or
+    // where the object's own text makes it so (NamedInQuotesByOwnText; Item
+    // may be none), else folded.
+    QString HeldName(const TPersistent *Item, const QString &Name, bool Quoted) const;
     const QStringList &TopLevelObjects() const { return FTopLevelObjects; }
     const QStringList &CustomObjects() const { return FCustomObjects; }
     const QStringList &NamePatterns() const { return FNamePatterns; }
@@ -318,6 +323,9 @@ public:
     // outside strings: what two texts are compared by where the engine reads
     // them.
     QString NamesAsHeld(const QString &Text) const;
+    // Whether two texts of an SQL text property (IsSQLTextProp) are the same
+    // SQL to the engine: SameSQLText of their NamesAsHeld.
+    bool SameHeldSQLText(const QString &PropName, const QString &A, const QString &B) const;
     // Whether two values of a property of two objects (either may be none)
     // mean the same to the engine: SQL texts (IsSQLTextProp) by SameSQLText
     // of their NamesAsHeld, names as SameNames, character sets and collations

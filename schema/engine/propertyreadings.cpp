@@ -204,7 +204,7 @@ bool TDBEngineProfile::SamePropValue(const TSchemaCollectionItem *ItemA, const Q
                                      const TSchemaCollectionItem *ItemB, const QString &B,
                                      const QString &PropName) const
 {
-    if (IsSQLTextProp(PropName) && SameSQLText(PropName, NamesAsHeld(A), NamesAsHeld(B)))
+    if (IsSQLTextProp(PropName) && SameHeldSQLText(PropName, A, B))
         return true;
     if (IsNameProp(PropName))
         return SameNames(ItemA, A, ItemB, B);
@@ -234,6 +234,12 @@ bool TDBEngineProfile::SamePropValue(const TSchemaCollectionItem *ItemA, const Q
     return found != FPropReadings.end() &&
            SameText(ValueAsRead(ItemReading(found->second, ItemA), ItemA, A),
                     ValueAsRead(ItemReading(found->second, ItemB), ItemB, B));
+}
+
+bool TDBEngineProfile::SameHeldSQLText(const QString &PropName, const QString &A,
+                                       const QString &B) const
+{
+    return SameSQLText(PropName, NamesAsHeld(A), NamesAsHeld(B));
 }
 
 TValuesAlike TDBEngineProfile::ValuesAlike() const
