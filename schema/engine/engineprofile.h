@@ -171,6 +171,11 @@ public:
     TIdentifierCase IdentifierCase() const { return FIdentifierCase; }
     // Name as the engine knows it when it was written without quotes.
     QString FoldIdentifier(const QString &Name) const;
+    // The name (or ";"-separated list of names) of the object as the engine
+    // holds it: as it stands where a script writes it in quotes (Quoted) or
+    // where the object's own text makes it so (NamedInQuotesByOwnText; Item
+    // may be none), else folded.
+    QString HeldName(const TPersistent *Item, const QString &Name, bool Quoted) const;
     const QStringList &TopLevelObjects() const { return FTopLevelObjects; }
     const QStringList &CustomObjects() const { return FCustomObjects; }
     const QStringList &NamePatterns() const { return FNamePatterns; }

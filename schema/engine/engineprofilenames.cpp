@@ -195,6 +195,11 @@ QString TDBEngineProfile::FoldIdentifier(const QString &Name) const
     return Name;
 }
 
+QString TDBEngineProfile::HeldName(const TPersistent *Item, const QString &Name, bool Quoted) const
+{
+    return Quoted || NamedInQuotesByOwnText(Item, Name) ? Name : FoldIdentifier(Name);
+}
+
 bool IsNameProp(const QString &PropName)
 {
     static const QStringList names{QStringLiteral("Name"),
@@ -255,10 +260,7 @@ bool TDBEngineProfile::SameNames(const TSchemaCollectionItem *ItemA, const QStri
     // A name written without quotes is the name the engine folds it to.
     const auto asKept = [this](const TSchemaCollectionItem *Item, const QString &Value) {
         const TDatabaseSchema *schema = Item ? Item->GetSchema() : nullptr;
-        return schema && !schema->GetEncloseIdentifiersInQuotes() &&
-                       !NamedInQuotesByOwnText(Item, Value)
-                   ? FoldIdentifier(Value)
-                   : Value;
+        return schema ? HeldName(Item, Value, schema->GetEncloseIdentifiersInQuotes()) : Value;
     };
     return asKept(ItemA, A) == asKept(ItemB, B);
 }

@@ -188,7 +188,8 @@ void TScriptGenerator::FindRenamedKeys(TCompareSchema *Node)
     const QList<TChangedColumns> tables =
         ChangedColumns(Node, [&](TCompareItem *Child, const TFieldDefinition *Field,
                                  const TFieldDefinition *NewField) {
-            return (renames && Field->GetName() != NewField->GetName()) ||
+            return (renames &&
+                    !FProfile.SameNames(Field, Field->GetName(), NewField, NewField->GetName())) ||
                    IsRemade(Child, keyed);
         });
     if (tables.isEmpty())

@@ -163,6 +163,7 @@ TScriptGenerator::StoredVariableFacts(const TTemplateVariable &Variable, TRecent
                        SameText(name, QStringLiteral("DescFields")) ||
                        SameText(name, QStringLiteral("KeyFields")) ||
                        SameText(name, QStringLiteral("ForeignKeyFields"));
+    facts.Names = facts.Identifier || facts.KeyColumns || IsNameProp(name);
     facts.DomainScoped = name.startsWith(domainScope, Qt::CaseInsensitive);
     if (facts.DomainScoped)
         facts.DomainProperty = name.mid(domainScope.size());
@@ -720,6 +721,11 @@ void TScriptGenerator::PropertyWord(TCompareItem *Node, const TTemplateVariable 
     if (!Variable.Untracked)
         TrackProperty(Node, Variable, facts,
                       Variable.SourceOnly || !Node->Dest() ? nullptr : &value, destProp);
+    // The object whose own text may name it in quotes: the one whose name
+    // is written.
+    const auto ownNamed = [&]() -> const TPersistent * {
+        return facts.OwnName ? (Variable.SourceOnly ? Node->Source() : Node->GetObject()) : nullptr;
+    };
     // Most properties a template asks for are not set: a null value, as it
     // stands, adds nothing.
     if (Variable.Offset) {
@@ -729,16 +735,15 @@ void TScriptGenerator::PropertyWord(TCompareItem *Node, const TTemplateVariable 
         FProfile.AppendQuotedIdentifier(name, value, FQuoteIdentifiers);
         FProfile.AppendQuotedString(Out, name);
     } else if (Variable.AsString) {
-        FProfile.AppendQuotedString(Out, value);
+        // A name in a string is compared with the engine's catalog, or
+        // quoted by the statement itself.
+        FProfile.AppendQuotedString(
+            Out, facts.Names ? FProfile.HeldName(ownNamed(), value, FQuoteIdentifiers) : value);
     } else if (Variable.KeyFieldList) {
         AppendText(Out, FProfile.QuoteFieldList(value, FQuoteIdentifiers));
     } else if (facts.Identifier) {
         FProfile.AppendQuotedIdentifier(
-            Out, value,
-            FQuoteIdentifiers ||
-                (facts.OwnName &&
-                 NamedInQuotesByOwnText(Variable.SourceOnly ? Node->Source() : Node->GetObject(),
-                                        value)));
+            Out, value, FQuoteIdentifiers || NamedInQuotesByOwnText(ownNamed(), value));
     } else if (!value.isNull()) {
         AppendText(Out, value);
     }
@@ -788,7 +793,7 @@ void TScriptGenerator::TrackProperty(TCompareItem *Node, const TTemplateVariable
         if (const std::optional<QString> old = TextUnderNewName(
                 Facts.Signature, compareWith, dest, FProfile.TriggersFollowRenamedTables())) {
             Node->SetEqual(Facts.Signature ? SameText(*old, destValue)
-                                           : SameSQLText(key, *old, destValue));
+                                           : FProfile.SameSQLTextAsHeld(key, *old, destValue));
             return;
         }
     }
@@ -832,8 +837,7 @@ void TScriptGenerator::TrackProperty(TCompareItem *Node, const TTemplateVariable
     // SQL texts are the same when the engine reads them alike (the case of
     // quoted text counts, but a quoted name is the name the engine holds, as
     // SameSQLTextAsHeld reads it; a new object writes what it says, DEFAULT
-    // NULL too);
-    // other values ignore case. Texts alike character for character are the
+    // NULL too); other values ignore case. Texts alike character for character are the
     // same either way, without a look at their SQL (texts of other lengths
     // are not, and two empty ones are).
     const bool alike =

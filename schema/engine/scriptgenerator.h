@@ -166,6 +166,10 @@ private:
         // without quotes quotes where the object's text makes it in quotes
         // (NamedInQuotes).
         bool OwnName = false;
+        // The property holds a name or a list of names (an identifier, a
+        // list of columns, IsNameProp), which a string gives as the engine
+        // holds it (HeldName).
+        bool Names = false;
         // "Signature", or "Definition" of a trigger: what an object renamed
         // in place keeps under its new name (TextUnderNewName).
         bool RenamedText = false;

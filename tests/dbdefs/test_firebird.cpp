@@ -549,6 +549,34 @@ TEST_F(FirebirdDatabase, AnUnquotedUpdateScriptNamesAViewAsItsTextDoes)
     EXPECT_EQ(ran.Errors, QString());
 }
 
+// With quoting off, a domain narrowed under a key column sets its table's
+// rows aside; the statements that count and drop the tables by their names
+// in strings name them as the engine holds them (TAGS of tags), so the
+// update runs, a statement at a time as Update Database runs it, and the
+// rows come through.
+TEST_F(FirebirdDatabase, AnUnquotedUpdateNamesTheTablesItSetsAsideAsTheEngineHoldsThem)
+{
+    TDatabaseSchema schema;
+    schema.SetTargetDB(EngineName);
+    schema.SetEncloseIdentifiersInQuotes(false);
+    AddDomain(schema, QStringLiteral("d_label"), ftString, 10);
+    TTableDefinition *tags = AddTable(schema, QStringLiteral("tags"));
+    AddField(tags, QStringLiteral("label"))->SetDomain(QStringLiteral("d_label"));
+    tags->GetFieldDefs()->GetItem(0)->SetIsPrimaryKey(true);
+    Profile().UpdateSQLFieldTypes(&schema);
+    Run(Profile().GetCreateSchemaSQL(&schema, false));
+    Database.Execute(QStringLiteral("INSERT INTO tags (label) VALUES ('abc')"));
+    TDatabaseSchema changed;
+    changed.Assign(&schema);
+    changed.GetDomains()->Find(QStringLiteral("d_label"))->SetSize(5);
+    const QString update = Profile().GetUpdateSchemaSQL(&schema, &changed, false);
+    ASSERT_TRUE(update.contains(QStringLiteral("REPLACE('TAGS'"))) << update.toStdString();
+    EXPECT_NO_THROW(Run(update));
+    const TQueryRows rows = Database.Query(QStringLiteral("SELECT label FROM tags"));
+    ASSERT_EQ(rows.Rows.size(), 1);
+    EXPECT_EQ(rows.Rows[0][0].toString(), QStringLiteral("abc"));
+}
+
 // --- the reference schema on the engine ---
 
 class FirebirdProfileScripts : public FirebirdDatabase

@@ -157,9 +157,10 @@ TEST_P(MadeSchema, ComparesEmptyWithItsSchemaMadeAndUpdated)
 }
 
 // A schema written without quotes on Firebird, which keeps such names in
-// upper case (PK_REVIEWS of PK_reviews, PRODUCT_ID of product_id): each name
-// compares as the engine folds it, so neither the compare window nor an
-// update finds a difference.
+// upper case (PK_REVIEWS of PK_reviews, PRODUCT_ID of product_id, KIND of
+// Kind): each name compares as the engine folds it, so neither the compare
+// window nor an update either way finds a difference, not even in a key of
+// such columns or in a view whose text lists its columns.
 TEST(MadeSchemaUnquoted, NamesCompareAsFirebirdFoldsThem)
 {
     QString problem;
@@ -178,6 +179,13 @@ TEST(MadeSchemaUnquoted, NamesCompareAsFirebirdFoldsThem)
     AddIndex(reviews, QStringLiteral("ix_reviews_product"), QStringLiteral("product_id"));
     AddForeignKey(schema, QStringLiteral("fk_reviews_products"), QStringLiteral("reviews"),
                   QStringLiteral("products"), QStringLiteral("product_id"));
+    TTableDefinition *cities = AddTable(schema, QStringLiteral("cities"),
+                                        {QStringLiteral("city_id"), QStringLiteral("Kind")});
+    for (int i = 0; i < cities->GetFieldDefs()->Count(); ++i)
+        cities->GetFieldDefs()->GetItem(i)->SetIsPrimaryKey(true);
+    AddView(schema, QStringLiteral("cities_view"),
+            QStringLiteral("CREATE VIEW cities_view (\r\n  COLUMN_1)\r\nAS\r\nSELECT\r\n"
+                           "\tt.Kind\r\nFROM cities t\r\n"));
     profile->UpdateSQLFieldTypes(&schema);
     const QString create = profile->GetScriptHeader() + QStringLiteral("\r\n") +
                            profile->GetCreateSchemaSQL(&schema, false);
@@ -191,6 +199,7 @@ TEST(MadeSchemaUnquoted, NamesCompareAsFirebirdFoldsThem)
     ReadCatalog(*database, profile, catalog, errors);
     EXPECT_EQ(errors, QStringList());
     EXPECT_EQ(profile->GetUpdateSchemaSQL(&catalog, &schema, false).trimmed(), QString());
+    EXPECT_EQ(profile->GetUpdateSchemaSQL(&schema, &catalog, false).trimmed(), QString());
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, MadeSchema, testing::Values("Firebird", "SQLite", "PostgreSQL"),
