@@ -384,7 +384,7 @@ void TRandomSchema::AddEnumeration()
     enumeration->SetPropValue(QStringLiteral("Items"), QStringLiteral("Red\r\nGreen"));
 }
 
-bool TRandomSchema::Referenced(TFieldDefinition *Field) const
+bool TRandomSchema::Keyed(TFieldDefinition *Field) const
 {
     TTableDefinition *table = Field->GetTableDef();
     const QString name = Field->GetName();
@@ -404,7 +404,15 @@ bool TRandomSchema::Referenced(TFieldDefinition *Field) const
         if (names(relationships->GetItem(i)->GetDetailKeyFields()) ||
             names(relationships->GetItem(i)->GetMasterKeyFields()))
             return true;
+    return false;
+}
+
+bool TRandomSchema::Referenced(TFieldDefinition *Field) const
+{
+    if (Keyed(Field))
+        return true;
     // A view of the table holds its columns.
+    TTableDefinition *table = Field->GetTableDef();
     TTableDefinitions *all = FModule.DatabaseSchema()->GetTableDefs();
     for (int i = 0; i < all->Count(); ++i)
         if (all->GetItem(i)->GetIsView() && all->GetItem(i)->GetDefinition()->Text().contains(
@@ -471,7 +479,7 @@ void TRandomSchema::Change()
     case 2:
         if (field && Sized(field->GetPropValue(QStringLiteral("SqlFieldType"))))
             field->SetPropValue(QStringLiteral("Size"), QString::number(1 + Pick(250)));
-        else if (field)
+        else if (field && !Keyed(field))
             SetType(field);
         break;
     case 3:

@@ -68,8 +68,12 @@ private:
     void AddEnumeration();
 
     QList<TTableDefinition *> Tables() const;
-    // Whether a key, index, check, relationship or view of the field's table
-    // names the field: the pages then keep it from going.
+    // Whether a key, index, check or relationship names the field: a type
+    // given to it must suit them (one the engine can index and compare with
+    // the other key of its relationship, which the schema test warns of).
+    bool Keyed(TFieldDefinition *Field) const;
+    // Whether Keyed holds or a view of the field's table names the field:
+    // the pages then keep it from going.
     bool Referenced(TFieldDefinition *Field) const;
     // A name as the schema's scripts write it in a text typed by the user.
     QString SQLName(const QString &Name) const;
