@@ -35,6 +35,11 @@ bool Scaled(const QString &Type)
 {
     return TypeIn(Type, "CURRENCY,DECIMAL,NUMERIC,FLOAT,BCD,FMTBCD");
 }
+// Firebird indexes no BLOB, PostgreSQL has no plain index of JSON or XML.
+bool IndexableType(const QString &Type)
+{
+    return !Type.toUpper().startsWith(QLatin1String("BLOB")) && !TypeIn(Type, "JSON,XML");
+}
 bool Counted(const QString &Type)
 {
     return TypeIn(Type, "SMALLINT,INTEGER,BIGINT");
@@ -162,11 +167,15 @@ void TRandomSchema::SetDesignerProps(
                                  QString::fromUtf8(value));
 }
 
-void TRandomSchema::SetType(TFieldDefinition *Field)
+void TRandomSchema::SetType(TFieldDefinition *Field, bool IndexableOnly)
 {
     TStringList types;
     GetEngineProfile(Engine())->GetSQLFieldTypes(&types, true);
-    const QString type = types.Strings(Pick(types.Count()));
+    QStringList names;
+    for (int i = 0; i < types.Count(); ++i)
+        if (!IndexableOnly || IndexableType(types.Strings(i)))
+            names << types.Strings(i);
+    const QString type = names.at(Pick(names.size()));
     FModule.SetPropValue(nullptr, Field, QStringLiteral("SqlFieldType"), type);
     if (Sized(type) && Chance(80))
         Field->SetPropValue(QStringLiteral("Size"), QString::number(1 + Pick(200)));
@@ -200,9 +209,7 @@ void TRandomSchema::SetDefault(TFieldDefinition *Field)
 
 bool TRandomSchema::Indexable(TFieldDefinition *Field) const
 {
-    // Firebird indexes no BLOB, PostgreSQL has no plain index of JSON or XML.
-    const QString type = Field->GetSQLFieldType().toUpper();
-    return !type.startsWith(QLatin1String("BLOB")) && !TypeIn(type, "JSON,XML");
+    return IndexableType(Field->GetSQLFieldType());
 }
 
 void TRandomSchema::TogglePrimaryKey(TFieldDefinition *Field)
@@ -384,17 +391,22 @@ void TRandomSchema::AddEnumeration()
     enumeration->SetPropValue(QStringLiteral("Items"), QStringLiteral("Red\r\nGreen"));
 }
 
-bool TRandomSchema::Keyed(TFieldDefinition *Field) const
+bool TRandomSchema::Indexed(TFieldDefinition *Field) const
+{
+    TIndexDefinitions *indexes = Field->GetTableDef()->GetIndexDefs();
+    for (int i = 0; i < indexes->Count(); ++i)
+        if (indexes->GetItem(i)->GetIndexFields()->Find(Field->GetName()))
+            return true;
+    return false;
+}
+
+bool TRandomSchema::Constrained(TFieldDefinition *Field) const
 {
     TTableDefinition *table = Field->GetTableDef();
     const QString name = Field->GetName();
     const auto names = [&name](const QString &Text) {
         return Text.contains(name, Qt::CaseInsensitive);
     };
-    TIndexDefinitions *indexes = table->GetIndexDefs();
-    for (int i = 0; i < indexes->Count(); ++i)
-        if (indexes->GetItem(i)->GetIndexFields()->Find(name))
-            return true;
     TTableConstraints *checks = table->GetConstraints();
     for (int i = 0; i < checks->Count(); ++i)
         if (names(checks->GetItem(i)->GetCheck()))
@@ -409,7 +421,7 @@ bool TRandomSchema::Keyed(TFieldDefinition *Field) const
 
 bool TRandomSchema::Referenced(TFieldDefinition *Field) const
 {
-    if (Keyed(Field))
+    if (Indexed(Field) || Constrained(Field))
         return true;
     // A view of the table holds its columns.
     TTableDefinition *table = Field->GetTableDef();
@@ -479,8 +491,8 @@ void TRandomSchema::Change()
     case 2:
         if (field && Sized(field->GetPropValue(QStringLiteral("SqlFieldType"))))
             field->SetPropValue(QStringLiteral("Size"), QString::number(1 + Pick(250)));
-        else if (field && !Keyed(field))
-            SetType(field);
+        else if (field && !Constrained(field))
+            SetType(field, Indexed(field));
         break;
     case 3:
         if (field && !field->GetIsPrimaryKey())
