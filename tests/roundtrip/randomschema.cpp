@@ -177,6 +177,9 @@ void TRandomSchema::SetType(TFieldDefinition *Field, bool IndexableOnly)
             names << types.Strings(i);
     const QString type = names.at(Pick(names.size()));
     FModule.SetPropValue(nullptr, Field, QStringLiteral("SqlFieldType"), type);
+    // The page clears an identity that the new type does not allow.
+    if (Field->GetIdentity() && !Counted(type))
+        FModule.SetPropValue(nullptr, Field, QStringLiteral("Identity"), QStringLiteral("False"));
     if (Sized(type) && Chance(80))
         Field->SetPropValue(QStringLiteral("Size"), QString::number(1 + Pick(200)));
     if (Scaled(type) && Chance(80)) {

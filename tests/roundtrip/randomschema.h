@@ -46,7 +46,8 @@ private:
     TTableDefinition *AddTable();
     TFieldDefinition *AddField(TTableDefinition *Table);
     // An SQL type of the engine's list (one it indexes, with IndexableOnly)
-    // with the size, precision and scale its page enables.
+    // with the size, precision and scale its page enables; an identity the
+    // type does not allow is cleared, as the page clears it.
     void SetType(TFieldDefinition *Field, bool IndexableOnly = false);
     void SetDefault(TFieldDefinition *Field);
     // Now and then each of the values, which the page offers for the
