@@ -94,6 +94,13 @@ bool IsTypedItem(const TSchemaCollectionItem *Item)
     return qobject_cast<const TFieldDefinition *>(Item) || qobject_cast<const TDomain *>(Item);
 }
 
+// A field that names a domain, whose column a script makes of the domain.
+bool FollowsDomain(const TSchemaCollectionItem *Item)
+{
+    const auto *field = qobject_cast<const TFieldDefinition *>(Item);
+    return field && !field->GetDomain().isEmpty();
+}
+
 } // namespace
 
 void TDBEngineProfile::ReadPropReadings()
@@ -229,6 +236,11 @@ bool TDBEngineProfile::SamePropValue(const TSchemaCollectionItem *ItemA, const Q
         const bool sqlType =
             PropName.compare(QLatin1String("SQLFieldType"), Qt::CaseInsensitive) == 0;
         if (sqlType || PropName.compare(QLatin1String("DataType"), Qt::CaseInsensitive) == 0) {
+            // A column of a domain has the domain's type, whatever type the
+            // field kept from before it took the domain or was given since:
+            // the domains, and the fields' Domain, compare themselves.
+            if (FDomains && FollowsDomain(a) && FollowsDomain(b))
+                return true;
             const QString typeA =
                 KeptSQLType(a, sqlType ? A : a->GetPropValue(QStringLiteral("SQLFieldType")));
             const QString typeB =

@@ -777,10 +777,17 @@ void TScriptGenerator::TrackProperty(TCompareItem *Node, const TTemplateVariable
     const QString destRead = DestValue ? QString() : PropertyText(Node, Facts, Variable, dest);
     const QString &destValue = DestValue ? *DestValue : destRead;
     if (Facts.FieldType && compareWith) {
-        // Synonyms name the same type: INT in the schema is the catalog's INTEGER.
-        Node->SetEqual(FProfile.SameSQLType(
-            FollowedName(FRenamedTypes, PropertyText(Node, Facts, Variable, compareWith)),
-            destValue));
+        // Synonyms name the same type: INT in the schema is the catalog's
+        // INTEGER. Types that differ may still be one the engine keeps alike
+        // (SQLite's INTEGER of every identity column).
+        const QString old =
+            FollowedName(FRenamedTypes, PropertyText(Node, Facts, Variable, compareWith));
+        auto *oldItem = qobject_cast<TSchemaCollectionItem *>(compareWith);
+        auto *destItem = qobject_cast<TSchemaCollectionItem *>(dest);
+        Node->SetEqual(FProfile.SameSQLType(old, destValue) ||
+                       (oldItem && destItem &&
+                        FProfile.SameSQLType(FProfile.KeptSQLType(oldItem, old),
+                                             FProfile.KeptSQLType(destItem, destValue))));
         return;
     }
     if ((Facts.DomainName || Facts.ForeignTable) && compareWith) {
@@ -894,17 +901,34 @@ void TScriptGenerator::AppendDataType(TCompareItem *Node, bool Silent, bool Trac
                           Node->Dest() ? &rawType : nullptr);
             if (!Node->Equal())
                 return;
-            ++FDataTypeDepth;
-            struct DepthGuard
             {
-                int &Depth;
-                ~DepthGuard() { --Depth; }
-            } guard{FDataTypeDepth};
-            Expand(typeStatement, Node);
+                ++FDataTypeDepth;
+                struct DepthGuard
+                {
+                    int &Depth;
+                    ~DepthGuard() { --Depth; }
+                } guard{FDataTypeDepth};
+                Expand(typeStatement, Node);
+            }
+            // A value the pattern does not write (the scale of a NUMERIC
+            // without a precision) is not in the column: the type is the
+            // same where both states write the same text.
+            if (!Node->Equal() && Node->Source() && Node->Dest() &&
+                SameText(WrittenType(typeStatement, Node->Source()),
+                         WrittenType(typeStatement, Node->Dest())))
+                Node->SetEqual(true);
         }
     }
     if (!Tracked)
         Node->SetEqual(saved);
+}
+
+QString TScriptGenerator::WrittenType(const TEngineStatement *Statement, TPersistent *Item)
+{
+    TCompareSchemaItem side(qobject_cast<TSchemaCollectionItem *>(Item), nullptr);
+    QString text;
+    ExpandStatementInto(Statement, &side, FAppender, text);
+    return text;
 }
 
 // The SQL type of the node's field or domain; a type of another engine that

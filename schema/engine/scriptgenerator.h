@@ -239,6 +239,8 @@ private:
     // when Silent); Tracked, a change of the type or of what its pattern
     // shows marks the node.
     void AppendDataType(TCompareItem *Node, bool Silent, bool Tracked, QString &Out);
+    // The text the type pattern Statement writes for Item alone.
+    QString WrittenType(const TEngineStatement *Statement, TPersistent *Item);
     // RawType receives the node's "sqlfieldtype" as read, before quoting;
     // reading it marks no change.
     QString TypeOfNode(TCompareItem *Node, QString &RawType);

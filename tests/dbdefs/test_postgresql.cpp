@@ -268,11 +268,12 @@ TEST_F(PostgreSQLProfile, UpdateOfOneTableDropsUnderTheOldNameAndAddsUnderTheNew
     city->SetSize(40);
     EXPECT_EQ(
         Profile->GetUpdateObjectSQL(oldCity, city, false),
-        QStringLiteral("ALTER DOMAIN D_CITY RENAME TO temp_D_CITY;\r\n\r\n"
-                       "CREATE DOMAIN D_TOWN AS VARCHAR(40);\r\n\r\n"
-                       "ALTER TABLE CUSTOMERS ALTER COLUMN CITY TYPE D_TOWN USING CITY::D_TOWN;\r\n"
-                       "\r\n"
-                       "DROP DOMAIN temp_D_CITY;\r\n"));
+        QStringLiteral(
+            "ALTER DOMAIN D_CITY RENAME TO temp_D_CITY;\r\n\r\n"
+            "CREATE DOMAIN D_TOWN AS VARCHAR(40);\r\n\r\n"
+            "ALTER TABLE CUSTOMERS ALTER COLUMN CITY TYPE D_TOWN USING CITY::text::D_TOWN;\r\n"
+            "\r\n"
+            "DROP DOMAIN temp_D_CITY;\r\n"));
 }
 
 // A function whose body changes is replaced in place; one whose parameters

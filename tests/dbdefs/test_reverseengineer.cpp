@@ -255,7 +255,8 @@ TEST_F(ReverseEngineering, PostgreSQLCatalog)
          << "Field ALL_TYPES.C14: DataType [ftFMTBcd] -> [ftBCD]";
     EXPECT_EQ(Differences(Original, Imported), Expected(kept));
     // The function keeps its name, parameters and result, so it is replaced
-    // in place rather than dropped.
+    // in place rather than dropped. C14 writes NUMERIC either way, so its
+    // column stays as it is.
     EXPECT_EQ(
         UpdateStatements(),
         QStringList({"DROP TRIGGER \"TRG_ORDERS_NOTE\" ON \"ORDERS\"",
@@ -263,8 +264,6 @@ TEST_F(ReverseEngineering, PostgreSQLCatalog)
                      "ALTER TABLE \"PRODUCTS\" DROP CONSTRAINT \"CHK_PRODUCTS_PRICE\"",
                      "ALTER TABLE \"PRODUCTS\" ADD CONSTRAINT \"CHK_PRODUCTS_PRICE\" CHECK "
                      "((\"PRICE\" >= (0)::double precision))",
-                     "ALTER TABLE \"ALL_TYPES\" ALTER COLUMN \"C14\" TYPE NUMERIC USING "
-                     "\"C14\"::NUMERIC",
                      "CREATE VIEW \"V_ORDERS\" AS",
                      "CREATE OR REPLACE FUNCTION \"TRG_ORDERS_NOTE\"()",
                      "CREATE OR REPLACE FUNCTION \"P_ORDER_COUNT\"(customer integer)",

@@ -35,6 +35,11 @@ bool Scaled(const QString &Type)
 {
     return TypeIn(Type, "CURRENCY,DECIMAL,NUMERIC,FLOAT,BCD,FMTBCD");
 }
+// Firebird indexes no BLOB, PostgreSQL has no plain index of JSON or XML.
+bool IndexableType(const QString &Type)
+{
+    return !Type.toUpper().startsWith(QLatin1String("BLOB")) && !TypeIn(Type, "JSON,XML");
+}
 bool Counted(const QString &Type)
 {
     return TypeIn(Type, "SMALLINT,INTEGER,BIGINT");
@@ -162,12 +167,19 @@ void TRandomSchema::SetDesignerProps(
                                  QString::fromUtf8(value));
 }
 
-void TRandomSchema::SetType(TFieldDefinition *Field)
+void TRandomSchema::SetType(TFieldDefinition *Field, bool IndexableOnly)
 {
     TStringList types;
     GetEngineProfile(Engine())->GetSQLFieldTypes(&types, true);
-    const QString type = types.Strings(Pick(types.Count()));
+    QStringList names;
+    for (int i = 0; i < types.Count(); ++i)
+        if (!IndexableOnly || IndexableType(types.Strings(i)))
+            names << types.Strings(i);
+    const QString type = names.at(Pick(names.size()));
     FModule.SetPropValue(nullptr, Field, QStringLiteral("SqlFieldType"), type);
+    // The page clears an identity that the new type does not allow.
+    if (Field->GetIdentity() && !Counted(type))
+        FModule.SetPropValue(nullptr, Field, QStringLiteral("Identity"), QStringLiteral("False"));
     if (Sized(type) && Chance(80))
         Field->SetPropValue(QStringLiteral("Size"), QString::number(1 + Pick(200)));
     if (Scaled(type) && Chance(80)) {
@@ -200,9 +212,7 @@ void TRandomSchema::SetDefault(TFieldDefinition *Field)
 
 bool TRandomSchema::Indexable(TFieldDefinition *Field) const
 {
-    // Firebird indexes no BLOB, PostgreSQL has no plain index of JSON or XML.
-    const QString type = Field->GetSQLFieldType().toUpper();
-    return !type.startsWith(QLatin1String("BLOB")) && !TypeIn(type, "JSON,XML");
+    return IndexableType(Field->GetSQLFieldType());
 }
 
 void TRandomSchema::TogglePrimaryKey(TFieldDefinition *Field)
@@ -384,17 +394,22 @@ void TRandomSchema::AddEnumeration()
     enumeration->SetPropValue(QStringLiteral("Items"), QStringLiteral("Red\r\nGreen"));
 }
 
-bool TRandomSchema::Referenced(TFieldDefinition *Field) const
+bool TRandomSchema::Indexed(TFieldDefinition *Field) const
+{
+    TIndexDefinitions *indexes = Field->GetTableDef()->GetIndexDefs();
+    for (int i = 0; i < indexes->Count(); ++i)
+        if (indexes->GetItem(i)->GetIndexFields()->Find(Field->GetName()))
+            return true;
+    return false;
+}
+
+bool TRandomSchema::Constrained(TFieldDefinition *Field) const
 {
     TTableDefinition *table = Field->GetTableDef();
     const QString name = Field->GetName();
     const auto names = [&name](const QString &Text) {
         return Text.contains(name, Qt::CaseInsensitive);
     };
-    TIndexDefinitions *indexes = table->GetIndexDefs();
-    for (int i = 0; i < indexes->Count(); ++i)
-        if (indexes->GetItem(i)->GetIndexFields()->Find(name))
-            return true;
     TTableConstraints *checks = table->GetConstraints();
     for (int i = 0; i < checks->Count(); ++i)
         if (names(checks->GetItem(i)->GetCheck()))
@@ -404,7 +419,15 @@ bool TRandomSchema::Referenced(TFieldDefinition *Field) const
         if (names(relationships->GetItem(i)->GetDetailKeyFields()) ||
             names(relationships->GetItem(i)->GetMasterKeyFields()))
             return true;
+    return false;
+}
+
+bool TRandomSchema::Referenced(TFieldDefinition *Field) const
+{
+    if (Indexed(Field) || Constrained(Field))
+        return true;
     // A view of the table holds its columns.
+    TTableDefinition *table = Field->GetTableDef();
     TTableDefinitions *all = FModule.DatabaseSchema()->GetTableDefs();
     for (int i = 0; i < all->Count(); ++i)
         if (all->GetItem(i)->GetIsView() && all->GetItem(i)->GetDefinition()->Text().contains(
@@ -471,8 +494,8 @@ void TRandomSchema::Change()
     case 2:
         if (field && Sized(field->GetPropValue(QStringLiteral("SqlFieldType"))))
             field->SetPropValue(QStringLiteral("Size"), QString::number(1 + Pick(250)));
-        else if (field)
-            SetType(field);
+        else if (field && !Constrained(field))
+            SetType(field, Indexed(field));
         break;
     case 3:
         if (field && !field->GetIsPrimaryKey())

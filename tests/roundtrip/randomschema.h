@@ -45,9 +45,10 @@ private:
 
     TTableDefinition *AddTable();
     TFieldDefinition *AddField(TTableDefinition *Table);
-    // An SQL type of the engine's list with the size, precision and scale
-    // its page enables.
-    void SetType(TFieldDefinition *Field);
+    // An SQL type of the engine's list (one it indexes, with IndexableOnly)
+    // with the size, precision and scale its page enables; an identity the
+    // type does not allow is cleared, as the page clears it.
+    void SetType(TFieldDefinition *Field, bool IndexableOnly = false);
     void SetDefault(TFieldDefinition *Field);
     // Now and then each of the values, which the page offers for the
     // programs written against the schema.
@@ -68,7 +69,14 @@ private:
     void AddEnumeration();
 
     QList<TTableDefinition *> Tables() const;
-    // Whether a key, index, check, relationship or view of the field's table
+    // Whether a key or index of its table names the field: a type given to
+    // it must be one the engine indexes.
+    bool Indexed(TFieldDefinition *Field) const;
+    // Whether a check or relationship names the field: a type given to it
+    // must suit the check's text and the other key of the relationship
+    // (which the schema test warns of), so a change leaves its type alone.
+    bool Constrained(TFieldDefinition *Field) const;
+    // Whether an index, check, relationship or view of the field's table
     // names the field: the pages then keep it from going.
     bool Referenced(TFieldDefinition *Field) const;
     // A name as the schema's scripts write it in a text typed by the user.

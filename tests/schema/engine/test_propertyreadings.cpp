@@ -203,6 +203,34 @@ TEST_F(PostgreSQLPropertyScripts, OptionsOfIdentityColumnsAreWrittenAfterTheyBec
     EXPECT_FALSE(dropped.contains(QStringLiteral("INCREMENT BY"))) << dropped.toStdString();
 }
 
+// A column of a domain is made of the domain, so its type is the domain's:
+// a type the field kept or was given while it names the domain is none.
+TEST_F(PostgreSQLPropertyScripts, AFieldOfADomainHasTheDomainsType)
+{
+    for (TDatabaseSchema *schema : {&FOld, &FNew}) {
+        TDomain *domain = AddDomain(*schema, QStringLiteral("D"), ftMemo);
+        domain->SetSQLFieldType(QStringLiteral("JSON"));
+        Field(*schema, QStringLiteral("T"), QStringLiteral("C"))->SetDomain(QStringLiteral("D"));
+        Field(*schema, QStringLiteral("T"), QStringLiteral("C"))->ApplyDomain();
+    }
+    TFieldDefinition *old = Field(FOld, QStringLiteral("T"), QStringLiteral("C"));
+    TFieldDefinition *retyped = New("C");
+    retyped->SetSQLFieldType(QStringLiteral("REAL"));
+    EXPECT_EQ(retyped->GetDomain(), QStringLiteral("D"));
+    for (const char *name : {"SQLFieldType", "DataType"}) {
+        const QString property = QString::fromLatin1(name);
+        EXPECT_TRUE(FProfile.SamePropValue(old, old->GetPropValue(property), retyped,
+                                           retyped->GetPropValue(property), property))
+            << name;
+    }
+    EXPECT_EQ(Update(), QString());
+
+    // Without its domain the field has its own type.
+    retyped->SetDomain(QString());
+    EXPECT_FALSE(FProfile.SamePropValue(old, QStringLiteral("JSON"), retyped,
+                                        QStringLiteral("REAL"), QStringLiteral("SQLFieldType")));
+}
+
 } // namespace
 
 // SQL texts compare with each quoted name that the engine holds as the same

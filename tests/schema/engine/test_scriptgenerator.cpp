@@ -163,6 +163,51 @@ TEST_F(ScriptGenerator, TypeAlterIsWrittenWhenTypeOrSizeChanged)
                              "\r\n"));
 }
 
+// A value that the type's pattern leaves out, such as the scale of a NUMERIC
+// without a precision, is not in the column: the type alters only where the
+// written text does.
+TEST_F(ScriptGenerator, TypeAltersOnlyWhereItsWrittenTextDiffers)
+{
+    Statements({QStringLiteral("table.alter=<*field|>"),
+                QStringLiteral("field.alter=ALTER <Name>[ TYPE <sqldatatype>]<go>"),
+                QStringLiteral("datatype.NUMERIC=NUMERIC[(<~Precision>[~, <~Size><Size!=0>])"
+                               "<Precision!=0>]<?Precision><?Size><!>")});
+    TTableDefinition *table = Table(Schema, QStringLiteral("T1"), {{"A", 0}, {"B", 0}, {"C", 0}});
+    for (int i = 0; i < 3; ++i) {
+        TFieldDefinition *field = table->GetFieldDefs()->GetItem(i);
+        field->SetSQLFieldType(QStringLiteral("NUMERIC"));
+        field->SetPrecision(i == 0 ? 0 : 10);
+        field->SetSize(2);
+    }
+    std::unique_ptr<TDatabaseSchema> next = Copy();
+    TFieldDefinitions *fields = next->GetTableDefs()->GetItem(0)->GetFieldDefs();
+    fields->GetItem(0)->SetSize(0);      // "NUMERIC" both ways
+    fields->GetItem(1)->SetSize(3);      // the written scale changed
+    fields->GetItem(2)->SetPrecision(0); // the precision and scale are left out
+    EXPECT_EQ(Profile.GetUpdateObjectSQL(table, next->GetTableDefs()->GetItem(0)),
+              QStringLiteral("\r\nALTER [B] TYPE NUMERIC(10, 3);\r\n\r\nALTER [C] TYPE NUMERIC;"
+                             "\r\n"));
+}
+
+// An engine that gives every identity column one type keeps an identity
+// column of another type as that one: the two are no change.
+TEST_F(ScriptGenerator, TypesAnEngineKeepsAlikeAreNoChange)
+{
+    Engine({QStringLiteral("IdentityType=INTEGER")});
+    Statements({QStringLiteral("table.alter=<*field|>"),
+                QStringLiteral("field.alter=ALTER <Name>[ TYPE <sqldatatype>]<go>")});
+    TTableDefinition *table = Table(Schema, QStringLiteral("T1"), {{"A", 0}, {"B", 0}});
+    for (int i = 0; i < 2; ++i)
+        table->GetFieldDefs()->GetItem(i)->SetSQLFieldType(QStringLiteral("BIGINT"));
+    table->GetFieldDefs()->GetItem(0)->SetIdentity(true);
+    std::unique_ptr<TDatabaseSchema> next = Copy();
+    TFieldDefinitions *fields = next->GetTableDefs()->GetItem(0)->GetFieldDefs();
+    for (int i = 0; i < 2; ++i)
+        fields->GetItem(i)->SetSQLFieldType(QStringLiteral("INTEGER"));
+    EXPECT_EQ(Profile.GetUpdateObjectSQL(table, next->GetTableDefs()->GetItem(0)),
+              QStringLiteral("\r\nALTER [B] TYPE INTEGER;\r\n"));
+}
+
 // A generator reads each property of an object once while it writes that
 // object, and again for its next script or value: a change made in between
 // shows, even for the same comparison node.
