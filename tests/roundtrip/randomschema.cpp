@@ -3,6 +3,7 @@
 #include "app/document/document.h"
 #include "diagram/shapes/sqlfieldtypes.h"
 #include "rtl/objects/stringlist.h"
+#include "schema/checks/schematest.h"
 #include "schema/engine/engineprofile.h"
 #include "schema/engine/engineprofileregistry.h"
 #include "schema/model/core/databaseschema.h"
@@ -165,8 +166,14 @@ void TRandomSchema::SetDesignerProps(
 void TRandomSchema::SetType(TFieldDefinition *Field)
 {
     TStringList types;
-    GetEngineProfile(Engine())->GetSQLFieldTypes(&types, true);
-    const QString type = types.Strings(Pick(types.Count()));
+    const TEngineProfilePtr profile = GetEngineProfile(Engine());
+    profile->GetSQLFieldTypes(&types, true);
+    QStringList offered = types.ToStringList();
+    if (Keyed(Field))
+        offered.removeIf([&profile](const QString &Type) {
+            return !CanBeIndexed(profile->SQLTypeToDataType(Type));
+        });
+    const QString type = PickOf(offered);
     FModule.SetPropValue(nullptr, Field, QStringLiteral("SqlFieldType"), type);
     if (Sized(type) && Chance(80))
         Field->SetPropValue(QStringLiteral("Size"), QString::number(1 + Pick(200)));
@@ -184,9 +191,14 @@ void TRandomSchema::SetDefault(TFieldDefinition *Field)
     if (type == QLatin1String("INTERVAL"))
         value = QStringLiteral("'1 day'");
     else if (type.contains(QLatin1String("INT")) || Scaled(type) || type == QLatin1String("REAL") ||
-             type.startsWith(QLatin1String("DOUBLE")))
+             type.startsWith(QLatin1String("DOUBLE"))) {
         value = QString::number(Pick(10));
-    else if (type.contains(QLatin1String("CHAR")) || type == QLatin1String("TEXT"))
+        // A value the type holds: NUMERIC(4,4) has no whole digit.
+        const int precision = Field->GetPropValue(QStringLiteral("Precision")).toInt();
+        if (TypeIn(type, "DECIMAL,NUMERIC") && precision > 0 &&
+            precision <= Field->GetPropValue(QStringLiteral("Scale")).toInt())
+            value = QStringLiteral("0");
+    } else if (type.contains(QLatin1String("CHAR")) || type == QLatin1String("TEXT"))
         value = PickOf(QStringList{"'new'", "''", "'it''s'"});
     else if (type == QLatin1String("BOOLEAN"))
         value = PickOf(QStringList{"TRUE", "FALSE"});
@@ -200,9 +212,10 @@ void TRandomSchema::SetDefault(TFieldDefinition *Field)
 
 bool TRandomSchema::Indexable(TFieldDefinition *Field) const
 {
-    // Firebird indexes no BLOB, PostgreSQL has no plain index of JSON or XML.
-    const QString type = Field->GetSQLFieldType().toUpper();
-    return !type.startsWith(QLatin1String("BLOB")) && !TypeIn(type, "JSON,XML");
+    // A key or index over a field of another type is an error the schema
+    // test names (Firebird indexes no BLOB, PostgreSQL has no plain index of
+    // JSON or XML), here and on any engine the schema may switch to.
+    return CanBeIndexed(Field->GetDataType());
 }
 
 void TRandomSchema::TogglePrimaryKey(TFieldDefinition *Field)
@@ -384,25 +397,30 @@ void TRandomSchema::AddEnumeration()
     enumeration->SetPropValue(QStringLiteral("Items"), QStringLiteral("Red\r\nGreen"));
 }
 
-bool TRandomSchema::Referenced(TFieldDefinition *Field) const
+bool TRandomSchema::Keyed(TFieldDefinition *Field) const
 {
-    TTableDefinition *table = Field->GetTableDef();
     const QString name = Field->GetName();
-    const auto names = [&name](const QString &Text) {
-        return Text.contains(name, Qt::CaseInsensitive);
-    };
-    TIndexDefinitions *indexes = table->GetIndexDefs();
+    TIndexDefinitions *indexes = Field->GetTableDef()->GetIndexDefs();
     for (int i = 0; i < indexes->Count(); ++i)
         if (indexes->GetItem(i)->GetIndexFields()->Find(name))
             return true;
-    TTableConstraints *checks = table->GetConstraints();
-    for (int i = 0; i < checks->Count(); ++i)
-        if (names(checks->GetItem(i)->GetCheck()))
-            return true;
     TRelationships *relationships = FModule.DatabaseSchema()->GetRelationships();
     for (int i = 0; i < relationships->Count(); ++i)
-        if (names(relationships->GetItem(i)->GetDetailKeyFields()) ||
-            names(relationships->GetItem(i)->GetMasterKeyFields()))
+        if (relationships->GetItem(i)->GetDetailKeyFields().contains(name, Qt::CaseInsensitive) ||
+            relationships->GetItem(i)->GetMasterKeyFields().contains(name, Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+bool TRandomSchema::Referenced(TFieldDefinition *Field) const
+{
+    if (Keyed(Field))
+        return true;
+    TTableDefinition *table = Field->GetTableDef();
+    const QString name = Field->GetName();
+    TTableConstraints *checks = table->GetConstraints();
+    for (int i = 0; i < checks->Count(); ++i)
+        if (checks->GetItem(i)->GetCheck().contains(name, Qt::CaseInsensitive))
             return true;
     // A view of the table holds its columns.
     TTableDefinitions *all = FModule.DatabaseSchema()->GetTableDefs();
