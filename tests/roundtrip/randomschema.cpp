@@ -399,11 +399,16 @@ void TRandomSchema::AddEnumeration()
 
 bool TRandomSchema::Keyed(TFieldDefinition *Field) const
 {
-    const QString name = Field->GetName();
     TIndexDefinitions *indexes = Field->GetTableDef()->GetIndexDefs();
     for (int i = 0; i < indexes->Count(); ++i)
-        if (indexes->GetItem(i)->GetIndexFields()->Find(name))
+        if (indexes->GetItem(i)->GetIndexFields()->Find(Field->GetName()))
             return true;
+    return Related(Field);
+}
+
+bool TRandomSchema::Related(TFieldDefinition *Field) const
+{
+    const QString name = Field->GetName();
     TRelationships *relationships = FModule.DatabaseSchema()->GetRelationships();
     for (int i = 0; i < relationships->Count(); ++i)
         if (relationships->GetItem(i)->GetDetailKeyFields().contains(name, Qt::CaseInsensitive) ||
@@ -487,9 +492,12 @@ void TRandomSchema::Change()
         AddField(table);
         break;
     case 2:
+        // The key fields of a relationship keep their types: another type on
+        // one side only is a mismatch the schema test names, and Firebird
+        // refuses such a foreign key.
         if (field && Sized(field->GetPropValue(QStringLiteral("SqlFieldType"))))
             field->SetPropValue(QStringLiteral("Size"), QString::number(1 + Pick(250)));
-        else if (field)
+        else if (field && !Related(field))
             SetType(field);
         break;
     case 3:

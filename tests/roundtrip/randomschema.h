@@ -72,6 +72,8 @@ private:
     // Whether a key, index or relationship of the field's table holds the
     // field.
     bool Keyed(TFieldDefinition *Field) const;
+    // Whether a relationship holds it.
+    bool Related(TFieldDefinition *Field) const;
     // Whether it is keyed, or a check or view of its table names it: the
     // pages then keep it from going.
     bool Referenced(TFieldDefinition *Field) const;
