@@ -10,6 +10,7 @@
 #include "schema/checks/schemamessage.h"
 #include "schema/engine/engineprofileregistry.h"
 #include "schema/model/core/databaseschema.h"
+#include "schema/model/core/dbtypes.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -39,6 +40,9 @@ inline const QString SSchemaTestProfileNotFound =
     QStringLiteral("Database engine profile not found: \"%s\"");
 
 class TDBSchemaTester;
+
+// Whether a field of the data type may be held by an index or key.
+ORVANE_SCHEMA_CHECKS_EXPORT bool CanBeIndexed(TFieldDataType DataType);
 
 using TOnStatusMessage = std::function<void(QObject *Sender, const QString &StatusMessage)>;
 using TOnResultMessage = std::function<void(QObject *Sender, TDBSchemaMessage *ResultMessage)>;

@@ -35,6 +35,18 @@ bool IsSizedType(TFieldDataType DataType)
     }
 }
 
+TFieldDataType KeyType(TFieldDataType DataType)
+{
+    return DataType == ftAutoInc ? ftInteger : DataType;
+}
+
+QString ItemPath(const TTableCollectionItem *Item)
+{
+    return Item->GetTableName() + u'.' + Item->GetName();
+}
+
+} // namespace
+
 bool CanBeIndexed(TFieldDataType DataType)
 {
     switch (DataType) {
@@ -62,18 +74,6 @@ bool CanBeIndexed(TFieldDataType DataType)
         return true;
     }
 }
-
-TFieldDataType KeyType(TFieldDataType DataType)
-{
-    return DataType == ftAutoInc ? ftInteger : DataType;
-}
-
-QString ItemPath(const TTableCollectionItem *Item)
-{
-    return Item->GetTableName() + u'.' + Item->GetName();
-}
-
-} // namespace
 
 void TDBSchemaTester::TestEnumeration(TEnumeration *Item)
 {

@@ -32,6 +32,18 @@ QString LookedUpType(const QString &SQLType, bool ArrayTypes)
     return dimensions < 0 ? SQLType : SQLType.left(dimensions).trimmed();
 }
 
+// The length of a GUID's text ("a0eebc99-9c0b-4ef8-bb6d-6bb9bd380a11"), which
+// an engine without a GUID type of its own keeps in a character column, and
+// the length that a new character field starts with.
+constexpr int GuidTextLength = 36;
+constexpr int NewCharacterLength = 20;
+
+bool IsCharacterType(TFieldDataType DataType)
+{
+    return DataType == ftString || DataType == ftFixedChar || DataType == ftWideString ||
+           DataType == ftNChar;
+}
+
 // Calls Proc for every field of every table, in order, then for every domain.
 template <typename TProc> void ForEachTypedObject(TDatabaseSchema *Schema, TProc Proc)
 {
@@ -174,7 +186,12 @@ void TDBEngineProfile::ConvertUnsupportedTypes(TDatabaseSchema *Schema) const
         QString converted = LookUp(FSynonyms, sqlType);
         if (converted.isEmpty())
             converted = FieldTypeToSQLType(FieldDataTypeName(Item->GetDataType()));
-        if (!converted.isEmpty())
-            Item->SetSQLFieldType(converted);
+        if (converted.isEmpty())
+            return;
+        // A type that had no length (UUID, INTERVAL) becomes a character
+        // type of a length that holds its text.
+        if (Item->GetSize() == 0 && IsCharacterType(SQLTypeToDataType(converted)))
+            Item->SetSize(Item->GetDataType() == ftGuid ? GuidTextLength : NewCharacterLength);
+        Item->SetSQLFieldType(converted);
     });
 }

@@ -228,8 +228,18 @@ void TScriptGenerator::FindRenamedKeys(TCompareSchema *Node)
         auto *newDetail =
             detailNode ? qobject_cast<TTableDefinition *>(detailNode->Dest()) : nullptr;
         TRelation *end = relationship->GetRelation(rsDetail);
-        if (newDetail && end && ChildFor(detailNode, end, newDetail->GetRelations(), byName))
-            FDependants.insert(end);
+        TCompareItem *endNode = newDetail && end
+                                    ? ChildFor(detailNode, end, newDetail->GetRelations(), byName)
+                                    : nullptr;
+        if (!endNode)
+            continue;
+        FDependants.insert(end);
+        // Its new end and its master's end too: a rebuild of the master table
+        // neither drops nor makes again a foreign key that these two rounds
+        // drop and make.
+        FDependants.insert(endNode->Dest());
+        if (TRelation *reference = relationship->GetRelation(rsMaster))
+            FDependants.insert(reference);
     }
 }
 

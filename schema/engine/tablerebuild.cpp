@@ -508,11 +508,15 @@ QString TScriptGenerator::RecreateForeignKeys(TTableDefinition *Table)
         if (!relationship->GetEnforceForeignKey() || relationship->GetTable(rsMaster) != Table)
             continue;
         TTableDefinition *detail = relationship->GetTable(rsDetail);
-        // A table whose rows are set aside makes its own foreign keys again.
-        if (detail && (FCreatedOrDroppedTables.contains(detail->GetName().toUpper()) ||
-                       FTablesAside.contains(detail->GetName().toUpper())))
+        // A table whose rows are set aside makes its own foreign keys again,
+        // and a foreign key that goes first and comes back last (a column
+        // of its key changes its type) is made then.
+        TRelation *end = relationship->GetRelation(rsDetail);
+        if ((detail && (FCreatedOrDroppedTables.contains(detail->GetName().toUpper()) ||
+                        FTablesAside.contains(detail->GetName().toUpper()))) ||
+            FDependants.contains(end))
             continue;
-        TCompareSchemaItem node(nullptr, relationship->GetRelation(rsDetail));
+        TCompareSchemaItem node(nullptr, end);
         result += CRLF + Expand(SForeignKeyRecreate, &node);
     }
     return result;

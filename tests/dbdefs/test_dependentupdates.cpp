@@ -946,6 +946,17 @@ const TDependentChange DependentChanges[] = {
     {"Firebird", "RenameReferencingTable", FirebirdKeys,
      [](TDatabaseSchema &S) { return TableRenamed(S, "LINES", "ITEMS"); },
      "SELECT (SELECT LIST(ID || NAME) FROM KEYS) || (SELECT LIST(ID || KEY_ID) FROM ITEMS) FROM RDB$DATABASE", "1a71"},
+    // A narrowed key column: its table is rebuilt, and the foreign key that
+    // references it goes once and comes back once.
+    {"Firebird", "NarrowReferencedKey",
+     "CREATE TABLE KEYS (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(20));\n"
+     "CREATE TABLE LINES (ID INTEGER NOT NULL PRIMARY KEY, KEY_ID INTEGER, CONSTRAINT "
+     "FK_LINES_KEYS FOREIGN KEY (KEY_ID) REFERENCES KEYS ON UPDATE SET DEFAULT);\n"
+     "INSERT INTO KEYS VALUES (1, 'a');\nINSERT INTO LINES VALUES (7, 1);\nCOMMIT;",
+     [](TDatabaseSchema &S) { return Retyped(S, "KEYS", "ID", "SMALLINT"); },
+     "SELECT (SELECT LIST(ID || NAME) FROM KEYS) || (SELECT LIST(ID || KEY_ID) FROM LINES) FROM "
+     "RDB$DATABASE",
+     "1a71"},
     // Keys the engine named, which the update finds by their columns.
     {"Firebird", "WidenUnnamedPrimaryKey", FirebirdOrders,
      [](TDatabaseSchema &S) {

@@ -3,6 +3,7 @@
 #include "app/document/document.h"
 #include "diagram/shapes/sqlfieldtypes.h"
 #include "rtl/objects/stringlist.h"
+#include "schema/checks/schematest.h"
 #include "schema/engine/engineprofile.h"
 #include "schema/engine/engineprofileregistry.h"
 #include "schema/model/core/databaseschema.h"
@@ -34,11 +35,6 @@ bool Sized(const QString &Type)
 bool Scaled(const QString &Type)
 {
     return TypeIn(Type, "CURRENCY,DECIMAL,NUMERIC,FLOAT,BCD,FMTBCD");
-}
-// Firebird indexes no BLOB, PostgreSQL has no plain index of JSON or XML.
-bool IndexableType(const QString &Type)
-{
-    return !Type.toUpper().startsWith(QLatin1String("BLOB")) && !TypeIn(Type, "JSON,XML");
 }
 bool Counted(const QString &Type)
 {
@@ -167,15 +163,17 @@ void TRandomSchema::SetDesignerProps(
                                  QString::fromUtf8(value));
 }
 
-void TRandomSchema::SetType(TFieldDefinition *Field, bool IndexableOnly)
+void TRandomSchema::SetType(TFieldDefinition *Field)
 {
     TStringList types;
-    GetEngineProfile(Engine())->GetSQLFieldTypes(&types, true);
-    QStringList names;
-    for (int i = 0; i < types.Count(); ++i)
-        if (!IndexableOnly || IndexableType(types.Strings(i)))
-            names << types.Strings(i);
-    const QString type = names.at(Pick(names.size()));
+    const TEngineProfilePtr profile = GetEngineProfile(Engine());
+    profile->GetSQLFieldTypes(&types, true);
+    QStringList offered = types.ToStringList();
+    if (Keyed(Field))
+        offered.removeIf([&profile](const QString &Type) {
+            return !CanBeIndexed(profile->SQLTypeToDataType(Type));
+        });
+    const QString type = PickOf(offered);
     FModule.SetPropValue(nullptr, Field, QStringLiteral("SqlFieldType"), type);
     // The page clears an identity that the new type does not allow.
     if (Field->GetIdentity() && !Counted(type))
@@ -196,9 +194,14 @@ void TRandomSchema::SetDefault(TFieldDefinition *Field)
     if (type == QLatin1String("INTERVAL"))
         value = QStringLiteral("'1 day'");
     else if (type.contains(QLatin1String("INT")) || Scaled(type) || type == QLatin1String("REAL") ||
-             type.startsWith(QLatin1String("DOUBLE")))
+             type.startsWith(QLatin1String("DOUBLE"))) {
         value = QString::number(Pick(10));
-    else if (type.contains(QLatin1String("CHAR")) || type == QLatin1String("TEXT"))
+        // A value the type holds: NUMERIC(4,4) has no whole digit.
+        const int precision = Field->GetPropValue(QStringLiteral("Precision")).toInt();
+        if (TypeIn(type, "DECIMAL,NUMERIC") && precision > 0 &&
+            precision <= Field->GetPropValue(QStringLiteral("Scale")).toInt())
+            value = QStringLiteral("0");
+    } else if (type.contains(QLatin1String("CHAR")) || type == QLatin1String("TEXT"))
         value = PickOf(QStringList{"'new'", "''", "'it''s'"});
     else if (type == QLatin1String("BOOLEAN"))
         value = PickOf(QStringList{"TRUE", "FALSE"});
@@ -212,7 +215,10 @@ void TRandomSchema::SetDefault(TFieldDefinition *Field)
 
 bool TRandomSchema::Indexable(TFieldDefinition *Field) const
 {
-    return IndexableType(Field->GetSQLFieldType());
+    // A key or index over a field of another type is an error the schema
+    // test names (Firebird indexes no BLOB, PostgreSQL has no plain index of
+    // JSON or XML), here and on any engine the schema may switch to.
+    return CanBeIndexed(Field->GetDataType());
 }
 
 void TRandomSchema::TogglePrimaryKey(TFieldDefinition *Field)
@@ -394,37 +400,39 @@ void TRandomSchema::AddEnumeration()
     enumeration->SetPropValue(QStringLiteral("Items"), QStringLiteral("Red\r\nGreen"));
 }
 
-bool TRandomSchema::Indexed(TFieldDefinition *Field) const
+bool TRandomSchema::Keyed(TFieldDefinition *Field) const
 {
     TIndexDefinitions *indexes = Field->GetTableDef()->GetIndexDefs();
     for (int i = 0; i < indexes->Count(); ++i)
         if (indexes->GetItem(i)->GetIndexFields()->Find(Field->GetName()))
             return true;
+    return Related(Field);
+}
+
+bool TRandomSchema::Related(TFieldDefinition *Field) const
+{
+    const QString name = Field->GetName();
+    TRelationships *relationships = FModule.DatabaseSchema()->GetRelationships();
+    for (int i = 0; i < relationships->Count(); ++i)
+        if (relationships->GetItem(i)->GetDetailKeyFields().contains(name, Qt::CaseInsensitive) ||
+            relationships->GetItem(i)->GetMasterKeyFields().contains(name, Qt::CaseInsensitive))
+            return true;
     return false;
 }
 
-bool TRandomSchema::Constrained(TFieldDefinition *Field) const
+bool TRandomSchema::Checked(TFieldDefinition *Field) const
 {
-    TTableDefinition *table = Field->GetTableDef();
     const QString name = Field->GetName();
-    const auto names = [&name](const QString &Text) {
-        return Text.contains(name, Qt::CaseInsensitive);
-    };
-    TTableConstraints *checks = table->GetConstraints();
+    TTableConstraints *checks = Field->GetTableDef()->GetConstraints();
     for (int i = 0; i < checks->Count(); ++i)
-        if (names(checks->GetItem(i)->GetCheck()))
-            return true;
-    TRelationships *relationships = FModule.DatabaseSchema()->GetRelationships();
-    for (int i = 0; i < relationships->Count(); ++i)
-        if (names(relationships->GetItem(i)->GetDetailKeyFields()) ||
-            names(relationships->GetItem(i)->GetMasterKeyFields()))
+        if (checks->GetItem(i)->GetCheck().contains(name, Qt::CaseInsensitive))
             return true;
     return false;
 }
 
 bool TRandomSchema::Referenced(TFieldDefinition *Field) const
 {
-    if (Indexed(Field) || Constrained(Field))
+    if (Keyed(Field) || Checked(Field))
         return true;
     // A view of the table holds its columns.
     TTableDefinition *table = Field->GetTableDef();
@@ -492,10 +500,14 @@ void TRandomSchema::Change()
         AddField(table);
         break;
     case 2:
+        // The key fields of a relationship keep their types: another type on
+        // one side only is a mismatch the schema test names, and Firebird
+        // refuses such a foreign key. So do the fields a check names, whose
+        // text suits their type.
         if (field && Sized(field->GetPropValue(QStringLiteral("SqlFieldType"))))
             field->SetPropValue(QStringLiteral("Size"), QString::number(1 + Pick(250)));
-        else if (field && !Constrained(field))
-            SetType(field, Indexed(field));
+        else if (field && !Related(field) && !Checked(field))
+            SetType(field);
         break;
     case 3:
         if (field && !field->GetIsPrimaryKey())

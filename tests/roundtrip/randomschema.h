@@ -45,17 +45,18 @@ private:
 
     TTableDefinition *AddTable();
     TFieldDefinition *AddField(TTableDefinition *Table);
-    // An SQL type of the engine's list (one it indexes, with IndexableOnly)
-    // with the size, precision and scale its page enables; an identity the
-    // type does not allow is cleared, as the page clears it.
-    void SetType(TFieldDefinition *Field, bool IndexableOnly = false);
+    // An SQL type of the engine's list with the size, precision and scale
+    // its page enables; one that can be indexed for a field a key, index or
+    // relationship holds. An identity the type does not allow is cleared,
+    // as the page clears it.
+    void SetType(TFieldDefinition *Field);
     void SetDefault(TFieldDefinition *Field);
     // Now and then each of the values, which the page offers for the
     // programs written against the schema.
     void SetDesignerProps(TSchemaCollectionItem *Item,
                           std::initializer_list<std::pair<const char *, const char *>> Values);
-    // Whether the engines index the field's type (keys and indexes go on
-    // such fields only: the engine refuses the others).
+    // Whether the field's type can be indexed (keys and indexes go on such
+    // fields only: the schema test names the others).
     bool Indexable(TFieldDefinition *Field) const;
     void TogglePrimaryKey(TFieldDefinition *Field);
     void AddIndex(TTableDefinition *Table);
@@ -69,15 +70,15 @@ private:
     void AddEnumeration();
 
     QList<TTableDefinition *> Tables() const;
-    // Whether a key or index of its table names the field: a type given to
-    // it must be one the engine indexes.
-    bool Indexed(TFieldDefinition *Field) const;
-    // Whether a check or relationship names the field: a type given to it
-    // must suit the check's text and the other key of the relationship
-    // (which the schema test warns of), so a change leaves its type alone.
-    bool Constrained(TFieldDefinition *Field) const;
-    // Whether an index, check, relationship or view of the field's table
-    // names the field: the pages then keep it from going.
+    // Whether a key, index or relationship of the field's table holds the
+    // field.
+    bool Keyed(TFieldDefinition *Field) const;
+    // Whether a relationship holds it.
+    bool Related(TFieldDefinition *Field) const;
+    // Whether a check of its table names it.
+    bool Checked(TFieldDefinition *Field) const;
+    // Whether it is keyed, or a check or view of its table names it: the
+    // pages then keep it from going.
     bool Referenced(TFieldDefinition *Field) const;
     // A name as the schema's scripts write it in a text typed by the user.
     QString SQLName(const QString &Name) const;

@@ -47,10 +47,20 @@ void TDomain::SetPropValue(const QString &PropName, const QString &Value)
         TSchemaCollectionItem::SetPropValue(PropName, Value);
 }
 
+namespace {
+
+bool IsPrecision(const QString &PropName)
+{
+    return PropName.compare(QLatin1StringView("Precision"), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
 bool TDomain::PropValueAsStored(const QString &PropName, const TPropInfo *Info) const
 {
-    // "Scale" is worked out for exact numbers only: for any domain here.
-    return (Info || !IsScaleInSize(PropName, ftBCD)) &&
+    // "Scale" and "Precision" are worked out for exact numbers only: for any
+    // domain here.
+    return (Info || (!IsScaleInSize(PropName, ftBCD) && !IsPrecision(PropName))) &&
            TSchemaCollectionItem::PropValueAsStored(PropName, Info);
 }
 
@@ -58,7 +68,13 @@ QString TDomain::GetPropValue(const QString &PropName, const TPropInfo *Info)
 {
     if (!Info && IsScaleInSize(PropName, FDataType))
         return QString::number(FSize);
-    return TSchemaCollectionItem::GetPropValue(PropName, Info);
+    const QString value = TSchemaCollectionItem::GetPropValue(PropName, Info);
+    // An exact number without a precision has one of 0, as a field has: the
+    // engine's own.
+    if (!Info && value.isEmpty() && (FDataType == ftBCD || FDataType == ftFMTBcd) &&
+        IsPrecision(PropName))
+        return QStringLiteral("0");
+    return value;
 }
 
 namespace {

@@ -253,6 +253,25 @@ TEST_F(TSchemaPropsPage, ATargetChangeConvertsTypesAndRunsTheTest)
     EXPECT_EQ(FModule->DocumentEditors()->GetActiveEditor()->GetForm(), test);
 }
 
+// A UUID of PostgreSQL, which Firebird lacks, becomes a column that holds
+// its text.
+TEST_F(TSchemaPropsPage, ATargetChangeGivesAUuidTheLengthOfItsText)
+{
+    ASSERT_TRUE(FModule->SetTargetDB(QStringLiteral("PostgreSQL")));
+    TTableDefinition *table = AddKeyedTable(*Schema(), QStringLiteral("Book"));
+    TFieldDefinition *field = AddField(table, QStringLiteral("Tag"), ftGuid, 0);
+    field->SetSQLFieldType(QStringLiteral("UUID"));
+
+    TfrmSchemaProps *page = Open();
+    ASSERT_TRUE(page);
+    Set(page->SchemaView(), QStringLiteral("TargetDB"),
+        FindEngineProfile(QStringLiteral("Firebird"))->GetDisplayName());
+    Answer = QMessageBox::Yes;
+    Host()->Apply();
+    EXPECT_EQ(field->GetSQLFieldType(), QStringLiteral("CHAR"));
+    EXPECT_EQ(field->GetSize(), 36);
+}
+
 // Switching the target engine takes out the properties of the engine left
 // (the defaults the designer gave a column, a key and a view), which the new
 // one neither writes nor reads back; the new engine's own and the user's
