@@ -70,11 +70,34 @@ QList<TUser> UsersOf(TDatabaseSchema *Source, TDatabaseSchema *Dest)
     return users;
 }
 
+// Whether the item is a view whose select list takes all columns of what it
+// reads (* or name.*): the engine lists the columns there are when it makes
+// the view, and the view keeps those.
+bool SelectsAllColumns(const TSchemaCollectionItem *Item)
+{
+    const auto *view = qobject_cast<const TTableDefinition *>(Item);
+    if (!view || !view->GetIsView())
+        return false;
+    const QString text = view->GetDefinition()->Text();
+    if (!text.contains(u'*'))
+        return false;
+    const QStringList columns = SelectColumnKeys(text);
+    return std::any_of(columns.cbegin(), columns.cend(), [](const QString &Column) {
+        return Column == u'*' || Column.endsWith(QLatin1String(".*"));
+    });
+}
+
 // The old names, case-folded, of the altered tables of the update that gain
-// columns.
+// columns; none while no view of the old schema selects all columns.
 QSet<QString> WidenedTables(TCompareSchema *Node)
 {
     QSet<QString> names;
+    const TTableDefinitions *all = Node->GetSourceSchema()->GetTableDefs();
+    bool selectsAll = false;
+    for (int i = 0; i < all->Count() && !selectsAll; ++i)
+        selectsAll = SelectsAllColumns(all->GetItem(i));
+    if (!selectsAll)
+        return names;
     for (TCompareItem *tableNode : std::as_const(*Node->Items())) {
         const auto *table = qobject_cast<TTableDefinition *>(tableNode->Source());
         if (!table || table->GetIsView() || GetCompareAction(tableNode) != caAlter)
@@ -88,20 +111,6 @@ QSet<QString> WidenedTables(TCompareSchema *Node)
         }
     }
     return names;
-}
-
-// Whether the item is a view whose select list takes all columns of what it
-// reads (* or name.*): the engine lists the columns there are when it makes
-// the view, and the view keeps those.
-bool SelectsAllColumns(const TSchemaCollectionItem *Item)
-{
-    const auto *view = qobject_cast<const TTableDefinition *>(Item);
-    if (!view || !view->GetIsView())
-        return false;
-    const QStringList columns = SelectColumnKeys(view->GetDefinition()->Text());
-    return std::any_of(columns.cbegin(), columns.cend(), [](const QString &Column) {
-        return Column == u'*' || Column.endsWith(QLatin1String(".*"));
-    });
 }
 
 // The child of Parent that compares Source with its new state; one is made
