@@ -11,11 +11,15 @@
 
 #include "rtl/text/sysutils.h"
 #include "schema/model/core/compareitem.h"
+#include "schema/model/core/databaseschema.h"
 #include "schema/model/core/schemaitem.h"
 #include "schema/model/objects/domain.h"
 #include "schema/model/objects/fielddefinition.h"
 #include "schema/model/objects/indexdefinition.h"
 #include "schema/model/objects/relationship.h"
+#include "schema/model/objects/tabledefinition.h"
+
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -99,6 +103,42 @@ bool FollowsDomain(const TSchemaCollectionItem *Item)
 {
     const auto *field = qobject_cast<const TFieldDefinition *>(Item);
     return field && !field->GetDomain().isEmpty();
+}
+
+// Text without the casts of the columns of Item's table whose type is a
+// domain to the domain's own type ("(code)::bigint" where code is of a
+// domain of BIGINT), which PostgreSQL writes where a check's condition reads
+// such a column; the text as it is for an item of no table.
+QString WithoutDomainCasts(const TDBEngineProfile &Profile, const TSchemaCollectionItem *Item,
+                           const QString &Text)
+{
+    const auto *check = qobject_cast<const TTableConstraint *>(Item);
+    const TTableDefinition *table = check ? check->GetTableDef() : nullptr;
+    const TDatabaseSchema *schema = table ? table->GetSchema() : nullptr;
+    if (!schema || !Text.contains(u"::"))
+        return Text;
+    static const QString name = QStringLiteral(R"(("(?:[^"]|"")*"|[\w$]+))");
+    static const QRegularExpression cast(
+        QStringLiteral(R"((?:\(\s*%1\s*\)|%1)\s*::\s*(\w+(?: (?:precision|varying|with(?:out)? )"
+                       R"(time zone))?))")
+            .arg(name),
+        QRegularExpression::CaseInsensitiveOption);
+    QString result;
+    qsizetype copied = 0;
+    for (auto it = cast.globalMatch(Text); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        const QString named = match.captured(1).isEmpty() ? match.captured(2) : match.captured(1);
+        const TFieldDefinition *field = table->GetFieldDefs()->Find(AnsiDequotedStr(named, u'"'));
+        const TDomain *domain = field && !field->GetDomain().isEmpty()
+                                    ? schema->GetDomains()->Find(field->GetDomain())
+                                    : nullptr;
+        if (!domain || !Profile.SameSQLType(match.captured(3), domain->GetSQLFieldType()))
+            continue;
+        result.append(QStringView(Text).sliced(copied, match.capturedStart() - copied));
+        result.append(named);
+        copied = match.capturedEnd();
+    }
+    return copied == 0 ? Text : result.append(QStringView(Text).sliced(copied));
 }
 
 } // namespace
@@ -218,6 +258,11 @@ bool TDBEngineProfile::SamePropValue(const TSchemaCollectionItem *ItemA, const Q
                                      const QString &PropName) const
 {
     if (IsSQLTextProp(PropName) && SameSQLTextAsHeld(PropName, A, B))
+        return true;
+    if (PropName.compare(QLatin1String("Check"), Qt::CaseInsensitive) == 0 &&
+        (A.contains(u"::") || B.contains(u"::")) &&
+        SameSQLTextAsHeld(PropName, WithoutDomainCasts(*this, ItemA, A),
+                          WithoutDomainCasts(*this, ItemB, B)))
         return true;
     if (IsNameProp(PropName))
         return SameNames(ItemA, A, ItemB, B);

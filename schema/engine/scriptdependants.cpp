@@ -3,7 +3,8 @@
 // view, a procedure called by another, a function that a column default or a
 // check calls) cannot stay while that one goes: it is dropped before it and
 // made again after it; so is a view that reads a column of a domain the
-// update makes anew. A changed object that others name is changed in place
+// update makes anew, and a view that selects all columns of a table that
+// gains columns. A changed object that others name is changed in place
 // where the profile can do so.
 #include "schema/engine/scriptgenerator.h"
 
@@ -11,6 +12,7 @@
 #include "schema/engine/scriptnames.h"
 #include "schema/model/core/compareitem.h"
 #include "schema/model/core/databaseschema.h"
+#include "schema/model/core/routinetext.h"
 #include "schema/model/objects/customobject.h"
 #include "schema/model/objects/domain.h"
 #include "schema/model/objects/fielddefinition.h"
@@ -22,6 +24,7 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -65,6 +68,49 @@ QList<TUser> UsersOf(TDatabaseSchema *Source, TDatabaseSchema *Dest)
     for (int i = 0; i < objects->Count(); ++i)
         add(objects->GetItem(i), Dest->GetCustomObjects());
     return users;
+}
+
+// Whether the item is a view whose select list takes all columns of what it
+// reads (* or name.*): the engine lists the columns there are when it makes
+// the view, and the view keeps those.
+bool SelectsAllColumns(const TSchemaCollectionItem *Item)
+{
+    const auto *view = qobject_cast<const TTableDefinition *>(Item);
+    if (!view || !view->GetIsView())
+        return false;
+    const QString text = view->GetDefinition()->Text();
+    if (!text.contains(u'*'))
+        return false;
+    const QStringList columns = SelectColumnKeys(text);
+    return std::any_of(columns.cbegin(), columns.cend(), [](const QString &Column) {
+        return Column == u'*' || Column.endsWith(QLatin1String(".*"));
+    });
+}
+
+// The old names, case-folded, of the altered tables of the update that gain
+// columns; none while no view of the old schema selects all columns.
+QSet<QString> WidenedTables(TCompareSchema *Node)
+{
+    QSet<QString> names;
+    const TTableDefinitions *all = Node->GetSourceSchema()->GetTableDefs();
+    bool selectsAll = false;
+    for (int i = 0; i < all->Count() && !selectsAll; ++i)
+        selectsAll = SelectsAllColumns(all->GetItem(i));
+    if (!selectsAll)
+        return names;
+    for (TCompareItem *tableNode : std::as_const(*Node->Items())) {
+        const auto *table = qobject_cast<TTableDefinition *>(tableNode->Source());
+        if (!table || table->GetIsView() || GetCompareAction(tableNode) != caAlter)
+            continue;
+        for (int i = 0; i < tableNode->ItemCount(); ++i) {
+            const TCompareItem *child = tableNode->Items()->at(i);
+            if (!child->Source() && qobject_cast<TFieldDefinition *>(child->Dest())) {
+                names.insert(FoldedName(table->GetName()));
+                break;
+            }
+        }
+    }
+    return names;
 }
 
 // The child of Parent that compares Source with its new state; one is made
@@ -392,7 +438,10 @@ void TScriptGenerator::FindDependants(TCompareSchema *Node)
     FindRenamedKeys(Node);
     FindComputedUsers(Node);
     FindNumberedColumns(Node);
-    if (remade.isEmpty() && changed.isEmpty())
+    // A view that takes all columns of a table that gains some is made anew
+    // to take the new ones too.
+    const QSet<QString> widened = WidenedTables(Node);
+    if (remade.isEmpty() && changed.isEmpty() && widened.isEmpty())
         return;
 
     // The views and routines that name one made anew are made anew with it,
@@ -439,10 +488,12 @@ void TScriptGenerator::FindDependants(TCompareSchema *Node)
         unhookedBy.insert(FoldedName(routine->GetName()));
         gone.insert(FoldedName(routine->GetName()));
     }
-    for (bool grew = !gone.isEmpty(); grew;) {
+    for (bool grew = !gone.isEmpty() || !widened.isEmpty(); grew;) {
         grew = false;
         for (const TUser &user : users) {
-            if (FDependants.contains(user.Item) || !user.Uses.intersects(gone))
+            if (FDependants.contains(user.Item) ||
+                !(user.Uses.intersects(gone) ||
+                  (user.Uses.intersects(widened) && SelectsAllColumns(user.Item))))
                 continue;
             if (TCompareItem *child = ChildFor(Node, user.Item, user.Dests, byName)) {
                 FDependants.insert(user.Item);

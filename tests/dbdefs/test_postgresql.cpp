@@ -314,6 +314,31 @@ TEST_F(PostgreSQLProfile, ChangedFunctionIsReplacedInPlaceWhileItsSignatureStays
     }
 }
 
+// PostgreSQL lists the columns of a view of * when it makes the view: a
+// table that gains columns makes such views anew, and those views only.
+TEST_F(PostgreSQLProfile, ATableThatGainsColumnsRemakesTheViewsOfAllItsColumns)
+{
+    TDatabaseSchema old;
+    AddTable(old, QStringLiteral("notes"), {QStringLiteral("id")});
+    const QStringList views = {QStringLiteral("CREATE VIEW all_notes AS SELECT * FROM notes"),
+                               QStringLiteral("CREATE VIEW some_notes AS SELECT n.* FROM notes n"),
+                               QStringLiteral("CREATE VIEW note_ids AS SELECT id FROM notes")};
+    for (const QString &text : views)
+        AddView(old, text.section(u' ', 2, 2), text);
+    TDatabaseSchema New;
+    New.Assign(&old);
+    AddField(Table(New, QStringLiteral("notes")), QStringLiteral("remark"));
+    const QString update = Profile->GetUpdateSchemaSQL(&old, &New, false);
+    for (const QString &text : views.mid(0, 2)) {
+        EXPECT_TRUE(update.contains(QStringLiteral("DROP VIEW ") + text.section(u' ', 2, 2)))
+            << update.toStdString();
+        EXPECT_TRUE(update.contains(text)) << update.toStdString();
+    }
+    EXPECT_FALSE(update.contains(QStringLiteral("note_ids"))) << update.toStdString();
+    EXPECT_TRUE(update.contains(QStringLiteral("ALTER TABLE notes ADD remark")))
+        << update.toStdString();
+}
+
 TEST_F(PostgreSQLProfile, StartingDefinitionsOfNewObjects)
 {
     std::unique_ptr<TDatabaseSchema> schema = Reference(false);

@@ -4,6 +4,7 @@
 #include "diagram/shapes/sqlfieldtypes.h"
 #include "rtl/objects/stringlist.h"
 #include "schema/checks/schematest.h"
+#include "schema/ddl/ddlparser.h"
 #include "schema/engine/engineprofile.h"
 #include "schema/engine/engineprofileregistry.h"
 #include "schema/model/core/databaseschema.h"
@@ -11,6 +12,8 @@
 #include "ui/props/propslist.h"
 
 #include <QRegularExpression>
+
+#include <algorithm>
 
 namespace {
 
@@ -310,6 +313,20 @@ void TRandomSchema::AddTrigger(TTableDefinition *Table)
         QString(trigger->GetDefinition())
             .replace(QRegularExpression(QStringLiteral("\\b%1\\b").arg(trigger->GetName())), name));
     trigger->SetName(name);
+    // Where the template names the events, the user types the timing and
+    // the events in any order over them, and the page reads the text back.
+    static const QRegularExpression events(
+        QStringLiteral("\\bAFTER INSERT OR UPDATE OR DELETE\\b"));
+    if (trigger->GetDefinition().contains(events) && Chance(70)) {
+        QStringList chosen = {QStringLiteral("INSERT"), QStringLiteral("UPDATE"),
+                              QStringLiteral("DELETE")};
+        std::shuffle(chosen.begin(), chosen.end(), FRandom);
+        chosen = chosen.mid(0, 1 + Pick(3));
+        const QString timing = Chance(50) ? QStringLiteral("BEFORE ") : QStringLiteral("AFTER ");
+        ParseObjectDefinition(trigger,
+                              QString(trigger->GetDefinition())
+                                  .replace(events, timing + chosen.join(QStringLiteral(" OR "))));
+    }
     // Engines without a template get the statement a user writes.
     if (trigger->GetDefinition().trimmed().isEmpty())
         trigger->SetDefinition(QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2\r\nBEGIN\r\n"

@@ -6,6 +6,8 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <algorithm>
+
 namespace {
 
 // A name of a key without its quotes.
@@ -67,6 +69,42 @@ QString WithTriggerDefaults(const QString &Key)
         match.captured(4).isEmpty() ? QStringLiteral("0") : match.captured(4);
     return match.captured(1) + state + u' ' + match.captured(3) + QStringLiteral(" POSITION ") +
            position + u' ' + match.captured(5);
+}
+
+// A trigger of the form CREATE TRIGGER name timing event OR event ... ON
+// table with its events in one order (INSERT, DELETE, UPDATE [OF columns],
+// TRUNCATE, as the engine writes them back): the order a script lists them
+// in makes no other trigger.
+QString WithEventsInOneOrder(const QString &Key)
+{
+    static const QString name = QStringLiteral(R"((?:"(?:[^"]|"")*"|[\w$]+))");
+    static const QString event =
+        QStringLiteral(R"((?:INSERT|DELETE|UPDATE(?: OF ?%1(?: ?, ?%1)*)?|TRUNCATE))").arg(name);
+    static const QRegularExpression trigger(
+        QStringLiteral(R"(^CREATE (?:OR REPLACE )?(?:CONSTRAINT )?TRIGGER ?%1 ?)"
+                       R"((?:BEFORE|AFTER|INSTEAD OF) ?(%2(?: ?OR %2)+ ?)ON\b)")
+            .arg(name, event));
+    static const QRegularExpression events(QStringLiteral(R"((?:^| ?OR )(%1))").arg(event));
+    const QRegularExpressionMatch match = trigger.match(Key);
+    if (!match.hasMatch())
+        return Key;
+    QStringList listed;
+    for (auto it = events.globalMatch(match.captured(1).trimmed()); it.hasNext();)
+        listed.append(it.next().captured(1));
+    static const QStringList order = {QStringLiteral("INSERT"), QStringLiteral("DELETE"),
+                                      QStringLiteral("UPDATE"), QStringLiteral("TRUNCATE")};
+    const auto rank = [](const QString &Event) {
+        return std::find_if(order.cbegin(), order.cend(),
+                            [&Event](const QString &Word) { return Event.startsWith(Word); }) -
+               order.cbegin();
+    };
+    std::stable_sort(listed.begin(), listed.end(),
+                     [&rank](const QString &A, const QString &B) { return rank(A) < rank(B); });
+    // A quoted column's name ends the list without a blank before ON.
+    QString ordered = listed.join(QStringLiteral(" OR "));
+    if (!ordered.endsWith(u'"'))
+        ordered += u' ';
+    return QString(Key).replace(match.capturedStart(1), match.capturedLength(1), ordered);
 }
 
 // The statement without the terminator that may end it, and a view's
@@ -143,6 +181,6 @@ QString DefinitionKey(const QString &Text)
     qsizetype rest = -1;
     if (QString routine = LeadingRoutineKey(Text, rest); !routine.isEmpty())
         return rest < 0 ? routine : routine + u';' + DefinitionKey(Text.sliced(rest));
-    return WithTriggerDefaults(
-        WithoutOwnTableQualifier(WithoutOwnColumnList(WithoutTerminator(SQLTextKey(Text)))));
+    return WithEventsInOneOrder(WithTriggerDefaults(
+        WithoutOwnTableQualifier(WithoutOwnColumnList(WithoutTerminator(SQLTextKey(Text))))));
 }

@@ -15,6 +15,8 @@
 //   AS S" is "CREATE VIEW V AS SELECT A, A + B AS S");
 // - a trigger of the form CREATE TRIGGER name FOR table has ACTIVE and
 //   POSITION 0 when it leaves them out;
+// - a trigger's events (timing event OR event ... ON table) are in one order,
+//   the engine's: INSERT, DELETE, UPDATE [OF columns], TRUNCATE;
 // - the terminator that ends the statement and the OR REPLACE of a view are
 //   left out;
 // - a view that reads one table and holds no other query has its columns

@@ -231,6 +231,38 @@ TEST_F(PostgreSQLPropertyScripts, AFieldOfADomainHasTheDomainsType)
                                         QStringLiteral("REAL"), QStringLiteral("SQLFieldType")));
 }
 
+// PostgreSQL writes a check that reads a column of a domain with the
+// column cast to the domain's type: that cast is no difference, a cast to
+// another type is.
+TEST_F(PostgreSQLPropertyScripts, ACheckReadsAColumnOfADomainWithoutTheCastTheServerWrites)
+{
+    AddDomain(FOld, QStringLiteral("d"), ftLargeint)->SetSQLFieldType(QStringLiteral("BIGINT"));
+    TTableDefinition *table = Table(FOld, QStringLiteral("T"));
+    TFieldDefinition *code = AddField(table, QStringLiteral("code"), ftLargeint);
+    code->SetSQLFieldType(QStringLiteral("BIGINT"));
+    code->SetDomain(QStringLiteral("d"));
+    AddCheck(table, QStringLiteral("positive"), QStringLiteral("code >= 0 AND \"C\" > 0"));
+    const struct
+    {
+        const char *Server;
+        bool Same;
+    } cases[] = {
+        {"(((code)::bigint >= 0) AND (\"C\" > 0))", true},
+        {"((code::bigint >= 0) AND (\"C\" > 0))", true},
+        {"(((code)::text >= '0'::text) AND (\"C\" > 0))", false},
+        {"(((code)::bigint >= 0) AND ((\"C\")::bigint > 0))", false},
+    };
+    for (const auto &c : cases) {
+        FNew.Assign(&FOld);
+        Table(FNew, QStringLiteral("T"))
+            ->GetConstraints()
+            ->GetItem(0)
+            ->SetCheck(QString::fromUtf8(c.Server));
+        const QString update = Update();
+        EXPECT_EQ(update.isEmpty(), c.Same) << c.Server << update.toStdString();
+    }
+}
+
 } // namespace
 
 // SQL texts compare with each quoted name that the engine holds as the same

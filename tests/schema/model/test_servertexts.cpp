@@ -268,4 +268,40 @@ TEST(ServerTexts, ATriggerThatMakesItsFunctionAndAQuotedViewsColumns)
             Text(pairs[0].Server).replace(QStringLiteral("BEFORE"), QStringLiteral("AFTER"))));
 }
 
+// pg_get_triggerdef lists a trigger's events in an order of its own: the
+// order a script gives them in is no difference, other events are.
+TEST(ServerTexts, ATriggersEventsInAnyOrder)
+{
+    const TTextPair same[] = {
+        {"CREATE FUNCTION \"T_trigger\"() RETURNS trigger LANGUAGE plpgsql AS $$\nBEGIN\n  "
+         "RETURN NEW;\nEND;\n$$;\nCREATE TRIGGER \"T_trigger\"\n"
+         "AFTER INSERT OR UPDATE OR DELETE ON \"T\"\nFOR EACH ROW EXECUTE FUNCTION \"T_trigger\"()",
+         "CREATE OR REPLACE FUNCTION \"T_trigger\"()\n RETURNS trigger\n LANGUAGE plpgsql\nAS "
+         "$function$\nBEGIN\n  RETURN NEW;\nEND;\n$function$;\nCREATE TRIGGER \"T_trigger\" AFTER "
+         "INSERT OR DELETE OR UPDATE ON \"T\" FOR EACH ROW EXECUTE FUNCTION \"T_trigger\"()"},
+        {"CREATE TRIGGER g BEFORE UPDATE OR DELETE ON t FOR EACH ROW EXECUTE FUNCTION f();",
+         "CREATE TRIGGER g BEFORE DELETE OR UPDATE ON t FOR EACH ROW EXECUTE FUNCTION f()"},
+        {"CREATE TRIGGER g AFTER UPDATE OF \"A\", b OR TRUNCATE OR INSERT ON t\n"
+         "EXECUTE FUNCTION f()",
+         "CREATE TRIGGER g AFTER INSERT OR UPDATE OF \"A\", b OR TRUNCATE ON t\n"
+         "EXECUTE FUNCTION f()"},
+        {"CREATE TRIGGER g AFTER UPDATE OF b, \"A\" OR INSERT ON t EXECUTE FUNCTION f()",
+         "CREATE TRIGGER g AFTER INSERT OR UPDATE OF b, \"A\" ON t EXECUTE FUNCTION f()"},
+    };
+    for (const TTextPair &pair : same)
+        EXPECT_EQ(DefinitionKey(Text(pair.Script)), DefinitionKey(Text(pair.Server)))
+            << pair.Script;
+    const TTextPair apart[] = {
+        {"CREATE TRIGGER g AFTER INSERT OR UPDATE ON t FOR EACH ROW EXECUTE FUNCTION f()",
+         "CREATE TRIGGER g AFTER INSERT OR DELETE ON t FOR EACH ROW EXECUTE FUNCTION f()"},
+        {"CREATE TRIGGER g AFTER UPDATE OF a OR INSERT ON t FOR EACH ROW EXECUTE FUNCTION f()",
+         "CREATE TRIGGER g AFTER INSERT OR UPDATE OF b ON t FOR EACH ROW EXECUTE FUNCTION f()"},
+        {"CREATE TRIGGER g AFTER UPDATE OR INSERT ON t FOR EACH ROW EXECUTE FUNCTION f()",
+         "CREATE TRIGGER g BEFORE INSERT OR UPDATE ON t FOR EACH ROW EXECUTE FUNCTION f()"},
+    };
+    for (const TTextPair &pair : apart)
+        EXPECT_NE(DefinitionKey(Text(pair.Script)), DefinitionKey(Text(pair.Server)))
+            << pair.Script;
+}
+
 } // namespace
