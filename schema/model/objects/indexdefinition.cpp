@@ -206,6 +206,14 @@ void TIndexDefinition::SetDescFields(const QString &Value)
     MarkFields(Value, &TIndexField::SetDescending);
 }
 
+bool TIndexDefinition::GetFieldsDescending() const
+{
+    for (int i = 0; i < FIndexFields->Count(); ++i)
+        if (!FIndexFields->GetItem(i)->GetDescending())
+            return false;
+    return FIndexFields->Count() > 0;
+}
+
 QString TIndexDefinition::GetFields() const
 {
     return FieldList(nullptr);
@@ -391,6 +399,11 @@ bool IsKeyFields(const QString &PropName)
     return AnsiSameText(PropName, QStringLiteral("KeyFields"));
 }
 
+bool IsFieldsDescending(const QString &PropName)
+{
+    return AnsiSameText(PropName, QStringLiteral("FieldsDescending"));
+}
+
 } // namespace
 
 QString TIndexDefinition::GetPropValue(const QString &PropName, const TPropInfo *Info)
@@ -400,12 +413,17 @@ QString TIndexDefinition::GetPropValue(const QString &PropName, const TPropInfo 
     // The columns as a key's list, which scripts write quoted and separated.
     if (!Info && IsKeyFields(PropName))
         return GetFields();
+    // Whether the index sorts descending as a whole, as engines that keep
+    // one direction per index write it.
+    if (!Info && IsFieldsDescending(PropName))
+        return BoolText(GetFieldsDescending());
     return TTableCollectionItem::GetPropValue(PropName, Info);
 }
 
 bool TIndexDefinition::PropValueAsStored(const QString &PropName, const TPropInfo *Info) const
 {
-    return (Info || (!IsIndexPropStr(PropName) && !IsKeyFields(PropName))) &&
+    return (Info || (!IsIndexPropStr(PropName) && !IsKeyFields(PropName) &&
+                     !IsFieldsDescending(PropName))) &&
            TTableCollectionItem::PropValueAsStored(PropName, Info);
 }
 

@@ -125,6 +125,9 @@ public:
     void SetDescFields(const QString &Value);
     QString GetFields() const;
     void SetFields(const QString &Value);
+    // True when the index has fields and every one sorts descending (also
+    // the pseudo-property "FieldsDescending").
+    bool GetFieldsDescending() const;
     QString GetFieldProps() const;
     void SetFieldProps(const QString &) {}
     QString GetDisplayFields() const;
