@@ -25,6 +25,12 @@ QString BoolText(bool Value)
     return Value ? QStringLiteral("True") : QStringLiteral("False");
 }
 
+// The pseudo-property of an index sorted one way as a whole.
+bool IsFieldsDescending(const QString &PropName)
+{
+    return AnsiSameText(PropName, QStringLiteral("FieldsDescending"));
+}
+
 } // namespace
 
 QStringList SplitFieldList(const QString &List)
@@ -382,6 +388,10 @@ void TIndexDefinition::SetPropValue(const QString &PropName, const QString &Valu
             FIndexFields->Clear();
     } else if (AnsiSameText(PropName, QStringLiteral("SetFieldsDefinition"))) {
         SetFieldsDefinition(Value);
+    } else if (IsFieldsDescending(PropName)) {
+        // A script that sorts the whole index one way.
+        for (int i = 0; i < FIndexFields->Count(); ++i)
+            FIndexFields->GetItem(i)->SetDescending(AnsiSameText(Value, QStringLiteral("True")));
     } else {
         TTableCollectionItem::SetPropValue(PropName, Value);
     }
@@ -397,11 +407,6 @@ bool IsIndexPropStr(const QString &PropName)
 bool IsKeyFields(const QString &PropName)
 {
     return AnsiSameText(PropName, QStringLiteral("KeyFields"));
-}
-
-bool IsFieldsDescending(const QString &PropName)
-{
-    return AnsiSameText(PropName, QStringLiteral("FieldsDescending"));
 }
 
 } // namespace
