@@ -262,6 +262,8 @@ void TDBEngineProfile::ReadSettings()
     FTriggersFollowRenamedTables = yes("TriggersFollowRenamedTables");
     FIdentityOfDomains = !SameText(value("IdentityOfDomains"), QStringLiteral("no"));
     FIdentityInCompoundKeys = !SameText(value("IdentityInCompoundKeys"), QStringLiteral("no"));
+    FIndexFieldDirections = !SameText(value("IndexFieldDirections"), QStringLiteral("no"));
+    FIdentityDefaults = !SameText(value("IdentityDefaults"), QStringLiteral("no"));
     FArrayTypes = yes("ArrayTypes");
     FRoutinesOverload = yes("RoutineOverloads");
     FNamesCaseSensitive = yes("NamesCaseSensitive");

@@ -158,6 +158,12 @@ public:
     // Whether an identity column may be one of several columns of a primary
     // key (SQLite's AUTOINCREMENT may not: "IdentityInCompoundKeys=no").
     bool IdentityInCompoundKeys() const { return FIdentityInCompoundKeys; }
+    // Whether each field of an index sorts in a direction of its own
+    // (Firebird sorts a whole index one way: "IndexFieldDirections=no").
+    bool IndexFieldDirections() const { return FIndexFieldDirections; }
+    // Whether an identity column may have a default as well (Firebird's may
+    // not: "IdentityDefaults=no"); where not, one typed for it reads as none.
+    bool IdentityDefaults() const { return FIdentityDefaults; }
     // Whether a column may be an array of a type ("VARCHAR[]"), which the type
     // lookups read as its element type, with that type's size ("ArrayTypes=yes").
     bool ArrayTypes() const { return FArrayTypes; }
@@ -438,6 +444,8 @@ private:
     bool FIdentityOfDomains = true;
     bool FArrayTypes = false;
     bool FIdentityInCompoundKeys = true;
+    bool FIndexFieldDirections = true;
+    bool FIdentityDefaults = true;
     bool FRoutinesOverload = false;
     bool FNamesCaseSensitive = false;
     TIdentifierCase FIdentifierCase = TIdentifierCase::None;

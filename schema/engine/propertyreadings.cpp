@@ -141,6 +141,14 @@ QString WithoutDomainCasts(const TDBEngineProfile &Profile, const TSchemaCollect
     return copied == 0 ? Text : result.append(QStringView(Text).sliced(copied));
 }
 
+// Whether Value, a default of Item, is none to an engine that takes no
+// default on an identity column.
+bool NoDefaultHeld(const TSchemaCollectionItem *Item, const QString &Value)
+{
+    const auto *field = qobject_cast<const TFieldDefinition *>(Item);
+    return Value.trimmed().isEmpty() || (field && field->GetIdentity());
+}
+
 } // namespace
 
 void TDBEngineProfile::ReadPropReadings()
@@ -268,6 +276,12 @@ bool TDBEngineProfile::SamePropValue(const TSchemaCollectionItem *ItemA, const Q
         return SameNames(ItemA, A, ItemB, B);
     if (IsCharacterSetProp(PropName))
         return SameCharacterSetValue(ItemA, A, ItemB, B, PropName);
+    // The scripts write no default of an identity column, nor does the
+    // catalog give one, where the engine refuses both.
+    if (!FIdentityDefaults &&
+        PropName.compare(QLatin1String("DefaultExpression"), Qt::CaseInsensitive) == 0 &&
+        NoDefaultHeld(ItemA, A) && NoDefaultHeld(ItemB, B))
+        return true;
     if (IsTypedItem(ItemA) && IsTypedItem(ItemB)) {
         // Reading a type changes nothing; only the readers are not const.
         auto *a = const_cast<TSchemaCollectionItem *>(ItemA);

@@ -115,6 +115,15 @@ protected:
         ClickCell(View, 1, row);
         ReplaceText(Value);
     }
+    // Ticks a True/False property as the user does: a click on its box.
+    static void TickProperty(TDovObjectView *View, const QString &Name)
+    {
+        const int row = ShownRow(View, Name);
+        ASSERT_GE(row, 0) << Name.toStdString() << " is not shown";
+        View->ScrollToCell(1, row);
+        QTest::mouseClick(View->viewport(), Qt::LeftButton, {},
+                          View->GetCellRect(1, row, true).topLeft() + QPoint(8, 8));
+    }
     // Answers the next modal window that opens; an answer still waiting ends
     // with the test.
     void AnswerModal(std::function<void(QWidget *)> Answer)

@@ -308,6 +308,40 @@ TEST_F(CatalogImport, FirebirdNumericsCharsAndEngineNamedConstraints)
     EXPECT_TRUE(Created.contains(QStringLiteral("NUMERIC(10,0)"))) << Created.toStdString();
 }
 
+// Firebird sorts a whole index one way: a descending index comes back as
+// all its fields descending, as the index dialog makes it, and one over an
+// expression by its option, from the catalog and from a script alike; the
+// create script makes each again as it was.
+TEST_F(CatalogImport, FirebirdDescendingIndexesReadAsTheirFieldsSort)
+{
+    const QString script =
+        QStringLiteral("create table t (a integer, b integer);\n"
+                       "create descending index ix_ab on t (a, b);\n"
+                       "create asc index ix_b on t (b);\n"
+                       "create descending index ix_sum on t computed by (a + b);\n");
+    RoundTrip(QStringLiteral("Firebird"), script,
+              QStringLiteral("SELECT TRIM(RDB$INDEX_NAME), RDB$INDEX_TYPE FROM RDB$INDICES "
+                             "WHERE RDB$SYSTEM_FLAG = 0 ORDER BY 1"));
+    TDatabaseSchema parsed;
+    Parse(QStringLiteral("Firebird"), script, parsed);
+    EXPECT_EQ(Errors, QStringList());
+    for (TDatabaseSchema *schema : {&Imported, &parsed}) {
+        const TIndexDefinitions *indexes = schema->FindTable(QStringLiteral("T"))->GetIndexDefs();
+        const struct
+        {
+            const char *Name;
+            const char *DescFields;
+            bool Descending;
+        } cases[] = {{"IX_AB", "A;B", false}, {"IX_B", "", false}, {"IX_SUM", "", true}};
+        for (const auto &c : cases) {
+            const TIndexDefinition *index = indexes->Find(QString::fromLatin1(c.Name));
+            ASSERT_NE(index, nullptr) << c.Name;
+            EXPECT_EQ(index->GetDescFields(), QString::fromLatin1(c.DescFields)) << c.Name;
+            EXPECT_EQ(index->GetDescending(), c.Descending) << c.Name;
+        }
+    }
+}
+
 TEST_F(CatalogImport, FirebirdExceptionsAreImportedAndCreatedBeforeTheirUsers)
 {
     RoundTrip(QStringLiteral("Firebird"),

@@ -384,7 +384,8 @@ COMMIT;
     TIndexDefinition *created =
         Index(QStringLiteral("Orders"), QStringLiteral("IX_ORDERS_CREATED"));
     ASSERT_TRUE(created);
-    EXPECT_TRUE(created->GetDescending());
+    // Firebird sorts the whole index one way: each of its fields descends.
+    EXPECT_EQ(created->GetDescFields(), QStringLiteral("CREATED"));
 
     ASSERT_EQ(Table(QStringLiteral("Orders"))->GetTriggers()->Count(), 1);
     TTriggerDefinition *trigger = Table(QStringLiteral("Orders"))->GetTriggers()->GetItem(0);

@@ -1036,6 +1036,21 @@ std::vector<TUpdateCase> ChangeCases()
                                   {QStringLiteral("INDEX IX_CUSTOMERS_NAME CUSTOMERS (NAME,CITY)")},
                                   QStringLiteral("DROP INDEX \"IX_CUSTOMERS_NAME\"\r\n^\r\n"), {}));
 
+    // An index whose fields all sort descending, as the index dialog marks
+    // them, is a descending index: Firebird sorts a whole index one way.
+    cases.push_back(CatalogChange(
+        QStringLiteral("IndexFieldsSortDescending"), {},
+        [](TDatabaseSchema &Schema) {
+            Table(Schema, QStringLiteral("CUSTOMERS"))
+                ->GetIndexDefs()
+                ->Find(QStringLiteral("IX_CUSTOMERS_NAME"))
+                ->SetDescFields(QStringLiteral("NAME"));
+        },
+        {QStringLiteral("INDEX IX_CUSTOMERS_NAME CUSTOMERS (NAME)")},
+        {QStringLiteral("INDEX IX_CUSTOMERS_NAME CUSTOMERS (NAME) DESCENDING")},
+        QStringLiteral("CREATE DESCENDING INDEX \"IX_CUSTOMERS_NAME\" ON \"CUSTOMERS\" (\"NAME\")"),
+        {}));
+
     cases.push_back(CatalogChange(
         QStringLiteral("ChangeCheck"), {},
         [](TDatabaseSchema &Schema) {

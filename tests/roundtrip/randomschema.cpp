@@ -264,8 +264,14 @@ void TRandomSchema::AddIndex(TTableDefinition *Table)
         if (Indexable(fields->GetItem(second)))
             index->GetIndexFields()->Add()->SetName(fields->GetItem(second)->GetName());
     }
-    if (Chance(25))
-        index->GetIndexFields()->GetItem(0)->SetDescending(true);
+    // The dialog takes one direction for all fields where the engine sorts
+    // a whole index one way.
+    if (Chance(25)) {
+        const bool all = !GetEngineProfile(Engine())->IndexFieldDirections();
+        TIndexFields *indexFields = index->GetIndexFields();
+        for (int i = 0; i < (all ? indexFields->Count() : 1); ++i)
+            indexFields->GetItem(i)->SetDescending(true);
+    }
     index->SetUnique(Chance(30));
 }
 

@@ -32,6 +32,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QSet>
 #include <QSplitter>
 #include <QVBoxLayout>
 
@@ -42,6 +43,7 @@ const QString SUniqueConstraint = QStringLiteral("UniqueConstraint");
 const QString SIsExpression = QStringLiteral("IsExpression");
 const QString SIndexExpression = QStringLiteral("IndexExpression");
 const QString SDisplayFields = QStringLiteral("DisplayFields");
+const QString SDescending = QStringLiteral("Descending");
 
 // The child buffer of the index's fields (made when missing).
 TANodeCollection *IndexFieldBuffer(TANodeCollectionItem *Index)
@@ -322,6 +324,19 @@ bool TfrmIndex::IsModified() const
            GetEditorModified(FExpression);
 }
 
+void TfrmIndex::CheckDirections() const
+{
+    const TDatabaseSchema *schema = FTable ? FTable->GetSchema() : nullptr;
+    const TEngineProfilePtr profile = schema ? FindEngineProfile(schema->GetTargetDB()) : nullptr;
+    if (FExpressionMode || !profile || profile->IndexFieldDirections())
+        return;
+    QSet<bool> directions;
+    for (int i = 0; i < FBuffer->Count(); ++i)
+        directions.insert(IsTrueText(FBuffer->GetItem(i)->GetNode().GetValue(SDescending)));
+    if (directions.size() > 1)
+        throw Exception(SIndexOneDirection.arg(profile->GetDisplayName()));
+}
+
 void TfrmIndex::Store()
 {
     FGrid->ApplyEdit();
@@ -334,6 +349,7 @@ void TfrmIndex::Store()
         if (const QString name = FBuffer->GetItem(i)->GetNode().GetValue(SPropName).trimmed();
             !FTable->GetFieldDefs()->Find(name))
             throw Exception(SIndexFieldNotInTable.arg(name, FTable->GetName()));
+    CheckDirections();
     TANode &node = FIndexItem->GetNode();
     const bool primary = FPrimaryKey->isChecked();
     node.SetValue(SPropName, FName->text());

@@ -26,6 +26,8 @@ inline const QString SIndexNeedsField =
     QStringLiteral("Index must have at least one field defined");
 inline const QString SIndexFieldNotInTable =
     QStringLiteral("Field \"%1\" does not exist in table \"%2\"");
+inline const QString SIndexOneDirection =
+    QStringLiteral("%1 sorts an index in one direction: mark all its fields Descending, or none.");
 
 class ORVANE_APP_PAGES_EXPORT TfrmIndex : public QDialog
 {
@@ -74,6 +76,9 @@ private:
     // The name from the templates, when Auto is checked.
     void UpdateAutoName();
     QString FieldText() const;
+    // Raises when the fields mix directions on an engine that sorts a whole
+    // index one way.
+    void CheckDirections() const;
     void SetModified() { FModified = true; }
 
     QLineEdit *FName;

@@ -25,6 +25,12 @@ QString BoolText(bool Value)
     return Value ? QStringLiteral("True") : QStringLiteral("False");
 }
 
+// The pseudo-property of an index sorted one way as a whole.
+bool IsFieldsDescending(const QString &PropName)
+{
+    return AnsiSameText(PropName, QStringLiteral("FieldsDescending"));
+}
+
 } // namespace
 
 QStringList SplitFieldList(const QString &List)
@@ -206,6 +212,14 @@ void TIndexDefinition::SetDescFields(const QString &Value)
     MarkFields(Value, &TIndexField::SetDescending);
 }
 
+bool TIndexDefinition::GetFieldsDescending() const
+{
+    for (int i = 0; i < FIndexFields->Count(); ++i)
+        if (!FIndexFields->GetItem(i)->GetDescending())
+            return false;
+    return FIndexFields->Count() > 0;
+}
+
 QString TIndexDefinition::GetFields() const
 {
     return FieldList(nullptr);
@@ -374,6 +388,10 @@ void TIndexDefinition::SetPropValue(const QString &PropName, const QString &Valu
             FIndexFields->Clear();
     } else if (AnsiSameText(PropName, QStringLiteral("SetFieldsDefinition"))) {
         SetFieldsDefinition(Value);
+    } else if (IsFieldsDescending(PropName)) {
+        // A script that sorts the whole index one way.
+        for (int i = 0; i < FIndexFields->Count(); ++i)
+            FIndexFields->GetItem(i)->SetDescending(AnsiSameText(Value, QStringLiteral("True")));
     } else {
         TTableCollectionItem::SetPropValue(PropName, Value);
     }
@@ -400,12 +418,17 @@ QString TIndexDefinition::GetPropValue(const QString &PropName, const TPropInfo 
     // The columns as a key's list, which scripts write quoted and separated.
     if (!Info && IsKeyFields(PropName))
         return GetFields();
+    // Whether the index sorts descending as a whole, as engines that keep
+    // one direction per index write it.
+    if (!Info && IsFieldsDescending(PropName))
+        return BoolText(GetFieldsDescending());
     return TTableCollectionItem::GetPropValue(PropName, Info);
 }
 
 bool TIndexDefinition::PropValueAsStored(const QString &PropName, const TPropInfo *Info) const
 {
-    return (Info || (!IsIndexPropStr(PropName) && !IsKeyFields(PropName))) &&
+    return (Info || (!IsIndexPropStr(PropName) && !IsKeyFields(PropName) &&
+                     !IsFieldsDescending(PropName))) &&
            TTableCollectionItem::PropValueAsStored(PropName, Info);
 }
 

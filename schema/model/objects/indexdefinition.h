@@ -125,6 +125,10 @@ public:
     void SetDescFields(const QString &Value);
     QString GetFields() const;
     void SetFields(const QString &Value);
+    // True when the index has fields and every one sorts descending (also
+    // the pseudo-property "FieldsDescending", whose writing sets or clears
+    // Descending on every field).
+    bool GetFieldsDescending() const;
     QString GetFieldProps() const;
     void SetFieldProps(const QString &) {}
     QString GetDisplayFields() const;

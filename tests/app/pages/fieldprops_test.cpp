@@ -97,15 +97,7 @@ protected:
         TypeProperty(Fields()->ObjectView(), Name, Value);
     }
     // Clicks the check box of a True/False property.
-    void TickProp(const QString &Name)
-    {
-        TDovObjectView *view = Fields()->ObjectView();
-        const int row = PropRow(Name);
-        ASSERT_GE(row, 0) << Name.toStdString() << " is not shown";
-        view->ScrollToCell(1, row);
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
-                          view->GetCellRect(1, row, true).topLeft() + QPoint(8, 8));
-    }
+    void TickProp(const QString &Name) { TickProperty(Fields()->ObjectView(), Name); }
     // Runs a command as the user does, with the actions updated as on idle.
     void Trigger(QAction *Action)
     {

@@ -180,6 +180,48 @@ TEST_F(TIndexPages, AFieldIndexWithoutFieldsIsRefusedAndNothingChanges)
     }
 }
 
+// Firebird sorts a whole index one way: the dialog refuses fields of both
+// directions with a message and stays open; all of them descending make a
+// descending index.
+TEST_F(TIndexPages, OnFirebirdTheFieldsOfAnIndexSortOneWay)
+{
+    ASSERT_TRUE(FModule->SetTargetDB(QStringLiteral("Firebird")));
+    OpenIndexesTab();
+    QString shown;
+    bool stayedOpen = false;
+    AnswerModal([&](QWidget *Modal) {
+        auto *dialog = qobject_cast<TfrmIndex *>(Modal);
+        ASSERT_NE(dialog, nullptr);
+        dialog->AddField();
+        SetField(dialog, 0, QStringLiteral("CODE"));
+        dialog->AddField();
+        SetField(dialog, 1, QStringLiteral("NOTE"));
+        ClickCell(dialog->Grid(), 1, 0);
+        TickProperty(dialog->ObjectView(), QStringLiteral("Descending"));
+        QTimer::singleShot(0, [&shown] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                shown = box->text();
+                box->accept();
+            }
+        });
+        QTest::mouseClick(dialog->OkButton(), Qt::LeftButton);
+        stayedOpen = dialog->isVisible();
+        ClickCell(dialog->Grid(), 1, 1);
+        TickProperty(dialog->ObjectView(), QStringLiteral("Descending"));
+        Keep(dialog, QStringLiteral("index-dialog-descending.png"));
+        QTest::mouseClick(dialog->OkButton(), Qt::LeftButton);
+    });
+    Indexes()->Action(QStringLiteral("actAddIndex"))->trigger();
+    EXPECT_EQ(shown, QStringLiteral("Firebird 3 and later sorts an index in one direction: mark "
+                                    "all its fields Descending, or none."));
+    EXPECT_TRUE(stayedOpen);
+    Apply();
+    ASSERT_EQ(FTable->GetIndexDefs()->Count(), 2);
+    EXPECT_EQ(FTable->GetIndexDefs()->GetItem(1)->GetDescFields(), QStringLiteral("CODE;NOTE"));
+    EXPECT_TRUE(CreateScript().contains(QStringLiteral("CREATE DESCENDING INDEX")))
+        << CreateScript().toStdString();
+}
+
 TEST_F(TIndexPages, TheDialogStoresKindsAndKeepsOnePrimaryKey)
 {
     AddIndex(FTable, QStringLiteral("IX_CODE"), QStringLiteral("CODE"));

@@ -98,6 +98,27 @@ TEST(PropertyReadings, ValuesReadAsTheirDefinitionsSay)
     EXPECT_FALSE(profile->HasPropReading(QStringLiteral("IdentityStart")));
 }
 
+// Where the engine takes no default on an identity column, the scripts
+// write none and the catalog gives none: one typed for it is no difference.
+TEST(PropertyReadings, ADefaultOfAnIdentityColumnIsNoneWhereTheEngineTakesNone)
+{
+    TDBEngineProfile profile;
+    profile.GetEngineProps()->Add(QStringLiteral("IdentityDefaults=no"));
+    TDatabaseSchema schema;
+    TTableDefinition *table = AddKeyedTable(schema, QStringLiteral("T"));
+    TFieldDefinition *field = AddField(table, QStringLiteral("F"));
+    TFieldDefinition *identity = AddField(table, QStringLiteral("N"));
+    identity->SetIdentity(true);
+    const QString name = QStringLiteral("DefaultExpression");
+    const QString zero = QStringLiteral("0");
+    EXPECT_TRUE(profile.SamePropValue(identity, zero, identity, QString(), name));
+    EXPECT_TRUE(profile.SamePropValue(identity, QString(), identity, zero, name));
+    EXPECT_FALSE(profile.SamePropValue(field, zero, field, QString(), name));
+
+    TDBEngineProfile takesBoth;
+    EXPECT_FALSE(takesBoth.SamePropValue(identity, zero, identity, QString(), name));
+}
+
 // A made-up engine whose scripts write what its definitions make of each
 // object, read by one generator in turn.
 class PropertyReadingsInScripts : public TMadeUpEngineTest
