@@ -262,6 +262,7 @@ void TDBEngineProfile::ReadSettings()
     FTriggersFollowRenamedTables = yes("TriggersFollowRenamedTables");
     FIdentityOfDomains = !SameText(value("IdentityOfDomains"), QStringLiteral("no"));
     FIdentityInCompoundKeys = !SameText(value("IdentityInCompoundKeys"), QStringLiteral("no"));
+    FIdentityNotNull = yes("IdentityNotNull");
     FArrayTypes = yes("ArrayTypes");
     FRoutinesOverload = yes("RoutineOverloads");
     FNamesCaseSensitive = yes("NamesCaseSensitive");

@@ -158,6 +158,10 @@ public:
     // Whether an identity column may be one of several columns of a primary
     // key (SQLite's AUTOINCREMENT may not: "IdentityInCompoundKeys=no").
     bool IdentityInCompoundKeys() const { return FIdentityInCompoundKeys; }
+    // Whether a column that numbers itself is NOT NULL by its type, whatever
+    // its field says (PostgreSQL's SERIAL and identity columns are:
+    // "IdentityNotNull=yes").
+    bool IdentityNotNull() const { return FIdentityNotNull; }
     // Whether a column may be an array of a type ("VARCHAR[]"), which the type
     // lookups read as its element type, with that type's size ("ArrayTypes=yes").
     bool ArrayTypes() const { return FArrayTypes; }
@@ -338,10 +342,17 @@ public:
     // NotKept lists those it keeps nowhere (Description on an engine without
     // comments), which a comparison with its database passes over.
     bool KeepsProperty(const QString &PropName) const;
-    // The SQL type the engine keeps for a field of that type: [Engine]
-    // IdentityType for an identity column where the engine gives every one
-    // that type (SQLite's INTEGER PRIMARY KEY), else SQLType.
+    // The SQL type the engine keeps for a field or domain of that type:
+    // [Engine] IdentityType for an identity column where the engine gives
+    // every one that type (SQLite's INTEGER PRIMARY KEY); for a domain of a
+    // type that numbers itself where no domain does (IdentityOfDomains=no),
+    // the type its script writes (PostgreSQL's SERIAL domain is an INTEGER
+    // one); else SQLType.
     QString KeptSQLType(TSchemaCollectionItem *Item, const QString &SQLType) const;
+    // Whether the engine holds the field NOT NULL by its type alone, so that
+    // its Required makes no difference: a field that numbers itself
+    // (GetIdentity) where IdentityNotNull is set.
+    bool RequiredByType(const TSchemaCollectionItem *Item) const;
     // Whether the scripts make objects of the item's kind (it has a create
     // statement): the engine's database holds none of another kind (a
     // domain where the engine has no domains, an enumeration anywhere).
@@ -430,6 +441,7 @@ private:
     bool FIdentityOfDomains = true;
     bool FArrayTypes = false;
     bool FIdentityInCompoundKeys = true;
+    bool FIdentityNotNull = false;
     bool FRoutinesOverload = false;
     bool FNamesCaseSensitive = false;
     TIdentifierCase FIdentifierCase = TIdentifierCase::None;

@@ -210,6 +210,17 @@ bool TDBEngineProfile::SamePropValue(const TSchemaCollectionItem *ItemA, const Q
         return SameNames(ItemA, A, ItemB, B);
     if (IsCharacterSetProp(PropName))
         return SameCharacterSetValue(ItemA, A, ItemB, B, PropName);
+    if (RequiredByType(ItemA) && RequiredByType(ItemB)) {
+        // Both columns are NOT NULL whatever their fields say.
+        if (PropName.compare(QLatin1String("Required"), Qt::CaseInsensitive) == 0)
+            return true;
+        if (PropName.compare(QLatin1String("Attributes"), Qt::CaseInsensitive) == 0) {
+            const auto others = [](const TSchemaCollectionItem *Item) {
+                return static_cast<const TFieldDefinition *>(Item)->GetAttributes() & ~faRequired;
+            };
+            return others(ItemA) == others(ItemB);
+        }
+    }
     if (IsTypedItem(ItemA) && IsTypedItem(ItemB)) {
         // Reading a type changes nothing; only the readers are not const.
         auto *a = const_cast<TSchemaCollectionItem *>(ItemA);
@@ -246,11 +257,20 @@ TValuesAlike TDBEngineProfile::ValuesAlike() const
 
 QString TDBEngineProfile::KeptSQLType(TSchemaCollectionItem *Item, const QString &SQLType) const
 {
+    if (qobject_cast<TDomain *>(Item))
+        return !FIdentityOfDomains && SQLTypeToDataType(SQLType) == ftAutoInc ? GetDataTypeSQL(Item)
+                                                                              : SQLType;
     const QString identity = EngineValue(QStringLiteral("IdentityType"));
     return !identity.isEmpty() &&
                    Item->GetPropValue(QStringLiteral("Identity")) == QLatin1String("True")
                ? identity
                : SQLType;
+}
+
+bool TDBEngineProfile::RequiredByType(const TSchemaCollectionItem *Item) const
+{
+    const auto *field = qobject_cast<const TFieldDefinition *>(Item);
+    return FIdentityNotNull && field && field->GetIdentity();
 }
 
 bool TDBEngineProfile::KeepsProperty(const QString &PropName) const

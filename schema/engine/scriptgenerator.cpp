@@ -152,6 +152,7 @@ TScriptGenerator::StoredVariableFacts(const TTemplateVariable &Variable, TRecent
     facts.FieldType = SameText(name, SQLFieldTypeVariable().Name);
     facts.SQLText = IsSQLTextProp(name);
     facts.CharacterSet = IsCharacterSetProp(name);
+    facts.Required = SameText(name, QStringLiteral("Required"));
     facts.EngineProp = !facts.SQLText && FProfile.HasPropReading(name);
     facts.RelationshipName = SameText(name, QStringLiteral("RelationshipName"));
     facts.DomainName = SameText(name, QStringLiteral("Domain"));
@@ -772,12 +773,23 @@ void TScriptGenerator::TrackProperty(TCompareItem *Node, const TTemplateVariable
     const QString destRead = DestValue ? QString() : PropertyText(Node, Facts, Variable, dest);
     const QString &destValue = DestValue ? *DestValue : destRead;
     if (Facts.FieldType && compareWith) {
-        // Synonyms name the same type: INT in the schema is the catalog's INTEGER.
-        Node->SetEqual(FProfile.SameSQLType(
-            FollowedName(FRenamedTypes, PropertyText(Node, Facts, Variable, compareWith)),
-            destValue));
+        // Synonyms name the same type: INT in the schema is the catalog's
+        // INTEGER. A domain has the type the engine keeps for it.
+        QString old = FollowedName(FRenamedTypes, PropertyText(Node, Facts, Variable, compareWith));
+        QString now = destValue;
+        auto *domain = qobject_cast<TDomain *>(dest);
+        if (auto *was = qobject_cast<TDomain *>(compareWith); domain && was) {
+            old = FProfile.KeptSQLType(was, old);
+            now = FProfile.KeptSQLType(domain, now);
+        }
+        Node->SetEqual(FProfile.SameSQLType(old, now));
         return;
     }
+    // A column NOT NULL by its type stays so, whatever its field says.
+    if (Facts.Required && compareWith &&
+        FProfile.RequiredByType(qobject_cast<TSchemaCollectionItem *>(compareWith)) &&
+        FProfile.RequiredByType(qobject_cast<TSchemaCollectionItem *>(dest)))
+        return;
     if ((Facts.DomainName || Facts.ForeignTable) && compareWith) {
         const QHash<QString, QString> &renamed = Facts.DomainName ? FRenamedTypes : FRenamedTables;
         Node->SetEqual(SameText(

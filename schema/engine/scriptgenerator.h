@@ -150,6 +150,9 @@ private:
         bool SQLText = false;
         // "CharacterSet" or "Collation": values that read as none are none.
         bool CharacterSet = false;
+        // "Required", which a column that numbers itself may not need
+        // (RequiredByType).
+        bool Required = false;
         // A property of the engine's own whose definition gives a default or
         // the condition under which it applies (HasPropReading).
         bool EngineProp = false;

@@ -203,6 +203,82 @@ TEST_F(PostgreSQLPropertyScripts, OptionsOfIdentityColumnsAreWrittenAfterTheyBec
     EXPECT_FALSE(dropped.contains(QStringLiteral("INCREMENT BY"))) << dropped.toStdString();
 }
 
+TEST_F(PostgreSQLPropertyScripts, RequiredOfAColumnThatNumbersItselfIsNoDifference)
+{
+    // A SERIAL column and an identity column are NOT NULL whatever their
+    // fields say: the catalog reads them so outside the key.
+    TFieldDefinition *serial = Field(FOld, QStringLiteral("T"), QStringLiteral("C"));
+    serial->SetDataType(ftAutoInc);
+    serial->SetSQLFieldType(QStringLiteral("SERIAL"));
+    AddField(Table(FOld, QStringLiteral("T")), QStringLiteral("N"))->SetIdentity(true);
+    AddField(Table(FOld, QStringLiteral("T")), QStringLiteral("O"));
+    FNew.Assign(&FOld);
+    for (const char *name : {"C", "N"}) {
+        TFieldDefinition *old = Field(FOld, QStringLiteral("T"), QString::fromLatin1(name));
+        New(name)->SetRequired(true);
+        for (const char *property : {"Required", "Attributes"}) {
+            const QString prop = QString::fromLatin1(property);
+            EXPECT_TRUE(FProfile.SamePropValue(old, old->GetPropValue(prop), New(name),
+                                               New(name)->GetPropValue(prop), prop))
+                << name << ' ' << property;
+        }
+    }
+    EXPECT_EQ(Update(), QString());
+    // Nor is one dropped: the server refuses that of an identity column.
+    FOld.Assign(&FNew);
+    New("C")->SetRequired(false);
+    New("N")->SetRequired(false);
+    EXPECT_EQ(Update(), QString());
+
+    // An ordinary column's NOT NULL is its field's.
+    New("O")->SetRequired(true);
+    const QString update = Update();
+    EXPECT_TRUE(update.contains(QStringLiteral("ALTER COLUMN \"O\" SET NOT NULL")))
+        << update.toStdString();
+    TFieldDefinition *ordinary = Field(FOld, QStringLiteral("T"), QStringLiteral("O"));
+    EXPECT_FALSE(FProfile.SamePropValue(ordinary, QStringLiteral("False"), New("O"),
+                                        QStringLiteral("True"), QStringLiteral("Required")));
+}
+
+TEST_F(PostgreSQLPropertyScripts, ADomainOfASerialTypeIsOneOfItsIntegerType)
+{
+    // No domain numbers itself: the script writes the integer type, which
+    // the catalog gives back.
+    const struct
+    {
+        const char *Serial, *Integer;
+        TFieldDataType Type;
+    } cases[] = {{"SERIAL", "INTEGER", ftInteger},
+                 {"BIGSERIAL", "BIGINT", ftLargeint},
+                 {"SMALLSERIAL", "SMALLINT", ftSmallint}};
+    for (const auto &c : cases) {
+        TDatabaseSchema document;
+        TDomain *serial = AddDomain(document, QStringLiteral("D"), ftAutoInc);
+        serial->SetSQLFieldType(QString::fromLatin1(c.Serial));
+        TDatabaseSchema catalog;
+        TDomain *integer = AddDomain(catalog, QStringLiteral("D"), c.Type);
+        integer->SetSQLFieldType(QString::fromLatin1(c.Integer));
+        const QString create = FProfile.GetCreateSchemaSQL(&document);
+        EXPECT_TRUE(create.contains(QStringLiteral("AS %1").arg(QLatin1String(c.Integer))))
+            << create.toStdString();
+        for (const char *property : {"SQLFieldType", "DataType"}) {
+            const QString prop = QString::fromLatin1(property);
+            EXPECT_TRUE(FProfile.SamePropValue(serial, serial->GetPropValue(prop), integer,
+                                               integer->GetPropValue(prop), prop))
+                << c.Serial << ' ' << property;
+        }
+        EXPECT_EQ(FProfile.GetUpdateSchemaSQL(&document, &catalog), QString()) << c.Serial;
+        EXPECT_EQ(FProfile.GetUpdateSchemaSQL(&catalog, &document), QString()) << c.Serial;
+    }
+    // It is still no domain of another type.
+    TDatabaseSchema document;
+    TDomain *serial = AddDomain(document, QStringLiteral("D"), ftAutoInc);
+    serial->SetSQLFieldType(QStringLiteral("SERIAL"));
+    TDatabaseSchema catalog;
+    AddDomain(catalog, QStringLiteral("D"), ftLargeint)->SetSQLFieldType(QStringLiteral("BIGINT"));
+    EXPECT_NE(FProfile.GetUpdateSchemaSQL(&document, &catalog), QString());
+}
+
 } // namespace
 
 // SQL texts compare with each quoted name that the engine holds as the same
