@@ -785,11 +785,16 @@ void TScriptGenerator::TrackProperty(TCompareItem *Node, const TTemplateVariable
         Node->SetEqual(FProfile.SameSQLType(old, now));
         return;
     }
-    // A column NOT NULL by its type stays so, whatever its field says.
-    if (Facts.Required && compareWith &&
-        FProfile.RequiredByType(qobject_cast<TSchemaCollectionItem *>(compareWith)) &&
-        FProfile.RequiredByType(qobject_cast<TSchemaCollectionItem *>(dest)))
-        return;
+    // A column NOT NULL by its type is so whatever its field says; one that
+    // no longer numbers itself keeps that NOT NULL until its field drops it.
+    if (Facts.Required && compareWith) {
+        if (FProfile.RequiredByType(qobject_cast<TSchemaCollectionItem *>(dest)))
+            return;
+        if (FProfile.RequiredByType(qobject_cast<TSchemaCollectionItem *>(compareWith))) {
+            Node->SetEqual(SameText(QStringLiteral("True"), destValue));
+            return;
+        }
+    }
     if ((Facts.DomainName || Facts.ForeignTable) && compareWith) {
         const QHash<QString, QString> &renamed = Facts.DomainName ? FRenamedTypes : FRenamedTables;
         Node->SetEqual(SameText(

@@ -240,6 +240,44 @@ TEST_F(PostgreSQLPropertyScripts, RequiredOfAColumnThatNumbersItselfIsNoDifferen
                                         QStringLiteral("True"), QStringLiteral("Required")));
 }
 
+TEST_F(PostgreSQLPropertyScripts, AColumnRetypedToOrFromASerialTypeGetsOrLosesItsSequence)
+{
+    const auto retype = [](TFieldDefinition *Field, const char *Type, TFieldDataType DataType) {
+        Field->SetDataType(DataType);
+        Field->SetSQLFieldType(QString::fromLatin1(Type));
+    };
+    // An ordinary column becomes a SERIAL one as the server makes it: its
+    // own sequence, not an identity.
+    retype(New("C"), "SMALLSERIAL", ftAutoInc);
+    const QString made = Update();
+    EXPECT_TRUE(made.contains(QStringLiteral("CREATE SEQUENCE %s AS SMALLINT OWNED BY")))
+        << made.toStdString();
+    EXPECT_FALSE(made.contains(QStringLiteral("ADD GENERATED"))) << made.toStdString();
+
+    // Back to an ordinary column: the sequence goes before the type
+    // changes, and so does the NOT NULL that its field does not ask for.
+    FOld.Assign(&FNew);
+    retype(New("C"), "VARCHAR", ftString);
+    const QString dropped = Update();
+    const qsizetype sequence = dropped.indexOf(QStringLiteral("DROP SEQUENCE"));
+    const qsizetype type = dropped.indexOf(QStringLiteral("TYPE VARCHAR"));
+    EXPECT_TRUE(sequence >= 0 && type > sequence) << dropped.toStdString();
+    EXPECT_TRUE(dropped.contains(QStringLiteral("ALTER COLUMN \"C\" DROP NOT NULL")))
+        << dropped.toStdString();
+    EXPECT_FALSE(dropped.contains(QStringLiteral("DROP IDENTITY"))) << dropped.toStdString();
+
+    // An identity column that is one no longer drops its NOT NULL too.
+    FOld.Assign(&FNew);
+    New("C")->SetSQLFieldType(QStringLiteral("INTEGER"));
+    New("C")->SetDataType(ftInteger);
+    FOld.Assign(&FNew);
+    Field(FOld, QStringLiteral("T"), QStringLiteral("C"))->SetIdentity(true);
+    const QString plain = Update();
+    EXPECT_TRUE(plain.contains(QStringLiteral("DROP IDENTITY"))) << plain.toStdString();
+    EXPECT_TRUE(plain.contains(QStringLiteral("ALTER COLUMN \"C\" DROP NOT NULL")))
+        << plain.toStdString();
+}
+
 TEST_F(PostgreSQLPropertyScripts, ADomainOfASerialTypeIsOneOfItsIntegerType)
 {
     // No domain numbers itself: the script writes the integer type, which
