@@ -162,6 +162,9 @@ public:
     // its field says (PostgreSQL's SERIAL and identity columns are:
     // "IdentityNotNull=yes").
     bool IdentityNotNull() const { return FIdentityNotNull; }
+    // Whether a column that numbers itself may have a default besides
+    // (PostgreSQL's may not: "IdentityDefaults=no").
+    bool IdentityDefaults() const { return FIdentityDefaults; }
     // Whether a column may be an array of a type ("VARCHAR[]"), which the type
     // lookups read as its element type, with that type's size ("ArrayTypes=yes").
     bool ArrayTypes() const { return FArrayTypes; }
@@ -349,10 +352,13 @@ public:
     // the type its script writes (PostgreSQL's SERIAL domain is an INTEGER
     // one); else SQLType.
     QString KeptSQLType(TSchemaCollectionItem *Item, const QString &SQLType) const;
-    // Whether the engine holds the field NOT NULL by its type alone, so that
-    // its Required makes no difference: a field that numbers itself
-    // (GetIdentity) where IdentityNotNull is set.
-    bool RequiredByType(const TSchemaCollectionItem *Item) const;
+    // The value the engine gives the property of a field that numbers
+    // itself (GetIdentity), whatever the field says, so that the field's own
+    // makes no difference: Required "True" where IdentityNotNull is set,
+    // DefaultExpression none where IdentityDefaults=no. Nothing for any other
+    // property or item.
+    std::optional<QString> ValueByIdentity(const TSchemaCollectionItem *Item,
+                                           const QString &PropName) const;
     // Whether the scripts make objects of the item's kind (it has a create
     // statement): the engine's database holds none of another kind (a
     // domain where the engine has no domains, an enumeration anywhere).
@@ -442,6 +448,7 @@ private:
     bool FArrayTypes = false;
     bool FIdentityInCompoundKeys = true;
     bool FIdentityNotNull = false;
+    bool FIdentityDefaults = true;
     bool FRoutinesOverload = false;
     bool FNamesCaseSensitive = false;
     TIdentifierCase FIdentifierCase = TIdentifierCase::None;

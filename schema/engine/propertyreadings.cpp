@@ -210,16 +210,17 @@ bool TDBEngineProfile::SamePropValue(const TSchemaCollectionItem *ItemA, const Q
         return SameNames(ItemA, A, ItemB, B);
     if (IsCharacterSetProp(PropName))
         return SameCharacterSetValue(ItemA, A, ItemB, B, PropName);
-    if (RequiredByType(ItemA) && RequiredByType(ItemB)) {
-        // Both columns are NOT NULL whatever their fields say.
-        if (PropName.compare(QLatin1String("Required"), Qt::CaseInsensitive) == 0)
-            return true;
-        if (PropName.compare(QLatin1String("Attributes"), Qt::CaseInsensitive) == 0) {
-            const auto others = [](const TSchemaCollectionItem *Item) {
-                return static_cast<const TFieldDefinition *>(Item)->GetAttributes() & ~faRequired;
-            };
-            return others(ItemA) == others(ItemB);
-        }
+    // Two columns that number themselves have what the engine gives them,
+    // whatever their fields say.
+    if (ValueByIdentity(ItemA, PropName) && ValueByIdentity(ItemB, PropName))
+        return true;
+    if (PropName.compare(QLatin1String("Attributes"), Qt::CaseInsensitive) == 0 &&
+        ValueByIdentity(ItemA, QStringLiteral("Required")) &&
+        ValueByIdentity(ItemB, QStringLiteral("Required"))) {
+        const auto others = [](const TSchemaCollectionItem *Item) {
+            return static_cast<const TFieldDefinition *>(Item)->GetAttributes() & ~faRequired;
+        };
+        return others(ItemA) == others(ItemB);
     }
     if (IsTypedItem(ItemA) && IsTypedItem(ItemB)) {
         // Reading a type changes nothing; only the readers are not const.
@@ -267,10 +268,18 @@ QString TDBEngineProfile::KeptSQLType(TSchemaCollectionItem *Item, const QString
                : SQLType;
 }
 
-bool TDBEngineProfile::RequiredByType(const TSchemaCollectionItem *Item) const
+std::optional<QString> TDBEngineProfile::ValueByIdentity(const TSchemaCollectionItem *Item,
+                                                         const QString &PropName) const
 {
     const auto *field = qobject_cast<const TFieldDefinition *>(Item);
-    return FIdentityNotNull && field && field->GetIdentity();
+    if (!field || !field->GetIdentity())
+        return std::nullopt;
+    if (FIdentityNotNull && PropName.compare(QLatin1String("Required"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("True");
+    if (!FIdentityDefaults &&
+        PropName.compare(QLatin1String("DefaultExpression"), Qt::CaseInsensitive) == 0)
+        return QString();
+    return std::nullopt;
 }
 
 bool TDBEngineProfile::KeepsProperty(const QString &PropName) const

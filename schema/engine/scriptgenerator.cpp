@@ -152,7 +152,8 @@ TScriptGenerator::StoredVariableFacts(const TTemplateVariable &Variable, TRecent
     facts.FieldType = SameText(name, SQLFieldTypeVariable().Name);
     facts.SQLText = IsSQLTextProp(name);
     facts.CharacterSet = IsCharacterSetProp(name);
-    facts.Required = SameText(name, QStringLiteral("Required"));
+    facts.ByIdentity = SameText(name, QStringLiteral("Required")) ||
+                       SameText(name, QStringLiteral("DefaultExpression"));
     facts.EngineProp = !facts.SQLText && FProfile.HasPropReading(name);
     facts.RelationshipName = SameText(name, QStringLiteral("RelationshipName"));
     facts.DomainName = SameText(name, QStringLiteral("Domain"));
@@ -785,13 +786,15 @@ void TScriptGenerator::TrackProperty(TCompareItem *Node, const TTemplateVariable
         Node->SetEqual(FProfile.SameSQLType(old, now));
         return;
     }
-    // A column NOT NULL by its type is so whatever its field says; one that
-    // no longer numbers itself keeps that NOT NULL until its field drops it.
-    if (Facts.Required && compareWith) {
-        if (FProfile.RequiredByType(qobject_cast<TSchemaCollectionItem *>(dest)))
+    // A column that numbers itself has what the engine gives it whatever its
+    // field says (NOT NULL, no default); one that no longer numbers itself
+    // keeps that until its field says otherwise.
+    if (Facts.ByIdentity && compareWith) {
+        if (FProfile.ValueByIdentity(qobject_cast<TSchemaCollectionItem *>(dest), key))
             return;
-        if (FProfile.RequiredByType(qobject_cast<TSchemaCollectionItem *>(compareWith))) {
-            Node->SetEqual(SameText(QStringLiteral("True"), destValue));
+        if (const std::optional<QString> given =
+                FProfile.ValueByIdentity(qobject_cast<TSchemaCollectionItem *>(compareWith), key)) {
+            Node->SetEqual(SameText(*given, destValue));
             return;
         }
     }

@@ -203,10 +203,11 @@ TEST_F(PostgreSQLPropertyScripts, OptionsOfIdentityColumnsAreWrittenAfterTheyBec
     EXPECT_FALSE(dropped.contains(QStringLiteral("INCREMENT BY"))) << dropped.toStdString();
 }
 
-TEST_F(PostgreSQLPropertyScripts, RequiredOfAColumnThatNumbersItselfIsNoDifference)
+TEST_F(PostgreSQLPropertyScripts, RequiredAndDefaultOfAColumnThatNumbersItselfAreNoDifference)
 {
-    // A SERIAL column and an identity column are NOT NULL whatever their
-    // fields say: the catalog reads them so outside the key.
+    // A SERIAL column and an identity column are NOT NULL and have no
+    // default whatever their fields say: the catalog reads them so outside
+    // the key, and scripts write no default for them.
     TFieldDefinition *serial = Field(FOld, QStringLiteral("T"), QStringLiteral("C"));
     serial->SetDataType(ftAutoInc);
     serial->SetSQLFieldType(QStringLiteral("SERIAL"));
@@ -216,7 +217,8 @@ TEST_F(PostgreSQLPropertyScripts, RequiredOfAColumnThatNumbersItselfIsNoDifferen
     for (const char *name : {"C", "N"}) {
         TFieldDefinition *old = Field(FOld, QStringLiteral("T"), QString::fromLatin1(name));
         New(name)->SetRequired(true);
-        for (const char *property : {"Required", "Attributes"}) {
+        New(name)->SetPropValue(QStringLiteral("DefaultExpression"), QStringLiteral("0"));
+        for (const char *property : {"Required", "Attributes", "DefaultExpression"}) {
             const QString prop = QString::fromLatin1(property);
             EXPECT_TRUE(FProfile.SamePropValue(old, old->GetPropValue(prop), New(name),
                                                New(name)->GetPropValue(prop), prop))
@@ -226,8 +228,10 @@ TEST_F(PostgreSQLPropertyScripts, RequiredOfAColumnThatNumbersItselfIsNoDifferen
     EXPECT_EQ(Update(), QString());
     // Nor is one dropped: the server refuses that of an identity column.
     FOld.Assign(&FNew);
-    New("C")->SetRequired(false);
-    New("N")->SetRequired(false);
+    for (const char *name : {"C", "N"}) {
+        New(name)->SetRequired(false);
+        New(name)->SetPropValue(QStringLiteral("DefaultExpression"), QStringLiteral("1"));
+    }
     EXPECT_EQ(Update(), QString());
 
     // An ordinary column's NOT NULL is its field's.
