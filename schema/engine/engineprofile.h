@@ -230,6 +230,9 @@ public:
 
     // SQL type map.
     void GetSQLFieldTypes(TStrings *List, bool SupportedOnly) const;
+    // The supported SQL types a domain may have: where no domain numbers
+    // itself (IdentityOfDomains=no), none of those that do (ftAutoInc).
+    void GetDomainSQLTypes(TStrings *List) const;
     QString FieldTypeToSQLType(const QString &FieldTypeName) const;
     // The data type an SQL type (or its synonym) maps to; ftUnknown when it
     // maps to none or to a name that is no data type.

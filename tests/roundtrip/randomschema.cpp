@@ -353,8 +353,9 @@ void TRandomSchema::AddDomain()
         return;
     TDomain *domain = FModule.DatabaseSchema()->GetDomains()->Add();
     FModule.AddNewObject(domain, false);
+    // The types the domain page offers.
     TStringList types;
-    GetEngineProfile(Engine())->GetSQLFieldTypes(&types, true);
+    GetEngineProfile(Engine())->GetDomainSQLTypes(&types);
     const QString type = types.Strings(Pick(types.Count()));
     FModule.SetPropValue(nullptr, domain, QStringLiteral("SqlFieldType"), type);
     if (Sized(type))
