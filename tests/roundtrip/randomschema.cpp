@@ -226,7 +226,10 @@ void TRandomSchema::TogglePrimaryKey(TFieldDefinition *Field)
     primary->GetIndexFields()->Add()->SetName(Field->GetName());
     Field->SetPropValue(QStringLiteral("Required"), QStringLiteral("True"));
     const QString type = Field->GetPropValue(QStringLiteral("SqlFieldType"));
-    if (primary->GetIndexFields()->Count() == 1 && Counted(type) && Chance(30))
+    // The fields page refuses an identity column of a domain where the
+    // engine makes none.
+    if (primary->GetIndexFields()->Count() == 1 && Counted(type) && Chance(30) &&
+        (Field->GetDomain().isEmpty() || GetEngineProfile(Engine())->IdentityOfDomains()))
         FModule.SetPropValue(nullptr, Field, QStringLiteral("Identity"), QStringLiteral("True"));
 }
 
