@@ -263,6 +263,7 @@ void TDBEngineProfile::ReadSettings()
     FIdentityOfDomains = !SameText(value("IdentityOfDomains"), QStringLiteral("no"));
     FIdentityInCompoundKeys = !SameText(value("IdentityInCompoundKeys"), QStringLiteral("no"));
     FIndexFieldDirections = !SameText(value("IndexFieldDirections"), QStringLiteral("no"));
+    FIdentityNotNull = yes("IdentityNotNull");
     FIdentityDefaults = !SameText(value("IdentityDefaults"), QStringLiteral("no"));
     FArrayTypes = yes("ArrayTypes");
     FRoutinesOverload = yes("RoutineOverloads");

@@ -161,8 +161,13 @@ public:
     // Whether each field of an index sorts in a direction of its own
     // (Firebird sorts a whole index one way: "IndexFieldDirections=no").
     bool IndexFieldDirections() const { return FIndexFieldDirections; }
-    // Whether an identity column may have a default as well (Firebird's may
-    // not: "IdentityDefaults=no"); where not, one typed for it reads as none.
+    // Whether a column that numbers itself is NOT NULL by its type, whatever
+    // its field says (PostgreSQL's SERIAL and identity columns are:
+    // "IdentityNotNull=yes").
+    bool IdentityNotNull() const { return FIdentityNotNull; }
+    // Whether a column that numbers itself may have a default besides
+    // (Firebird's and PostgreSQL's may not: "IdentityDefaults=no"); where
+    // not, one typed for it reads as none.
     bool IdentityDefaults() const { return FIdentityDefaults; }
     // Whether a column may be an array of a type ("VARCHAR[]"), which the type
     // lookups read as its element type, with that type's size ("ArrayTypes=yes").
@@ -234,6 +239,9 @@ public:
 
     // SQL type map.
     void GetSQLFieldTypes(TStrings *List, bool SupportedOnly) const;
+    // The supported SQL types a domain may have: where no domain numbers
+    // itself (IdentityOfDomains=no), none of those that do (ftAutoInc).
+    void GetDomainSQLTypes(TStrings *List) const;
     QString FieldTypeToSQLType(const QString &FieldTypeName) const;
     // The data type an SQL type (or its synonym) maps to; ftUnknown when it
     // maps to none or to a name that is no data type.
@@ -352,10 +360,20 @@ public:
     // NotKept lists those it keeps nowhere (Description on an engine without
     // comments), which a comparison with its database passes over.
     bool KeepsProperty(const QString &PropName) const;
-    // The SQL type the engine keeps for a field of that type: [Engine]
-    // IdentityType for an identity column where the engine gives every one
-    // that type (SQLite's INTEGER PRIMARY KEY), else SQLType.
+    // The SQL type the engine keeps for a field or domain of that type:
+    // [Engine] IdentityType for an identity column where the engine gives
+    // every one that type (SQLite's INTEGER PRIMARY KEY); for a domain of a
+    // type that numbers itself where no domain does (IdentityOfDomains=no),
+    // the type its script writes (PostgreSQL's SERIAL domain is an INTEGER
+    // one); else SQLType.
     QString KeptSQLType(TSchemaCollectionItem *Item, const QString &SQLType) const;
+    // The value the engine gives the property of a field that numbers
+    // itself (GetIdentity), whatever the field says, so that the field's own
+    // makes no difference: Required "True" where IdentityNotNull is set,
+    // DefaultExpression none where IdentityDefaults=no. Nothing for any other
+    // property or item.
+    std::optional<QString> ValueByIdentity(const TSchemaCollectionItem *Item,
+                                           const QString &PropName) const;
     // Whether the scripts make objects of the item's kind (it has a create
     // statement): the engine's database holds none of another kind (a
     // domain where the engine has no domains, an enumeration anywhere).
@@ -445,6 +463,7 @@ private:
     bool FArrayTypes = false;
     bool FIdentityInCompoundKeys = true;
     bool FIndexFieldDirections = true;
+    bool FIdentityNotNull = false;
     bool FIdentityDefaults = true;
     bool FRoutinesOverload = false;
     bool FNamesCaseSensitive = false;

@@ -143,6 +143,17 @@ void TDBEngineProfile::GetSQLFieldTypes(TStrings *List, bool SupportedOnly) cons
     }
 }
 
+void TDBEngineProfile::GetDomainSQLTypes(TStrings *List) const
+{
+    GetSQLFieldTypes(List, true);
+    if (FIdentityOfDomains)
+        return;
+    const TUpdateGuard update(List);
+    for (int i = List->Count() - 1; i >= 0; --i)
+        if (SQLTypeToDataType(List->Strings(i)) == ftAutoInc)
+            List->Delete(i);
+}
+
 void TDBEngineProfile::UpdateSQLFieldTypes(TDatabaseSchema *Schema) const
 {
     ForEachTypedObject(Schema, [this](auto *Item) {

@@ -141,14 +141,6 @@ QString WithoutDomainCasts(const TDBEngineProfile &Profile, const TSchemaCollect
     return copied == 0 ? Text : result.append(QStringView(Text).sliced(copied));
 }
 
-// Whether Value, a default of Item, is none to an engine that takes no
-// default on an identity column.
-bool NoDefaultHeld(const TSchemaCollectionItem *Item, const QString &Value)
-{
-    const auto *field = qobject_cast<const TFieldDefinition *>(Item);
-    return Value.trimmed().isEmpty() || (field && field->GetIdentity());
-}
-
 } // namespace
 
 void TDBEngineProfile::ReadPropReadings()
@@ -276,12 +268,18 @@ bool TDBEngineProfile::SamePropValue(const TSchemaCollectionItem *ItemA, const Q
         return SameNames(ItemA, A, ItemB, B);
     if (IsCharacterSetProp(PropName))
         return SameCharacterSetValue(ItemA, A, ItemB, B, PropName);
-    // The scripts write no default of an identity column, nor does the
-    // catalog give one, where the engine refuses both.
-    if (!FIdentityDefaults &&
-        PropName.compare(QLatin1String("DefaultExpression"), Qt::CaseInsensitive) == 0 &&
-        NoDefaultHeld(ItemA, A) && NoDefaultHeld(ItemB, B))
+    // Two columns that number themselves have what the engine gives them,
+    // whatever their fields say.
+    if (ValueByIdentity(ItemA, PropName) && ValueByIdentity(ItemB, PropName))
         return true;
+    if (PropName.compare(QLatin1String("Attributes"), Qt::CaseInsensitive) == 0 &&
+        ValueByIdentity(ItemA, QStringLiteral("Required")) &&
+        ValueByIdentity(ItemB, QStringLiteral("Required"))) {
+        const auto others = [](const TSchemaCollectionItem *Item) {
+            return static_cast<const TFieldDefinition *>(Item)->GetAttributes() & ~faRequired;
+        };
+        return others(ItemA) == others(ItemB);
+    }
     if (IsTypedItem(ItemA) && IsTypedItem(ItemB)) {
         // Reading a type changes nothing; only the readers are not const.
         auto *a = const_cast<TSchemaCollectionItem *>(ItemA);
@@ -323,11 +321,28 @@ TValuesAlike TDBEngineProfile::ValuesAlike() const
 
 QString TDBEngineProfile::KeptSQLType(TSchemaCollectionItem *Item, const QString &SQLType) const
 {
+    if (qobject_cast<TDomain *>(Item))
+        return !FIdentityOfDomains && SQLTypeToDataType(SQLType) == ftAutoInc ? GetDataTypeSQL(Item)
+                                                                              : SQLType;
     const QString identity = EngineValue(QStringLiteral("IdentityType"));
     return !identity.isEmpty() &&
                    Item->GetPropValue(QStringLiteral("Identity")) == QLatin1String("True")
                ? identity
                : SQLType;
+}
+
+std::optional<QString> TDBEngineProfile::ValueByIdentity(const TSchemaCollectionItem *Item,
+                                                         const QString &PropName) const
+{
+    const auto *field = qobject_cast<const TFieldDefinition *>(Item);
+    if (!field || !field->GetIdentity())
+        return std::nullopt;
+    if (FIdentityNotNull && PropName.compare(QLatin1String("Required"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("True");
+    if (!FIdentityDefaults &&
+        PropName.compare(QLatin1String("DefaultExpression"), Qt::CaseInsensitive) == 0)
+        return QString();
+    return std::nullopt;
 }
 
 bool TDBEngineProfile::KeepsProperty(const QString &PropName) const

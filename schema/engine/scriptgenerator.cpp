@@ -152,6 +152,8 @@ TScriptGenerator::StoredVariableFacts(const TTemplateVariable &Variable, TRecent
     facts.FieldType = SameText(name, SQLFieldTypeVariable().Name);
     facts.SQLText = IsSQLTextProp(name);
     facts.CharacterSet = IsCharacterSetProp(name);
+    facts.ByIdentity = SameText(name, QStringLiteral("Required")) ||
+                       SameText(name, QStringLiteral("DefaultExpression"));
     facts.EngineProp = !facts.SQLText && FProfile.HasPropReading(name);
     facts.RelationshipName = SameText(name, QStringLiteral("RelationshipName"));
     facts.DomainName = SameText(name, QStringLiteral("Domain"));
@@ -789,6 +791,18 @@ void TScriptGenerator::TrackProperty(TCompareItem *Node, const TTemplateVariable
                         FProfile.SameSQLType(FProfile.KeptSQLType(oldItem, old),
                                              FProfile.KeptSQLType(destItem, destValue))));
         return;
+    }
+    // A column that numbers itself has what the engine gives it whatever its
+    // field says (NOT NULL, no default); one that no longer numbers itself
+    // keeps that until its field says otherwise.
+    if (Facts.ByIdentity && compareWith) {
+        if (FProfile.ValueByIdentity(qobject_cast<TSchemaCollectionItem *>(dest), key))
+            return;
+        if (const std::optional<QString> given =
+                FProfile.ValueByIdentity(qobject_cast<TSchemaCollectionItem *>(compareWith), key)) {
+            Node->SetEqual(SameText(*given, destValue));
+            return;
+        }
     }
     if ((Facts.DomainName || Facts.ForeignTable) && compareWith) {
         const QHash<QString, QString> &renamed = Facts.DomainName ? FRenamedTypes : FRenamedTables;

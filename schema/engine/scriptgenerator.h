@@ -150,6 +150,9 @@ private:
         bool SQLText = false;
         // "CharacterSet" or "Collation": values that read as none are none.
         bool CharacterSet = false;
+        // "Required" or "DefaultExpression", which the engine may give a
+        // column that numbers itself (ValueByIdentity).
+        bool ByIdentity = false;
         // A property of the engine's own whose definition gives a default or
         // the condition under which it applies (HasPropReading).
         bool EngineProp = false;

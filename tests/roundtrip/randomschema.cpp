@@ -245,7 +245,10 @@ void TRandomSchema::TogglePrimaryKey(TFieldDefinition *Field)
     primary->GetIndexFields()->Add()->SetName(Field->GetName());
     Field->SetPropValue(QStringLiteral("Required"), QStringLiteral("True"));
     const QString type = Field->GetPropValue(QStringLiteral("SqlFieldType"));
-    if (primary->GetIndexFields()->Count() == 1 && Counted(type) && Chance(30))
+    // The fields page refuses an identity column of a domain where the
+    // engine makes none.
+    if (primary->GetIndexFields()->Count() == 1 && Counted(type) && Chance(30) &&
+        (Field->GetDomain().isEmpty() || GetEngineProfile(Engine())->IdentityOfDomains()))
         FModule.SetPropValue(nullptr, Field, QStringLiteral("Identity"), QStringLiteral("True"));
 }
 
@@ -392,8 +395,9 @@ void TRandomSchema::AddDomain()
         return;
     TDomain *domain = FModule.DatabaseSchema()->GetDomains()->Add();
     FModule.AddNewObject(domain, false);
+    // The types the domain page offers.
     TStringList types;
-    GetEngineProfile(Engine())->GetSQLFieldTypes(&types, true);
+    GetEngineProfile(Engine())->GetDomainSQLTypes(&types);
     const QString type = types.Strings(Pick(types.Count()));
     FModule.SetPropValue(nullptr, domain, QStringLiteral("SqlFieldType"), type);
     if (Sized(type))

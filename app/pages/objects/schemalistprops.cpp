@@ -5,6 +5,8 @@
 #include "app/document/document.h"
 #include "app/pages/pagecommon.h"
 #include "app/pages/pagemessages.h"
+#include "rtl/objects/stringlist.h"
+#include "schema/engine/engineprofile.h"
 
 #include "schema/model/core/databaseschema.h"
 #include "schema/model/core/schemakinds.h"
@@ -311,7 +313,9 @@ void TfrmDomainProps::FillPickLists()
     auto *type =
         static_cast<TDovColumn *>(FindGridItem(Grid()->Columns(), QStringLiteral("SqlFieldType")));
     type->SetEditType(etValueList);
-    FillPickList(type, QStringLiteral("SqlFieldType"));
+    TStringList types;
+    dmSchema()->RequireProfile()->GetDomainSQLTypes(&types);
+    type->SetValueList(types.ToStringList());
 }
 
 // Sequences.

@@ -26,6 +26,7 @@
 
 #include <QFile>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QTabWidget>
@@ -289,6 +290,33 @@ TEST_F(TSchemaObjectPages, AMoneyDomainGetsThePrecisionAndScaleSetInItsPropertie
             FindEngineProfile(QString::fromLatin1(engine))->GetCreateSchemaSQL(Schema());
         EXPECT_TRUE(script.contains(QString::fromLatin1(domain))) << script.toStdString();
     }
+}
+
+// No domain numbers itself on PostgreSQL, which writes a SERIAL domain as an
+// INTEGER one: the type list of the domain page offers none of those types,
+// which that of the fields page offers.
+TEST_F(TSchemaObjectPages, APostgreSQLDomainIsOfferedNoTypeThatNumbersItself)
+{
+    ASSERT_TRUE(FModule->SetTargetDB(QStringLiteral("PostgreSQL")));
+    TDomain *code = AddDomain(*Schema(), QStringLiteral("D_CODE"), ftInteger, 0);
+    code->SetSQLFieldType(QStringLiteral("INTEGER"));
+    OpenFromTree(code);
+    auto *page = Page<TfrmDomainProps>();
+    ASSERT_NE(page, nullptr);
+    ClickCell(page->Grid(), Column(page->Grid(), "SqlFieldType"), 0);
+    QWidget *editor = QApplication::focusWidget();
+    ASSERT_NE(editor, nullptr);
+    auto *list = editor->findChild<QListWidget *>();
+    ASSERT_NE(list, nullptr);
+    QStringList offered;
+    for (int i = 0; i < list->count(); ++i)
+        offered << list->item(i)->text();
+    EXPECT_TRUE(offered.contains(QStringLiteral("INTEGER"))) << offered.join(u',').toStdString();
+    for (const char *serial : {"SERIAL", "BIGSERIAL", "SMALLSERIAL"})
+        EXPECT_FALSE(offered.contains(QString::fromLatin1(serial))) << serial;
+    TStringList fieldTypes;
+    FModule->FillPropPickList(QStringLiteral("SqlFieldType"), &fieldTypes);
+    EXPECT_GE(fieldTypes.IndexOf(QStringLiteral("SERIAL")), 0);
 }
 
 // A character set typed into a Firebird domain's properties that is NONE or

@@ -284,6 +284,124 @@ TEST_F(PostgreSQLPropertyScripts, ACheckReadsAColumnOfADomainWithoutTheCastTheSe
     }
 }
 
+TEST_F(PostgreSQLPropertyScripts, RequiredAndDefaultOfAColumnThatNumbersItselfAreNoDifference)
+{
+    // A SERIAL column and an identity column are NOT NULL and have no
+    // default whatever their fields say: the catalog reads them so outside
+    // the key, and scripts write no default for them.
+    TFieldDefinition *serial = Field(FOld, QStringLiteral("T"), QStringLiteral("C"));
+    serial->SetDataType(ftAutoInc);
+    serial->SetSQLFieldType(QStringLiteral("SERIAL"));
+    AddField(Table(FOld, QStringLiteral("T")), QStringLiteral("N"))->SetIdentity(true);
+    AddField(Table(FOld, QStringLiteral("T")), QStringLiteral("O"));
+    FNew.Assign(&FOld);
+    for (const char *name : {"C", "N"}) {
+        TFieldDefinition *old = Field(FOld, QStringLiteral("T"), QString::fromLatin1(name));
+        New(name)->SetRequired(true);
+        New(name)->SetPropValue(QStringLiteral("DefaultExpression"), QStringLiteral("0"));
+        for (const char *property : {"Required", "Attributes", "DefaultExpression"}) {
+            const QString prop = QString::fromLatin1(property);
+            EXPECT_TRUE(FProfile.SamePropValue(old, old->GetPropValue(prop), New(name),
+                                               New(name)->GetPropValue(prop), prop))
+                << name << ' ' << property;
+        }
+    }
+    EXPECT_EQ(Update(), QString());
+    // Nor is one dropped: the server refuses that of an identity column.
+    FOld.Assign(&FNew);
+    for (const char *name : {"C", "N"}) {
+        New(name)->SetRequired(false);
+        New(name)->SetPropValue(QStringLiteral("DefaultExpression"), QStringLiteral("1"));
+    }
+    EXPECT_EQ(Update(), QString());
+
+    // An ordinary column's NOT NULL is its field's.
+    New("O")->SetRequired(true);
+    const QString update = Update();
+    EXPECT_TRUE(update.contains(QStringLiteral("ALTER COLUMN \"O\" SET NOT NULL")))
+        << update.toStdString();
+    TFieldDefinition *ordinary = Field(FOld, QStringLiteral("T"), QStringLiteral("O"));
+    EXPECT_FALSE(FProfile.SamePropValue(ordinary, QStringLiteral("False"), New("O"),
+                                        QStringLiteral("True"), QStringLiteral("Required")));
+}
+
+TEST_F(PostgreSQLPropertyScripts, AColumnRetypedToOrFromASerialTypeGetsOrLosesItsSequence)
+{
+    const auto retype = [](TFieldDefinition *Field, const char *Type, TFieldDataType DataType) {
+        Field->SetDataType(DataType);
+        Field->SetSQLFieldType(QString::fromLatin1(Type));
+    };
+    // An ordinary column becomes a SERIAL one as the server makes it: its
+    // own sequence, not an identity.
+    retype(New("C"), "SMALLSERIAL", ftAutoInc);
+    const QString made = Update();
+    EXPECT_TRUE(made.contains(QStringLiteral("CREATE SEQUENCE %s AS SMALLINT OWNED BY")))
+        << made.toStdString();
+    EXPECT_FALSE(made.contains(QStringLiteral("ADD GENERATED"))) << made.toStdString();
+
+    // Back to an ordinary column: the sequence goes before the type
+    // changes, and so does the NOT NULL that its field does not ask for.
+    FOld.Assign(&FNew);
+    retype(New("C"), "VARCHAR", ftString);
+    const QString dropped = Update();
+    const qsizetype sequence = dropped.indexOf(QStringLiteral("DROP SEQUENCE"));
+    const qsizetype type = dropped.indexOf(QStringLiteral("TYPE VARCHAR"));
+    EXPECT_TRUE(sequence >= 0 && type > sequence) << dropped.toStdString();
+    EXPECT_TRUE(dropped.contains(QStringLiteral("ALTER COLUMN \"C\" DROP NOT NULL")))
+        << dropped.toStdString();
+    EXPECT_FALSE(dropped.contains(QStringLiteral("DROP IDENTITY"))) << dropped.toStdString();
+
+    // An identity column that is one no longer drops its NOT NULL too.
+    FOld.Assign(&FNew);
+    New("C")->SetSQLFieldType(QStringLiteral("INTEGER"));
+    New("C")->SetDataType(ftInteger);
+    FOld.Assign(&FNew);
+    Field(FOld, QStringLiteral("T"), QStringLiteral("C"))->SetIdentity(true);
+    const QString plain = Update();
+    EXPECT_TRUE(plain.contains(QStringLiteral("DROP IDENTITY"))) << plain.toStdString();
+    EXPECT_TRUE(plain.contains(QStringLiteral("ALTER COLUMN \"C\" DROP NOT NULL")))
+        << plain.toStdString();
+}
+
+TEST_F(PostgreSQLPropertyScripts, ADomainOfASerialTypeIsOneOfItsIntegerType)
+{
+    // No domain numbers itself: the script writes the integer type, which
+    // the catalog gives back.
+    const struct
+    {
+        const char *Serial, *Integer;
+        TFieldDataType Type;
+    } cases[] = {{"SERIAL", "INTEGER", ftInteger},
+                 {"BIGSERIAL", "BIGINT", ftLargeint},
+                 {"SMALLSERIAL", "SMALLINT", ftSmallint}};
+    for (const auto &c : cases) {
+        TDatabaseSchema document;
+        TDomain *serial = AddDomain(document, QStringLiteral("D"), ftAutoInc);
+        serial->SetSQLFieldType(QString::fromLatin1(c.Serial));
+        TDatabaseSchema catalog;
+        TDomain *integer = AddDomain(catalog, QStringLiteral("D"), c.Type);
+        integer->SetSQLFieldType(QString::fromLatin1(c.Integer));
+        const QString create = FProfile.GetCreateSchemaSQL(&document);
+        EXPECT_TRUE(create.contains(QStringLiteral("AS %1").arg(QLatin1String(c.Integer))))
+            << create.toStdString();
+        for (const char *property : {"SQLFieldType", "DataType"}) {
+            const QString prop = QString::fromLatin1(property);
+            EXPECT_TRUE(FProfile.SamePropValue(serial, serial->GetPropValue(prop), integer,
+                                               integer->GetPropValue(prop), prop))
+                << c.Serial << ' ' << property;
+        }
+        EXPECT_EQ(FProfile.GetUpdateSchemaSQL(&document, &catalog), QString()) << c.Serial;
+        EXPECT_EQ(FProfile.GetUpdateSchemaSQL(&catalog, &document), QString()) << c.Serial;
+    }
+    // It is still no domain of another type.
+    TDatabaseSchema document;
+    TDomain *serial = AddDomain(document, QStringLiteral("D"), ftAutoInc);
+    serial->SetSQLFieldType(QStringLiteral("SERIAL"));
+    TDatabaseSchema catalog;
+    AddDomain(catalog, QStringLiteral("D"), ftLargeint)->SetSQLFieldType(QStringLiteral("BIGINT"));
+    EXPECT_NE(FProfile.GetUpdateSchemaSQL(&document, &catalog), QString());
+}
+
 } // namespace
 
 // SQL texts compare with each quoted name that the engine holds as the same
