@@ -210,6 +210,8 @@ bool TDBEngineProfile::SamePropValue(const TSchemaCollectionItem *ItemA, const Q
         return SameNames(ItemA, A, ItemB, B);
     if (IsCharacterSetProp(PropName))
         return SameCharacterSetValue(ItemA, A, ItemB, B, PropName);
+    if (const std::optional<qint64> number = SequenceNumber(ItemA, PropName, A))
+        return number == SequenceNumber(ItemB, PropName, B);
     if (IsTypedItem(ItemA) && IsTypedItem(ItemB)) {
         // Reading a type changes nothing; only the readers are not const.
         auto *a = const_cast<TSchemaCollectionItem *>(ItemA);
