@@ -992,6 +992,23 @@ std::vector<TUpdateCase> ChangeCases()
         {QStringLiteral("SEQUENCE SEQ_ORDERS INCREMENT 1")},
         QStringLiteral("ALTER SEQUENCE \"SEQ_ORDERS\" INCREMENT BY 1\r\n^")));
 
+    cases.push_back(CatalogChange(
+        QStringLiteral("DescribeSequence"), {},
+        [](TDatabaseSchema &Schema) {
+            Schema.GetSequences()
+                ->Find(QStringLiteral("SEQ_ORDERS"))
+                ->SetDescription(QStringLiteral("Order numbers"));
+        },
+        {}, {}, QStringLiteral("COMMENT ON SEQUENCE \"SEQ_ORDERS\" IS 'Order numbers'\r\n^"),
+        [](TIBDatabase &Database) {
+            EXPECT_EQ(Database
+                          .Query(QStringLiteral("SELECT CAST(RDB$DESCRIPTION AS VARCHAR(40)) "
+                                                "FROM RDB$GENERATORS WHERE RDB$GENERATOR_NAME "
+                                                "= 'SEQ_ORDERS'"))
+                          .Rows,
+                      QList<QVariantList>({{QStringLiteral("Order numbers")}}));
+        }));
+
     // A sequence the database lacks is made by the update, with its values.
     cases.push_back(CatalogChange(
         QStringLiteral("AddSequence"), {},
