@@ -332,9 +332,9 @@ public:
     bool SamePropValue(const TSchemaCollectionItem *ItemA, const QString &A,
                        const TSchemaCollectionItem *ItemB, const QString &B,
                        const QString &PropName) const;
-    // The Increment or InitialValue (PropName) of a sequence as the engine
-    // keeps it, where the value 0 stands for the engine's own (see
-    // sequencenumbers.cpp); none for other objects and properties.
+    // The Increment, InitialValue or CurrentValue (PropName) of a sequence
+    // as the engine keeps it, where 0 or no value stands for the engine's
+    // own (see sequencenumbers.cpp); none for other objects and properties.
     std::optional<qint64> SequenceNumber(const TSchemaCollectionItem *Item, const QString &PropName,
                                          const QString &Value) const;
     // SamePropValue as the values test of a comparison (TCompareSchema),

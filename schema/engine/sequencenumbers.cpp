@@ -3,7 +3,9 @@
 // catalog gives it back. An initial value of 0 is none given too: the engine
 // starts a rising sequence at its "SequenceStart" (PostgreSQL's 1, its least
 // value) and a falling one at its negative (the greatest value, -1); an
-// engine without that setting starts either at 0 (Firebird).
+// engine without that setting starts either at 0 (Firebird). A current value
+// (Firebird's "CurrentValue") not given is the initial value, which the
+// catalog gives as none.
 #include "schema/engine/engineprofile.h"
 
 #include "schema/model/objects/sequence.h"
@@ -12,6 +14,7 @@ namespace {
 
 const QString SIncrementProp = QStringLiteral("Increment");
 const QString SInitialValueProp = QStringLiteral("InitialValue");
+const QString SCurrentValueProp = QStringLiteral("CurrentValue");
 
 } // namespace
 
@@ -22,16 +25,22 @@ std::optional<qint64> TDBEngineProfile::SequenceNumber(const TSchemaCollectionIt
     const auto *sequence = qobject_cast<const TSequence *>(Item);
     if (!sequence)
         return std::nullopt;
-    const bool increment = PropName.compare(SIncrementProp, Qt::CaseInsensitive) == 0;
-    if (!increment && PropName.compare(SInitialValueProp, Qt::CaseInsensitive) != 0)
+    const auto is = [&PropName](const QString &Name) {
+        return PropName.compare(Name, Qt::CaseInsensitive) == 0;
+    };
+    const bool current = is(SCurrentValueProp);
+    if (current && Value.trimmed().isEmpty())
+        return SequenceNumber(Item, SInitialValueProp,
+                              QString::number(sequence->GetInitialValue()));
+    if (!current && !is(SIncrementProp) && !is(SInitialValueProp))
         return std::nullopt;
     bool valid = false;
     const qint64 number = Value.trimmed().toLongLong(&valid);
     if (!valid)
         return std::nullopt;
-    if (number != 0)
+    if (number != 0 || current)
         return number;
-    if (increment)
+    if (is(SIncrementProp))
         return 1;
     const qint64 start = EngineValue(QStringLiteral("SequenceStart")).toLongLong();
     return sequence->GetIncrement() < 0 ? -start : start;

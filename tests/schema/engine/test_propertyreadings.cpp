@@ -206,8 +206,8 @@ TEST_F(PostgreSQLPropertyScripts, OptionsOfIdentityColumnsAreWrittenAfterTheyBec
 } // namespace
 
 // The numbers of a sequence compare as the engine keeps them: no increment
-// is a step of 1, and no start is where the engine starts a sequence rising
-// or falling by that step.
+// is a step of 1, no start is where the engine starts a sequence rising or
+// falling by that step, and no current value is the start.
 TEST(PropertyReadings, SequenceNumbersReadAsTheEngineKeepsThem)
 {
     const struct
@@ -227,6 +227,10 @@ TEST(PropertyReadings, SequenceNumbersReadAsTheEngineKeepsThem)
         {"firebird", "Increment", 0, "1", "0", true},
         {"firebird", "InitialValue", 1, "0", "1", false},
         {"firebird", "InitialValue", -1, "0", "-1", false},
+        // The sequence starts at 0 (Firebird) or 1 (PostgreSQL).
+        {"firebird", "CurrentValue", 1, "", "0", true},
+        {"firebird", "CurrentValue", 1, "", "1", false},
+        {"postgresql", "CurrentValue", 1, "", "1", true},
     };
     TDatabaseSchema schema;
     TSequence *sequence = schema.GetSequences()->Add();
