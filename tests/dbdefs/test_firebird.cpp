@@ -992,6 +992,22 @@ std::vector<TUpdateCase> ChangeCases()
         {QStringLiteral("SEQUENCE SEQ_ORDERS INCREMENT 1")},
         QStringLiteral("ALTER SEQUENCE \"SEQ_ORDERS\" INCREMENT BY 1\r\n^")));
 
+    // A restart at a new initial value keeps the current value given.
+    cases.push_back(CatalogChange(
+        QStringLiteral("RestartSequenceWithCurrentValue"),
+        [](TDatabaseSchema &Schema) {
+            Schema.GetSequences()
+                ->Find(QStringLiteral("SEQ_ORDERS"))
+                ->SetPropValue(QStringLiteral("CurrentValue"), QStringLiteral("50"));
+        },
+        [](TDatabaseSchema &Schema) {
+            Schema.GetSequences()->Find(QStringLiteral("SEQ_ORDERS"))->SetInitialValue(100);
+        },
+        {}, {},
+        QStringLiteral("ALTER SEQUENCE \"SEQ_ORDERS\" RESTART WITH 100\r\n^\r\n"
+                       "SET GENERATOR \"SEQ_ORDERS\" TO 50\r\n^"),
+        NextValueIs(QStringLiteral("SEQ_ORDERS"), 51)));
+
     cases.push_back(CatalogChange(
         QStringLiteral("DescribeSequence"), {},
         [](TDatabaseSchema &Schema) {

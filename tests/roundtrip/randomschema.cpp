@@ -377,6 +377,8 @@ void TRandomSchema::AddSequence()
         sequence->SetInitialValue(Pick(1000));
     if (Chance(30))
         sequence->SetPropValue(QStringLiteral("Description"), PickOf(Descriptions));
+    if (Engine() == QLatin1String("Firebird") && Chance(20))
+        sequence->SetPropValue(QStringLiteral("CurrentValue"), QString::number(Pick(2000)));
 }
 
 void TRandomSchema::ChangeSequence()
