@@ -343,7 +343,8 @@ public:
     // Whether two values of a property of two objects (either may be none)
     // mean the same to the engine: SQL texts (IsSQLTextProp) by SameSQLText
     // of their NamesAsHeld, names as SameNames, character sets and collations
-    // as SameCharacterSetValue, the size, precision and scale of two fields or
+    // as SameCharacterSetValue, the numbers of two sequences as
+    // SequenceNumber gives them, the size, precision and scale of two fields or
     // domains whose scripts write the same data type (GetDataTypeSQL) alike,
     // their SQL types as SameSQLType and their data types alike where those
     // are (two columns of the same SQL type have the same DataType), the
@@ -353,6 +354,11 @@ public:
     bool SamePropValue(const TSchemaCollectionItem *ItemA, const QString &A,
                        const TSchemaCollectionItem *ItemB, const QString &B,
                        const QString &PropName) const;
+    // The Increment, InitialValue or CurrentValue (PropName) of a sequence
+    // as the engine keeps it, where 0 or no value stands for the engine's
+    // own (see sequencenumbers.cpp); none for other objects and properties.
+    std::optional<qint64> SequenceNumber(const TSchemaCollectionItem *Item, const QString &PropName,
+                                         const QString &Value) const;
     // SamePropValue as the values test of a comparison (TCompareSchema),
     // which the profile must outlive.
     TValuesAlike ValuesAlike() const;

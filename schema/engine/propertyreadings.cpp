@@ -280,6 +280,8 @@ bool TDBEngineProfile::SamePropValue(const TSchemaCollectionItem *ItemA, const Q
         };
         return others(ItemA) == others(ItemB);
     }
+    if (const std::optional<qint64> number = SequenceNumber(ItemA, PropName, A))
+        return number == SequenceNumber(ItemB, PropName, B);
     if (IsTypedItem(ItemA) && IsTypedItem(ItemB)) {
         // Reading a type changes nothing; only the readers are not const.
         auto *a = const_cast<TSchemaCollectionItem *>(ItemA);

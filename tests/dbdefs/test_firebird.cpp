@@ -755,6 +755,19 @@ TIBDatabase &IB(TEngineDatabase &Database)
 // One change: what it does (Before applied to the old schema too), the
 // catalog lines its update takes away and adds, a text the update script
 // holds, and further checks on the updated database.
+// The check that the sequence's next value is Value.
+std::function<void(TIBDatabase &)> NextValueIs(const QString &Sequence, qint64 Value)
+{
+    return [Sequence, Value](TIBDatabase &Database) {
+        EXPECT_EQ(
+            Database
+                .Query(QStringLiteral("SELECT NEXT VALUE FOR %1 FROM RDB$DATABASE").arg(Sequence))
+                .Rows,
+            QList<QVariantList>({{Value}}))
+            << Sequence.toStdString();
+    };
+}
+
 TUpdateCase CatalogChange(const QString &Name, TSchemaChange Before, TSchemaChange Apply,
                           const QStringList &Removed, const QStringList &Added,
                           const QString &ScriptHas, std::function<void(TIBDatabase &)> Check = {})
@@ -991,13 +1004,67 @@ std::vector<TUpdateCase> ChangeCases()
         {QStringLiteral("SEQUENCE SEQ_ORDERS INCREMENT 1")},
         {QStringLiteral("SEQUENCE SEQ_ORDERS INCREMENT 5")},
         QStringLiteral("ALTER SEQUENCE \"SEQ_ORDERS\" RESTART WITH 100 INCREMENT BY 5\r\n^"),
+        NextValueIs(QStringLiteral("SEQ_ORDERS"), 105)));
+
+    // An increment cleared to none is the engine's step of 1, which Firebird
+    // takes only as written.
+    cases.push_back(CatalogChange(
+        QStringLiteral("ClearSequenceIncrement"),
+        [](TDatabaseSchema &Schema) {
+            Schema.GetSequences()->Find(QStringLiteral("SEQ_ORDERS"))->SetIncrement(5);
+        },
+        [](TDatabaseSchema &Schema) {
+            Schema.GetSequences()->Find(QStringLiteral("SEQ_ORDERS"))->SetIncrement(0);
+        },
+        {QStringLiteral("SEQUENCE SEQ_ORDERS INCREMENT 5")},
+        {QStringLiteral("SEQUENCE SEQ_ORDERS INCREMENT 1")},
+        QStringLiteral("ALTER SEQUENCE \"SEQ_ORDERS\" INCREMENT BY 1\r\n^")));
+
+    // A restart at a new initial value keeps the current value given.
+    cases.push_back(CatalogChange(
+        QStringLiteral("RestartSequenceWithCurrentValue"),
+        [](TDatabaseSchema &Schema) {
+            Schema.GetSequences()
+                ->Find(QStringLiteral("SEQ_ORDERS"))
+                ->SetPropValue(QStringLiteral("CurrentValue"), QStringLiteral("50"));
+        },
+        [](TDatabaseSchema &Schema) {
+            Schema.GetSequences()->Find(QStringLiteral("SEQ_ORDERS"))->SetInitialValue(100);
+        },
+        {}, {},
+        QStringLiteral("ALTER SEQUENCE \"SEQ_ORDERS\" RESTART WITH 100\r\n^\r\n"
+                       "SET GENERATOR \"SEQ_ORDERS\" TO 50\r\n^"),
+        NextValueIs(QStringLiteral("SEQ_ORDERS"), 51)));
+
+    cases.push_back(CatalogChange(
+        QStringLiteral("DescribeSequence"), {},
+        [](TDatabaseSchema &Schema) {
+            Schema.GetSequences()
+                ->Find(QStringLiteral("SEQ_ORDERS"))
+                ->SetDescription(QStringLiteral("Order numbers"));
+        },
+        {}, {}, QStringLiteral("COMMENT ON SEQUENCE \"SEQ_ORDERS\" IS 'Order numbers'\r\n^"),
         [](TIBDatabase &Database) {
             EXPECT_EQ(Database
-                          .Query(QStringLiteral("SELECT NEXT VALUE FOR SEQ_ORDERS "
-                                                "FROM RDB$DATABASE"))
+                          .Query(QStringLiteral("SELECT CAST(RDB$DESCRIPTION AS VARCHAR(40)) "
+                                                "FROM RDB$GENERATORS WHERE RDB$GENERATOR_NAME "
+                                                "= 'SEQ_ORDERS'"))
                           .Rows,
-                      QList<QVariantList>({{qint64(105)}}));
+                      QList<QVariantList>({{QStringLiteral("Order numbers")}}));
         }));
+
+    // A sequence the database lacks is made by the update, with its values.
+    cases.push_back(CatalogChange(
+        QStringLiteral("AddSequence"), {},
+        [](TDatabaseSchema &Schema) {
+            TSequence *sequence = Schema.GetSequences()->Add();
+            sequence->SetName(QStringLiteral("SEQ_LINES"));
+            sequence->SetInitialValue(10);
+            sequence->SetIncrement(2);
+        },
+        {}, {QStringLiteral("SEQUENCE SEQ_LINES INCREMENT 2")},
+        QStringLiteral("CREATE SEQUENCE \"SEQ_LINES\" START WITH 10 INCREMENT BY 2\r\n^"),
+        NextValueIs(QStringLiteral("SEQ_LINES"), 12)));
 
     // Firebird 3 cannot rename a sequence: it is made anew.
     cases.push_back(CatalogChange(

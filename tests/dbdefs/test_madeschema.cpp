@@ -156,6 +156,56 @@ TEST_P(MadeSchema, ComparesEmptyWithItsSchemaMadeAndUpdated)
     EXPECT_EQ(CompareWindowRows(*database, profile, schema), QStringList()) << update.toStdString();
 }
 
+// Sequences with the numbers a user may type where the engine keeps its own
+// (a step of 1, a start of 1 where the engine starts there, a current value
+// that is the start): the database made and updated compares empty.
+class MadeSequences : public testing::TestWithParam<const char *>
+{
+};
+
+TEST_P(MadeSequences, CompareEmptyMadeAndUpdated)
+{
+    QString problem;
+    TOracleEngine *engine = OracleEngine(QString::fromUtf8(GetParam()), problem);
+    ASSERT_TRUE(engine) << problem.toStdString();
+    const TEngineProfilePtr profile = DbdefsProfile(engine->Name());
+    ASSERT_TRUE(profile);
+    std::unique_ptr<TOracleDatabase> database = engine->NewDatabase(QStringLiteral("sequences"));
+    TDatabaseSchema schema;
+    schema.SetTargetDB(profile->GetEngineName());
+    const auto add = [&schema](const char *Name, int InitialValue, int Increment) {
+        TSequence *sequence = schema.GetSequences()->Add();
+        sequence->SetName(QString::fromLatin1(Name));
+        sequence->SetInitialValue(InitialValue);
+        sequence->SetIncrement(Increment);
+        return sequence;
+    };
+    add("SEQ_PLAIN", 0, 0);
+    add("SEQ_ONE", 1, 1)->SetDescription(QStringLiteral("Numbers"));
+    if (profile->GetEngineName() == QLatin1String("Firebird"))
+        add("SEQ_NOW", 5, 2)->SetPropValue(QStringLiteral("CurrentValue"), QStringLiteral("5"));
+    const QString create =
+        profile->GetScriptHeader() + QStringLiteral("\r\n") + profile->GetCreateSchemaSQL(&schema);
+    for (const QString &statement : ShellStatements(*engine, create))
+        ASSERT_NO_THROW(database->Execute(statement)) << statement.toStdString();
+    EXPECT_EQ(CompareWindowRows(*database, profile, schema), QStringList()) << create.toStdString();
+    EXPECT_EQ(UpdateLeft(*engine, *database, profile, schema), QStringList());
+
+    TDatabaseSchema checkpoint;
+    checkpoint.Assign(&schema);
+    schema.GetSequences()->Find(QStringLiteral("SEQ_ONE"))->SetIncrement(0);
+    add("SEQ_NEW", 1, 3)->SetDescription(QStringLiteral("Made later"));
+    const QString update = RunUpdate(*engine, *database, profile, checkpoint, schema);
+    EXPECT_EQ(CompareWindowRows(*database, profile, schema), QStringList()) << update.toStdString();
+    EXPECT_EQ(UpdateLeft(*engine, *database, profile, schema), QStringList())
+        << update.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, MadeSequences, testing::Values("Firebird", "PostgreSQL"),
+                         [](const testing::TestParamInfo<const char *> &Info) {
+                             return std::string(Info.param);
+                         });
+
 // A schema written without quotes on Firebird, which keeps such names in
 // upper case (PK_REVIEWS of PK_reviews, PRODUCT_ID of product_id, KIND of
 // Kind): each name compares as the engine folds it, so neither the compare

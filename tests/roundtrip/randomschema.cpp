@@ -418,6 +418,34 @@ void TRandomSchema::AddSequence()
         sequence->SetIncrement(1 + Pick(10));
     if (Chance(50))
         sequence->SetInitialValue(Pick(1000));
+    if (Chance(30))
+        sequence->SetPropValue(QStringLiteral("Description"), PickOf(Descriptions));
+    if (Engine() == QLatin1String("Firebird") && Chance(20))
+        sequence->SetPropValue(QStringLiteral("CurrentValue"), QString::number(Pick(2000)));
+}
+
+void TRandomSchema::ChangeSequence()
+{
+    TSequences *sequences = FModule.DatabaseSchema()->GetSequences();
+    if (sequences->Count() == 0 || Chance(25)) {
+        AddSequence();
+        return;
+    }
+    TSequence *sequence = sequences->GetItem(Pick(sequences->Count()));
+    switch (Pick(4)) {
+    case 0:
+        sequence->SetName(sequence->GetUniqueName(NewName(QStringLiteral("seq"))));
+        break;
+    case 1:
+        sequence->SetInitialValue(Pick(1000));
+        break;
+    case 2:
+        // 0 clears the increment.
+        sequence->SetIncrement(Pick(11));
+        break;
+    default:
+        sequence->SetPropValue(QStringLiteral("Description"), PickOf(Descriptions));
+    }
 }
 
 void TRandomSchema::AddEnumeration()
@@ -519,7 +547,7 @@ void TRandomSchema::Change()
     TFieldDefinitions *fields = table ? table->GetFieldDefs() : nullptr;
     TFieldDefinition *field =
         fields && fields->Count() ? fields->GetItem(Pick(fields->Count())) : nullptr;
-    switch (table ? Pick(11) : 0) {
+    switch (table ? Pick(12) : 0) {
     case 0:
         AddTable();
         break;
@@ -567,6 +595,9 @@ void TRandomSchema::Change()
     case 10:
         if (field && !field->GetIsPrimaryKey() && fields->Count() > 1 && !Referenced(field))
             FModule.DeleteObject(field, false, true, true, true);
+        break;
+    case 11:
+        ChangeSequence();
         break;
     }
 }

@@ -27,7 +27,8 @@ public:
     void Build(const QString &Engine);
     // One change of the kinds the pages make: a field added, dropped or
     // retyped, a key, index, check, relationship, view or table added or
-    // dropped, a default or a description changed.
+    // dropped, a default or a description changed, a sequence added or one
+    // of its values changed.
     void Change();
 
 private:
@@ -67,6 +68,9 @@ private:
     void AddProcedure();
     void AddDomain();
     void AddSequence();
+    // A sequence added, or one value of one changed as its page changes it:
+    // the name, initial value, increment or description.
+    void ChangeSequence();
     void AddEnumeration();
 
     QList<TTableDefinition *> Tables() const;

@@ -404,6 +404,49 @@ TEST_F(PostgreSQLPropertyScripts, ADomainOfASerialTypeIsOneOfItsIntegerType)
 
 } // namespace
 
+// The numbers of a sequence compare as the engine keeps them: no increment
+// is a step of 1, no start is where the engine starts a sequence rising or
+// falling by that step, and no current value is the start.
+TEST(PropertyReadings, SequenceNumbersReadAsTheEngineKeepsThem)
+{
+    const struct
+    {
+        const char *Profile, *Property;
+        int Increment;
+        const char *A, *B;
+        bool Same;
+    } cases[] = {
+        {"postgresql", "Increment", 0, "0", "1", true},
+        {"postgresql", "Increment", 0, "0", "2", false},
+        {"postgresql", "Increment", 0, "-1", "1", false},
+        {"postgresql", "InitialValue", 1, "0", "1", true},
+        {"postgresql", "InitialValue", -1, "0", "-1", true},
+        {"postgresql", "InitialValue", -1, "0", "1", false},
+        {"postgresql", "InitialValue", 1, "5", "6", false},
+        {"firebird", "Increment", 0, "1", "0", true},
+        {"firebird", "InitialValue", 1, "0", "1", false},
+        {"firebird", "InitialValue", -1, "0", "-1", false},
+        // The sequence starts at 0 (Firebird) or 1 (PostgreSQL).
+        {"firebird", "CurrentValue", 1, "", "0", true},
+        {"firebird", "CurrentValue", 1, "", "1", false},
+        {"postgresql", "CurrentValue", 1, "", "1", true},
+    };
+    TDatabaseSchema schema;
+    TSequence *sequence = schema.GetSequences()->Add();
+    for (const auto &c : cases) {
+        TDBEngineProfile profile;
+        profile.LoadFromFile(TestPaths::Dbdefs() + u'/' + QLatin1String(c.Profile) +
+                             QStringLiteral(".dbp"));
+        sequence->SetIncrement(c.Increment);
+        const QString property = QString::fromLatin1(c.Property);
+        EXPECT_EQ(profile.SamePropValue(sequence, QString::fromLatin1(c.A), sequence,
+                                        QString::fromLatin1(c.B), property),
+                  c.Same)
+            << c.Profile << ' ' << c.Property << " by " << c.Increment << " '" << c.A << "' '"
+            << c.B << "'";
+    }
+}
+
 // SQL texts compare with each quoted name that the engine holds as the same
 // name unquoted written without its quotes; other quoted names, and what a
 // string holds, stay as written.
