@@ -113,6 +113,15 @@ QStringList OwnerSchemas(TDatabaseSchema *Schema)
     return result;
 }
 
+// The domain gives its columns the property. A domain that allows NULL
+// leaves each column its own NOT NULL, which the column writes.
+bool DomainGives(const TDomain &Domain, const QString &PropName)
+{
+    static const QString required = QStringLiteral("Required");
+    return PropName.compare(required, Qt::CaseInsensitive) != 0 ||
+           SameText(Domain.PropsValue(required).trimmed(), QStringLiteral("True"));
+}
+
 } // namespace
 
 TScriptGenerator::TScriptGenerator(const TDBEngineProfile &Profile, bool QuoteIdentifiers)
@@ -766,7 +775,8 @@ void TScriptGenerator::TrackProperty(TCompareItem *Node, const TTemplateVariable
             TDatabaseSchema *schema = field->GetSchema();
             if (TDomain *domain =
                     schema ? qobject_cast<TDomain *>(schema->GetDomains()->Find(field->GetDomain()))
-                           : nullptr)
+                           : nullptr;
+                domain && DomainGives(*domain, key))
                 compareWith = domain;
         }
     }
