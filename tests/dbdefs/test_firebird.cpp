@@ -432,6 +432,29 @@ TEST_F(FirebirdProfileText, UnquotedDropScriptDropsForeignKeysBeforeTables)
                              "SET TERM ; ^\r\n"));
 }
 
+// A domain that allows NULL leaves each column its own NOT NULL: a NOT NULL
+// column of it is no change, and one made nullable drops its NOT NULL.
+TEST_F(FirebirdProfileText, AColumnOfANullableDomainKeepsItsOwnNotNull)
+{
+    AddDomain(Schema, QStringLiteral("D_TITLE"), ftString, 40)
+        ->GetProps()
+        ->SetValue(QStringLiteral("Required"), QStringLiteral("False"));
+    TFieldDefinition *title = Items()->GetFieldDefs()->Find(QStringLiteral("TITLE"));
+    title->SetDomain(QStringLiteral("D_TITLE"));
+    title->SetRequired(true);
+    TDatabaseSchema changed;
+    changed.Assign(&Schema);
+    EXPECT_EQ(Profile().GetUpdateSchemaSQL(&Schema, &changed, true), QString());
+    changed.GetTableDefs()
+        ->Find(QStringLiteral("ITEMS"))
+        ->GetFieldDefs()
+        ->Find(QStringLiteral("TITLE"))
+        ->SetRequired(false);
+    EXPECT_TRUE(Profile()
+                    .GetUpdateSchemaSQL(&Schema, &changed, true)
+                    .contains(u"ALTER TABLE \"ITEMS\" ALTER COLUMN \"TITLE\" DROP NOT NULL"));
+}
+
 TEST_F(FirebirdProfileText, StartingDefinitionsOfNewObjects)
 {
     TStoredProcDefinition *procedure = Schema.GetStoredProcs()->Add();
