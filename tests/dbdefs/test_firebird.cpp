@@ -521,8 +521,7 @@ TEST_F(FirebirdDatabase, EveryIdentityColumnTheFieldEditorAllowsIsMade)
         for (const bool start : {false, true})
             for (const bool required : {false, true})
                 for (const bool withDefault : {false, true}) {
-                    TTableDefinition *table =
-                        AddTable(schema, QStringLiteral("T%1").arg(++n));
+                    TTableDefinition *table = AddTable(schema, QStringLiteral("T%1").arg(++n));
                     TFieldDefinition *code = AddField(table, QStringLiteral("CODE"));
                     code->SetSQLFieldType(QString::fromLatin1(type));
                     code->SetIdentity(true);
@@ -965,6 +964,25 @@ std::vector<TUpdateCase> ChangeCases()
         {QStringLiteral("COLUMN ORDERS.ORDER_DATE DATE NOT NULL")},
         QStringLiteral("ALTER TABLE \"ORDERS\" ALTER COLUMN \"ORDER_DATE\" SET NOT NULL\r\n^"),
         {}));
+
+    // A key narrowed with the column that references it: both tables are
+    // made anew, and the foreign key goes once before and comes back once
+    // after.
+    cases.push_back(CatalogChange(
+        QStringLiteral("NarrowReferencedKey"), Typical(C::AddForeignKey),
+        [](TDatabaseSchema &Schema) {
+            for (TFieldDefinition *field :
+                 {Field(Schema, QStringLiteral("PRODUCTS"), QStringLiteral("ID")),
+                  Field(Schema, QStringLiteral("ORDERS"), QStringLiteral("PRODUCT_ID"))}) {
+                field->SetDataType(ftSmallint);
+                field->SetSQLFieldType(QStringLiteral("SMALLINT"));
+            }
+        },
+        {QStringLiteral("COLUMN PRODUCTS.ID INTEGER NOT NULL"),
+         QStringLiteral("COLUMN ORDERS.PRODUCT_ID INTEGER")},
+        {QStringLiteral("COLUMN PRODUCTS.ID SMALLINT NOT NULL"),
+         QStringLiteral("COLUMN ORDERS.PRODUCT_ID SMALLINT")},
+        QStringLiteral("INSERT INTO \"temp_PRODUCTS\""), {}));
 
     cases.push_back(CatalogChange(
         QStringLiteral("AddComputedField"), {},
