@@ -188,6 +188,9 @@ void TRandomSchema::SetType(TFieldDefinition *Field)
         Field->SetPropValue(QStringLiteral("Precision"), QString::number(precision));
         Field->SetPropValue(QStringLiteral("Scale"), QString::number(Pick(precision + 1)));
     }
+    // A user who retypes a field with a default types one of the new type.
+    if (!Field->GetDefaultExpression().isEmpty())
+        SetDefault(Field);
 }
 
 void TRandomSchema::SetDefault(TFieldDefinition *Field)
@@ -204,16 +207,23 @@ void TRandomSchema::SetDefault(TFieldDefinition *Field)
         if (TypeIn(type, "DECIMAL,NUMERIC") && precision > 0 &&
             precision <= Field->GetPropValue(QStringLiteral("Scale")).toInt())
             value = QStringLiteral("0");
-    } else if (type.contains(QLatin1String("CHAR")) || type == QLatin1String("TEXT"))
-        value = PickOf(QStringList{"'new'", "''", "'it''s'"});
-    else if (type == QLatin1String("BOOLEAN"))
+    } else if (type.contains(QLatin1String("CHAR")) || type == QLatin1String("TEXT")) {
+        // A text the column's size holds.
+        const int size = Field->GetPropValue(QStringLiteral("Size")).toInt();
+        QStringList texts = {"'new'", "''", "'it''s'"};
+        texts.removeIf([size](const QString &Text) {
+            return size > 0 && Text.mid(1, Text.size() - 2)
+                                       .replace(QLatin1String("''"), QLatin1String("'"))
+                                       .size() > size;
+        });
+        value = PickOf(texts);
+    } else if (type == QLatin1String("BOOLEAN"))
         value = PickOf(QStringList{"TRUE", "FALSE"});
     else if (type == QLatin1String("DATE"))
         value = QStringLiteral("CURRENT_DATE");
     else if (type.startsWith(QLatin1String("TIMESTAMP")) || type == QLatin1String("DATETIME"))
         value = QStringLiteral("CURRENT_TIMESTAMP");
-    if (!value.isEmpty())
-        Field->SetPropValue(QStringLiteral("DefaultExpression"), value);
+    Field->SetPropValue(QStringLiteral("DefaultExpression"), value);
 }
 
 bool TRandomSchema::Indexable(TFieldDefinition *Field) const
@@ -559,9 +569,11 @@ void TRandomSchema::Change()
         // one side only is a mismatch the schema test names, and Firebird
         // refuses such a foreign key. So do the fields a check names, whose
         // text suits their type.
-        if (field && Sized(field->GetPropValue(QStringLiteral("SqlFieldType"))))
+        if (field && Sized(field->GetPropValue(QStringLiteral("SqlFieldType")))) {
             field->SetPropValue(QStringLiteral("Size"), QString::number(1 + Pick(250)));
-        else if (field && !Related(field) && !Checked(field))
+            if (!field->GetDefaultExpression().isEmpty())
+                SetDefault(field);
+        } else if (field && !Related(field) && !Checked(field))
             SetType(field);
         break;
     case 3:
