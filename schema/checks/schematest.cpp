@@ -197,12 +197,13 @@ void TDBSchemaTester::BuildKeywordList()
     FTriggerForm = form("TriggerForm");
     FDefinitionReader = TSQLLexer::CreateFromString({}, FProfile->CommentChars());
     FProfile->SetLexerReading(*FDefinitionReader, true);
-    const QString reading =
-        QStringList{FRoutineForm.pattern(), FTriggerForm.pattern(), FProfile->CommentChars(),
-                    QString::number(FDefinitionReader->EscapeStrings()),
-                    QString::number(FDefinitionReader->NestedComments()),
-                    QString::number(FDefinitionReader->DollarQuoting())}
-            .join(QChar(0));
+    const QString reading = QStringList{FRoutineForm.pattern(),
+                                        FTriggerForm.pattern(),
+                                        FProfile->CommentChars(),
+                                        QString::number(FDefinitionReader->EscapeStrings()),
+                                        QString::number(FDefinitionReader->NestedComments()),
+                                        QString::number(FDefinitionReader->DollarQuoting())}
+                                .join(QChar(0));
     if (reading != FFormReading)
         FFormAnswers.clear();
     FFormReading = reading;

@@ -63,8 +63,9 @@ bool IsRelation(const TSchemaCollectionItem *Item)
 void TDBSchemaTester::CheckUnquotedNames(TSchemaCollectionItem *Item,
                                          TDBSchemaMessageObject ObjectType, const QString &Text)
 {
-    if (!FShowWarnings || !EnclosesIdentifiers() || !FProfile || FProfile->EncloseNames().isEmpty() ||
-        FProfile->IdentifierCase() == TIdentifierCase::None || !TestedSchema())
+    if (!FShowWarnings || !EnclosesIdentifiers() || !FProfile ||
+        FProfile->EncloseNames().isEmpty() || FProfile->IdentifierCase() == TIdentifierCase::None ||
+        !TestedSchema())
         return;
     TNameIndex single;
     const TNameIndex &names = SchemaNames(FSQLNames, single, false);

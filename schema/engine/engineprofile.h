@@ -240,8 +240,12 @@ public:
     // SQL type map.
     void GetSQLFieldTypes(TStrings *List, bool SupportedOnly) const;
     // The supported SQL types a domain may have: where no domain numbers
-    // itself (IdentityOfDomains=no), none of those that do (ftAutoInc).
+    // itself (IdentityOfDomains=no), none of those that do (NoDomainOfType).
     void GetDomainSQLTypes(TStrings *List) const;
+    // Whether the SQL type numbers itself (ftAutoInc) where no domain does
+    // (IdentityOfDomains=no): a domain of it is one of the type its script
+    // writes.
+    bool NoDomainOfType(const QString &SQLType) const;
     QString FieldTypeToSQLType(const QString &FieldTypeName) const;
     // The data type an SQL type (or its synonym) maps to; ftUnknown when it
     // maps to none or to a name that is no data type.

@@ -143,14 +143,17 @@ void TDBEngineProfile::GetSQLFieldTypes(TStrings *List, bool SupportedOnly) cons
     }
 }
 
+bool TDBEngineProfile::NoDomainOfType(const QString &SQLType) const
+{
+    return !FIdentityOfDomains && SQLTypeToDataType(SQLType) == ftAutoInc;
+}
+
 void TDBEngineProfile::GetDomainSQLTypes(TStrings *List) const
 {
     GetSQLFieldTypes(List, true);
-    if (FIdentityOfDomains)
-        return;
     const TUpdateGuard update(List);
     for (int i = List->Count() - 1; i >= 0; --i)
-        if (SQLTypeToDataType(List->Strings(i)) == ftAutoInc)
+        if (NoDomainOfType(List->Strings(i)))
             List->Delete(i);
 }
 

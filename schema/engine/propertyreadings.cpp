@@ -324,8 +324,7 @@ TValuesAlike TDBEngineProfile::ValuesAlike() const
 QString TDBEngineProfile::KeptSQLType(TSchemaCollectionItem *Item, const QString &SQLType) const
 {
     if (qobject_cast<TDomain *>(Item))
-        return !FIdentityOfDomains && SQLTypeToDataType(SQLType) == ftAutoInc ? GetDataTypeSQL(Item)
-                                                                              : SQLType;
+        return NoDomainOfType(SQLType) ? GetDataTypeSQL(Item) : SQLType;
     const QString identity = EngineValue(QStringLiteral("IdentityType"));
     return !identity.isEmpty() &&
                    Item->GetPropValue(QStringLiteral("Identity")) == QLatin1String("True")

@@ -868,9 +868,9 @@ void TScriptGenerator::TrackProperty(TCompareItem *Node, const TTemplateVariable
     // SQL texts are the same when the engine reads them alike (the case of
     // quoted text counts, but a quoted name is the name the engine holds, as
     // SameSQLTextAsHeld reads it; a new object writes what it says, DEFAULT
-    // NULL too); other values ignore case. Texts alike character for character are the
-    // same either way, without a look at their SQL (texts of other lengths
-    // are not, and two empty ones are).
+    // NULL too); other values ignore case. Texts alike character for
+    // character are the same either way, without a look at their SQL (texts
+    // of other lengths are not, and two empty ones are).
     const bool alike =
         old.size() == destValue.size() && (old.isEmpty() || QStringView(old) == destValue);
     Node->SetEqual(alike || (!Facts.SQLText ? SameText(old, destValue)
